@@ -1,0 +1,37 @@
+#include "app/MainWindow.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Qt aborts with a terse message when no display can be reached; say plainly what is missing instead.
+bool displayReachable()
+{
+    const bool platformChosen = qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+    return platformChosen || qEnvironmentVariableIsSet("DISPLAY") ||
+           qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (!displayReachable()) {
+        std::fputs("Rizava is a desktop application and needs a graphical display, but none was found "
+                   "(neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+                   "Start it from a desktop session, or on a server under a virtual X server, e.g.: "
+                   "xvfb-run rizava\n",
+                   stderr);
+        return EXIT_FAILURE;
+    }
+    QApplication::setApplicationName(QStringLiteral("Rizava"));
+    QApplication::setOrganizationName(QStringLiteral("Rizava"));
+    QApplication::setApplicationVersion(QStringLiteral(RIZAVA_VERSION));
+    QApplication app(argc, argv);
+    MainWindow window;
+    window.show();
+    return QApplication::exec();
+}

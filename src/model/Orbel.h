@@ -1,0 +1,41 @@
+#pragma once
+
+#include "model/Link.h"
+
+#include <QString>
+#include <memory>
+
+// One named group of links. The links list is one shared object: the link table's data source edits
+// this very list while the orbel is selected.
+class Orbel
+{
+public:
+    // A new orbel titled "orbelName" with an empty list of links.
+    Orbel();
+
+    // An orbel read from one orbel element of the profile file, or null when its head cannot be read.
+    // Link elements that cannot be read are left out.
+    static std::shared_ptr<Orbel> OrbelWithXmlString(const QString& text);
+
+    // Appends this orbel's element, its link elements included.
+    void toXmlString(QString& text) const;
+
+    // Passes icon saving and loading on to each link in list order. Saving is true when every link's
+    // icon that needed writing was written.
+    bool saveIconsToPath(const QString& folder) const;
+    void loadIconsFromPath(const QString& folder);
+
+    // True when a link's icon file name equals name exactly (case-sensitive).
+    bool containsIconFilename(const QString& name) const;
+
+    QString title() const { return m_title; }
+    void setTitle(const QString& title) { m_title = title; }
+    std::shared_ptr<LinkList> links() const { return m_links; }
+    void setLinks(std::shared_ptr<LinkList> links) { m_links = std::move(links); }
+
+private:
+    QString m_title;
+    std::shared_ptr<LinkList> m_links;
+};
+
+using OrbelList = QList<std::shared_ptr<Orbel>>;

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "model/Orbel.h"
+
+#include <QString>
+#include <memory>
+
+// The document: the start page's title, its orbels, where it was last saved or read, and whether it
+// has unsaved changes. The rizava list is one shared object: the orbel table's data source edits it.
+class OrbelProfile
+{
+public:
+    // A new profile titled "My Favorite Websites", without orbels, never saved, with nothing to save.
+    OrbelProfile();
+
+    // Reads the page folder name inside base. Null when the folder is missing, incomplete or its
+    // profile file cannot be made sense of; missing icon files are no error.
+    static std::shared_ptr<OrbelProfile> OrbelProfileWithContentsOfBaseFolder(const QString& base,
+                                                                              const QString& name);
+
+    // Appends the whole profile file text.
+    void toXmlString(QString& text) const;
+
+    // Saves the profile as the page folder name inside base. On success the profile records its place
+    // and has nothing left to save; on failure it returns false and neither the profile nor any page
+    // folder already at that place has changed.
+    bool saveToBaseFolder(const QString& base, const QString& name);
+    bool saveIconsToPath(const QString& folder) const;
+    void loadIconsFromPath(const QString& folder);
+
+    // Null when the profile looks fine, else one friendly message that says what the page lacks.
+    QString reasonWhyNotToSave() const;
+
+    bool containsIconFilename(const QString& name) const;
+
+    // Only for a profile with a base path and a file name.
+    QString getPathToPageFolder() const;
+    QString getPathToPageHtml() const;
+
+    QString title() const { return m_title; }
+    void setTitle(const QString& title) { m_title = title; }
+    std::shared_ptr<OrbelList> rizava() const { return m_rizava; }
+    void setRizava(std::shared_ptr<OrbelList> rizava) { m_rizava = std::move(rizava); }
+    QString basePath() const { return m_basePath; }
+    void setBasePath(const QString& path) { m_basePath = path; }
+    QString filename() const { return m_filename; }
+    void setFilename(const QString& name) { m_filename = name; }
+    bool needsToBeSaved() const { return m_needsToBeSaved; }
+    void setNeedsToBeSaved(bool value) { m_needsToBeSaved = value; }
+
+private:
+    QString m_title;
+    std::shared_ptr<OrbelList> m_rizava;
+    QString m_basePath;
+    QString m_filename;
+    bool m_needsToBeSaved = false;
+};
