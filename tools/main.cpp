@@ -1,15 +1,78 @@
+#include "BuildCommand.h"
+#include "ReviewCommand.h"
+#include "ShowCommand.h"
+#include "ToolOutput.h"
+
 #include <QCoreApplication>
-#include <cstdio>
+#include <QStringList>
+#include <algorithm>
+#include <array>
 
 namespace {
 
-constexpr const char* usage = "usage: rizava-tool COMMAND ARGS...\n";
+struct Command
+{
+    const char* name;
+    const char* arguments;
+    qsizetype argumentCount;
+    const char* summary;
+    int (*run)(const QStringList& args);
+};
+
+// One line per command: the usage text and the dispatch both come from here.
+constexpr std::array commands{
+    Command{"show", "FOLDER", 1, "print the page folder FOLDER as JSON", runShowCommand},
+    Command{"review", "FOLDER", 1, "print why the page in FOLDER may look wrong, if it does",
+            runReviewCommand},
+    Command{"build", "JSON_FILE FOLDER", 2, "save the page described by JSON_FILE as the page folder FOLDER",
+            runBuildCommand},
+};
+
+QString usageText()
+{
+    QString text = QStringLiteral("usage: rizava-tool COMMAND ARGUMENTS...\n\n"
+                                  "Runs the Rizava application's own code on page folders.\n\n"
+                                  "Commands:\n");
+    for (const Command& command : commands) {
+        const QString call =
+            QStringLiteral("%1 %2").arg(QLatin1String(command.name), QLatin1String(command.arguments));
+        text += QStringLiteral("  %1  %2\n").arg(call, -26).arg(QLatin1String(command.summary));
+    }
+    text +=
+        QStringLiteral(
+            "  %1  print this text\n\n"
+            "FOLDER is a page folder: its last path component is the folder's name, the rest the folder it "
+            "lies\n"
+            "in (a trailing \"/\" is ignored). The JSON has the shape show prints:\n"
+            "  {\"title\": ..., \"orbels\": [{\"title\": ..., \"links\": [{\"title\": ..., \"url\": ...,\n"
+            "   \"iconFilename\": ..., \"icon\": {\"width\": W, \"height\": H, \"default\": true}}]}]}\n"
+            "build leaves a missing or null \"title\", \"url\" or \"iconFilename\" absent and ignores "
+            "\"icon\";\n"
+            "a link's \"iconFile\": \"IMAGE\" gives it that image (a path relative to the JSON file), "
+            "polished\n"
+            "as every new icon is.\n\n"
+            "Exit status: 0 done; 1 review found something, or the save failed; 2 wrong usage, or something\n"
+            "that could not be read.\n")
+            .arg(QStringLiteral("help"), -26);
+    return text;
+}
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    std::fputs(usage, stderr);
-    return 2;
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    const QString name = args.value(0);
+    if (name == QLatin1String("help") || name == QLatin1String("--help") || name == QLatin1String("-h")) {
+        ToolOutput::printOut(usageText());
+        return 0;
+    }
+    const auto command = std::find_if(commands.begin(), commands.end(),
+                                      [&name](const Command& c) { return name == QLatin1String(c.name); });
+    if (command == commands.end() || args.size() - 1 != command->argumentCount) {
+        ToolOutput::printError(usageText());
+        return 2;
+    }
+    return command->run(args.mid(1));
 }
