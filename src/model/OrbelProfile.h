@@ -17,6 +17,9 @@ public:
     // profile file cannot be made sense of; missing icon files are no error.
     static std::shared_ptr<OrbelProfile> OrbelProfileWithContentsOfBaseFolder(const QString& base,
                                                                               const QString& name);
+    // The profile held by the text of a profile file, without a place and with default icons; null when
+    // the text has no "<Profile", no ">" after it or no "</Profile" after that.
+    static std::shared_ptr<OrbelProfile> OrbelProfileWithXmlString(const QString& text);
 
     // Appends the whole profile file text.
     void toXmlString(QString& text) const;

@@ -1,0 +1,70 @@
+#include "model/FileTree.h"
+
+#include <QFile>
+#include <cstdio>
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path nativePath(const QString& path)
+{
+    return fs::path(QFile::encodeName(path).toStdString());
+}
+
+fs::file_status statusOf(const QString& path)
+{
+    std::error_code error;
+    return fs::status(nativePath(path), error);
+}
+
+fs::file_status linkStatusOf(const QString& path)
+{
+    std::error_code error;
+    return fs::symlink_status(nativePath(path), error);
+}
+
+} // namespace
+
+bool FileTree::exists(const QString& path)
+{
+    return !path.isEmpty() && fs::exists(linkStatusOf(path));
+}
+
+bool FileTree::isFolder(const QString& path)
+{
+    return !path.isEmpty() && fs::is_directory(statusOf(path));
+}
+
+bool FileTree::isRegularFile(const QString& path)
+{
+    return !path.isEmpty() && fs::is_regular_file(statusOf(path));
+}
+
+bool FileTree::isSymLink(const QString& path)
+{
+    return !path.isEmpty() && fs::is_symlink(linkStatusOf(path));
+}
+
+bool FileTree::removeTree(const QString& path)
+{
+    // remove_all looks at every entry with symlink_status, so it unlinks a symbolic link instead of
+    // descending into the folder it points at.
+    std::error_code error;
+    fs::remove_all(nativePath(path), error);
+    return !error && !exists(path);
+}
+
+bool FileTree::rename(const QString& from, const QString& to)
+{
+    if (exists(to))
+        return false;
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+bool FileTree::makeFolder(const QString& path)
+{
+    return ::mkdir(QFile::encodeName(path).constData(), 0777) == 0;
+}

@@ -1,0 +1,81 @@
+#include "model/Orbel.h"
+
+#include "model/ProfileText.h"
+#include "model/Scanner.h"
+
+namespace {
+
+const QString defaultTitle = QStringLiteral("orbelName");
+
+} // namespace
+
+Orbel::Orbel() : m_title(defaultTitle), m_links(std::make_shared<LinkList>())
+{
+    m_links->reserve(10);
+}
+
+std::shared_ptr<Orbel> Orbel::OrbelWithXmlString(const QString& text)
+{
+    auto orbel = std::make_shared<Orbel>();
+
+    Scanner scanner(text);
+    QString head;
+    if (!scanner.find(QStringLiteral("<Orbel")))
+        return nullptr;
+    scanner.scanUpToString(QStringLiteral(">"), &head);
+    if (scanner.isAtEnd())
+        return nullptr;
+
+    Scanner headScanner(head);
+    QString title;
+    if (!headScanner.readValue(QStringLiteral("title=\""), title))
+        return nullptr;
+    orbel->setTitle(ProfileText::unescape(title));
+
+    Scanner linkScanner(text);
+    while (linkScanner.find(QStringLiteral("<Link"))) {
+        QString element;
+        linkScanner.scanUpToString(QStringLiteral(">"), &element);
+        if (linkScanner.isAtEnd())
+            break;
+        if (auto link = Link::LinkWithXmlString(element))
+            orbel->links()->append(link);
+    }
+    return orbel;
+}
+
+void Orbel::toXmlString(QString& text) const
+{
+    // An empty title would be read back as missing and drop the orbel with all its links.
+    const QString title = m_title.isEmpty() ? defaultTitle : m_title;
+    text += QStringLiteral("<Orbel title=\"") + ProfileText::escape(title) + QStringLiteral("\">\n");
+    for (const auto& link : *m_links)
+        link->toXmlString(text);
+    text += QStringLiteral("</Orbel>\n");
+}
+
+bool Orbel::saveIconsToPath(const QString& folder) const
+{
+    for (const auto& link : *m_links) {
+        if (!link->saveIconToPath(folder))
+            return false;
+    }
+    return true;
+}
+
+void Orbel::loadIconsFromPath(const QString& folder)
+{
+    for (const auto& link : *m_links)
+        link->loadIconFromPath(folder);
+}
+
+bool Orbel::containsIconFilename(const QString& name) const
+{
+    if (name.isNull())
+        return false;
+    for (const auto& link : *m_links) {
+        if (!link->iconFilename().isNull() && link->iconFilename() == name)
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,199 @@
+#include "model/OrbelProfile.h"
+
+#include "model/FileTree.h"
+#include "model/PageFolder.h"
+#include "model/Paths.h"
+#include "model/ProfileText.h"
+#include "model/Scanner.h"
+
+#include <QFile>
+
+namespace {
+
+const QString defaultTitle = QStringLiteral("My Favorite Websites");
+
+constexpr qsizetype mostOrbels = 12;
+constexpr qsizetype leastLinks = 3;
+constexpr qsizetype mostLinks = 20;
+
+// The profile title counts only when it is closed by a double quote inside the head; a head without a
+// usable title is no error.
+QString titleFromHead(const QString& head)
+{
+    Scanner scanner(head);
+    QString value;
+    if (!scanner.readValue(QStringLiteral("title=\""), value) || scanner.isAtEnd())
+        return QString();
+    return ProfileText::unescape(value);
+}
+
+QString orbelMessage(const Orbel& orbel)
+{
+    const qsizetype count = orbel.links()->size();
+    const QString opening = QStringLiteral("The orbel you called \"") + orbel.title();
+    if (count == 0) {
+        return opening +
+               QStringLiteral("\" is empty. Now that's just silly! Go back and remove it, or fill it up "
+                              "with some cool links :) ");
+    }
+    if (count < leastLinks) {
+        return opening + QStringLiteral("\" has only ") + QString::number(count) +
+               QStringLiteral(" links. We know from experience that at you need at least ") +
+               QString::number(leastLinks) +
+               QStringLiteral(
+                   " for a cool looking, useful orbel. You should combine this orbel with one or a "
+                   "couple more orbels. Trust me on this one :)");
+    }
+    if (count > mostLinks) {
+        return opening + QStringLiteral("\" has ") + QString::number(count) +
+               QStringLiteral(" links. We know from experience that any more than ") +
+               QString::number(mostLinks) +
+               QStringLiteral(
+                   " links in one orbel is too crowded to show and too hard to use. Go back and split "
+                   "this orbel into a couple or more smaller ones. Trust me on this one :)");
+    }
+    return QString();
+}
+
+} // namespace
+
+OrbelProfile::OrbelProfile() : m_title(defaultTitle), m_rizava(std::make_shared<OrbelList>())
+{
+    m_rizava->reserve(10);
+}
+
+std::shared_ptr<OrbelProfile> OrbelProfile::OrbelProfileWithXmlString(const QString& text)
+{
+    Scanner scanner(text);
+    QString head;
+    QString body;
+    if (!scanner.find(QStringLiteral("<Profile")))
+        return nullptr;
+    scanner.scanUpToString(QStringLiteral(">"), &head);
+    if (scanner.isAtEnd())
+        return nullptr;
+    scanner.scanUpToString(QStringLiteral("</Profile"), &body);
+    if (scanner.isAtEnd())
+        return nullptr;
+
+    auto profile = std::make_shared<OrbelProfile>();
+    const QString title = titleFromHead(head);
+    if (!title.isNull())
+        profile->setTitle(title);
+
+    Scanner orbelScanner(body);
+    while (orbelScanner.find(QStringLiteral("<Orbel"))) {
+        QString orbelText;
+        orbelScanner.scanUpToString(QStringLiteral("</Orbel"), &orbelText);
+        if (orbelScanner.isAtEnd())
+            break;
+        if (auto orbel = Orbel::OrbelWithXmlString(orbelText))
+            profile->rizava()->append(orbel);
+    }
+    return profile;
+}
+
+std::shared_ptr<OrbelProfile> OrbelProfile::OrbelProfileWithContentsOfBaseFolder(const QString& base,
+                                                                                 const QString& name)
+{
+    if (base.isNull() || name.isNull())
+        return nullptr;
+    const QString page = Paths::join(base, name);
+    const QString profileFile = Paths::join(page, PageFolder::profileFileName);
+    const QString icons = Paths::join(page, PageFolder::iconsFolderName);
+    // The profile file must be a regular file: reading a pipe of that name would never end.
+    if (!FileTree::isFolder(base) || !FileTree::isFolder(page) || !FileTree::isRegularFile(profileFile) ||
+        !FileTree::isFolder(icons))
+        return nullptr;
+
+    QFile file(profileFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    const std::optional<QString> text = ProfileText::decode(file.readAll());
+    if (!text || file.error() != QFileDevice::NoError)
+        return nullptr;
+
+    auto profile = OrbelProfileWithXmlString(*text);
+    if (!profile)
+        return nullptr;
+    profile->setBasePath(base);
+    profile->setFilename(name);
+    profile->loadIconsFromPath(icons);
+    return profile;
+}
+
+void OrbelProfile::toXmlString(QString& text) const
+{
+    text += QStringLiteral("<Profile title=\"") + ProfileText::escape(m_title) + QStringLiteral("\">\n\n");
+    for (const auto& orbel : *m_rizava)
+        orbel->toXmlString(text);
+    text += QStringLiteral("\n</Profile>\n");
+}
+
+bool OrbelProfile::saveToBaseFolder(const QString& base, const QString& name)
+{
+    if (!PageFolder::save(*this, base, name))
+        return false;
+    m_needsToBeSaved = false;
+    m_basePath = base;
+    m_filename = name;
+    return true;
+}
+
+bool OrbelProfile::saveIconsToPath(const QString& folder) const
+{
+    for (const auto& orbel : *m_rizava) {
+        if (!orbel->saveIconsToPath(folder))
+            return false;
+    }
+    return true;
+}
+
+void OrbelProfile::loadIconsFromPath(const QString& folder)
+{
+    for (const auto& orbel : *m_rizava)
+        orbel->loadIconsFromPath(folder);
+}
+
+QString OrbelProfile::reasonWhyNotToSave() const
+{
+    const qsizetype count = m_rizava->size();
+    if (count == 0) {
+        return QStringLiteral(
+            "Your Rizava! page is empty. Now that's just silly! Go back and fill it up with orbels "
+            "and links and cool looking icons :)");
+    }
+    if (count > mostOrbels) {
+        return QStringLiteral("You listed ") + QString::number(count) +
+               QStringLiteral(" orbels. We know from experience that any more than ") +
+               QString::number(mostOrbels) +
+               QStringLiteral(
+                   " orbels on one page looks too crowded and isn't very useful. It pays to combine some "
+                   "of those orbels into bigger ones. Trust me on this one :)");
+    }
+    for (const auto& orbel : *m_rizava) {
+        const QString message = orbelMessage(*orbel);
+        if (!message.isNull())
+            return message;
+    }
+    return QString();
+}
+
+bool OrbelProfile::containsIconFilename(const QString& name) const
+{
+    for (const auto& orbel : *m_rizava) {
+        if (orbel->containsIconFilename(name))
+            return true;
+    }
+    return false;
+}
+
+QString OrbelProfile::getPathToPageFolder() const
+{
+    return Paths::join(m_basePath, m_filename);
+}
+
+QString OrbelProfile::getPathToPageHtml() const
+{
+    return Paths::join(getPathToPageFolder(), QStringLiteral("rizava.html"));
+}

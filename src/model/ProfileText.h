@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+// The character level of the profile file: how values are protected inside attributes and how the
+// text is stored as bytes.
+class ProfileText
+{
+public:
+    ProfileText() = delete;
+
+    // Writes `"` as "&quot;", `<` as "&lt;" and `>` as "&gt;" and leaves everything else, "&" included,
+    // as it is, so a value can never end its attribute or its element early.
+    static QString escape(const QString& value);
+    // Turns exactly "&quot;", "&lt;" and "&gt;" (lower case) back, in one pass from left to right.
+    static QString unescape(const QString& value);
+
+    // UTF-16, little-endian, preceded by the byte-order mark FF FE.
+    static QByteArray encode(const QString& text);
+    // UTF-16 whose byte-order mark decides the byte order; without a mark, little-endian. Nothing for
+    // an odd number of bytes.
+    static std::optional<QString> decode(const QByteArray& bytes);
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+// A small tmpfs mounted on a fresh temporary folder, for tests that need a full disk or a read-only
+// folder for real. Mounting needs root; isMounted() tells whether it worked, so a test can skip
+// clearly where it cannot. Unmounted (lazily) when destroyed.
+class TmpfsMount
+{
+public:
+    explicit TmpfsMount(qint64 sizeInBytes);
+    ~TmpfsMount();
+    TmpfsMount(const TmpfsMount&) = delete;
+    TmpfsMount& operator=(const TmpfsMount&) = delete;
+
+    bool isMounted() const { return m_mounted; }
+    QString path() const { return m_dir.path(); }
+    // Why mounting failed, for the skip message.
+    QString errorString() const { return m_error; }
+
+    bool remountReadOnly();
+    // Writes one file that takes up all the space left; true when the disk is then full.
+    bool fill(const QString& name);
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+    QString m_error;
+};
