@@ -1,7 +1,108 @@
 #include "imaging/NSImageTransforms.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
 #include <QImageWriter>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QSaveFile>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The one rule for canvases with a fraction of a point: each side is rounded to the nearest whole pixel
+// (halves away from zero), and a side above zero keeps at least one pixel so that a very flat picture
+// does not vanish.
+int wholePixels(qreal points)
+{
+    if (!(points > 0))
+        return 0;
+    return std::max(1, qRound(points));
+}
+
+QSize canvasSize(const QSizeF& size)
+{
+    return {wholePixels(size.width()), wholePixels(size.height())};
+}
+
+// Laying anything on an opaque colour gives opaque pixels, so such a canvas needs no alpha channel; this
+// keeps the pipeline's results opaque images and lets the PNG encoder write them without alpha.
+QImage::Format canvasFormat(bool opaque)
+{
+    return opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
+}
+
+QImage transparentCanvas(const QSize& size)
+{
+    QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    return canvas;
+}
+
+// The formats the raster painter and the smooth scaler handle directly; anything else (indexed, grey,
+// 16 bits a sample) is converted once here rather than on every draw.
+QImage drawable(const QImage& image)
+{
+    switch (image.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        return image;
+    default:
+        return image.convertToFormat(canvasFormat(!image.hasAlphaChannel()));
+    }
+}
+
+bool isWhole(float value)
+{
+    return value == std::trunc(value);
+}
+
+bool isZeroRect(const QRectF& rect)
+{
+    return rect.x() == 0 && rect.y() == 0 && rect.width() == 0 && rect.height() == 0;
+}
+
+// Runs the event loop for a few milliseconds: the windows beneath (ours included) repaint what our
+// hidden window uncovered, and no user input is taken meanwhile.
+void pause(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+// Grabs area of the screen once the window above it is gone: the X server has taken the unmap (sync), the
+// picture differs from before (when a window was hidden: the one with it on) and two grabs in a row agree.
+// The wait is bounded, for a window that looked exactly like what lies beneath it or a screen that never
+// settles.
+QImage grabSettled(QScreen* screen, const QRect& area, const QImage& before)
+{
+    constexpr int step = 10;
+    constexpr int limit = 1500;
+    const auto grab = [&] {
+        return screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+    };
+    QGuiApplication::sync();
+    QElapsedTimer timer;
+    timer.start();
+    QImage previous = grab();
+    while (timer.elapsed() < limit) {
+        pause(step);
+        QImage current = grab();
+        if (current == previous && current != before)
+            return current;
+        previous = current;
+    }
+    return previous;
+}
+
+} // namespace
 
 bool NSImageTransforms::saveImage(const QImage& image, const QString& path)
 {
@@ -16,4 +117,213 @@ bool NSImageTransforms::saveImage(const QImage& image, const QString& path)
         return false;
     }
     return file.commit();
+}
+
+QImage NSImageTransforms::toGreyScale(const QImage& image)
+{
+    if (image.isNull())
+        return {};
+    // Whatever the source's depth, its colour is read as 8-bit red, green and blue, unpremultiplied, one
+    // row at a time: nothing outside a row's pixels is ever read.
+    const QImage source = image.convertToFormat(QImage::Format_RGBA8888);
+    QImage grey(source.size(), QImage::Format_Grayscale8);
+    for (int y = 0; y < source.height(); ++y) {
+        const uchar* in = source.constScanLine(y);
+        uchar* out = grey.scanLine(y);
+        for (int x = 0; x < source.width(); ++x) {
+            const uchar* pixel = in + x * 4;
+            out[x] = static_cast<uchar>((pixel[0] + pixel[1] + pixel[2]) / 3);
+        }
+    }
+    return grey;
+}
+
+QImage NSImageTransforms::flip(const QImage& image, int direction)
+{
+    if (image.isNull())
+        return {};
+    const qreal w = image.width();
+    const qreal h = image.height();
+    QImage canvas = transparentCanvas(QSize(image.height(), image.width()));
+    QPainter painter(&canvas);
+    painter.translate(h / 2, w / 2);
+    // Quarter turns are exact in QTransform, and direction % 4 keeps the angle finite for any direction.
+    painter.rotate((direction % 4) * 90.0);
+    painter.translate(-w / 2, -h / 2);
+    painter.drawImage(QPointF(0, 0), image);
+    return canvas;
+}
+
+QImage NSImageTransforms::resize(const QImage& image, const QSizeF& size)
+{
+    if (image.isNull())
+        return {};
+    const float w = static_cast<float>(image.width());
+    const float h = static_cast<float>(image.height());
+    const float kx = static_cast<float>(size.width()) / w;
+    const float ky = static_cast<float>(size.height()) / h;
+    const double k = std::min(static_cast<double>(kx), static_cast<double>(ky));
+    const QSizeF scaled(static_cast<float>(w * k), static_cast<float>(h * k));
+    const QSize pixels = canvasSize(scaled);
+    if (pixels.isEmpty())
+        return {};
+    // The whole image into the whole canvas: the smooth scaler averages every source pixel when it
+    // shrinks (no aliasing on a photo) and interpolates when it enlarges.
+    return drawable(image).scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QImage NSImageTransforms::expandImage(const QImage& image, const QSizeF& size, const QColor& fillColor)
+{
+    if (image.isNull())
+        return {};
+    const QSize pixels = canvasSize(size);
+    if (pixels.isEmpty())
+        return {};
+    QImage canvas(pixels, canvasFormat(fillColor.alpha() == 255));
+    canvas.fill(fillColor);
+    const float x =
+        std::trunc((static_cast<float>(pixels.width()) - static_cast<float>(image.width())) * 0.5f);
+    const float y =
+        std::trunc((static_cast<float>(pixels.height()) - static_cast<float>(image.height())) * 0.5f);
+    // y is measured from the bottom: in rows from the top the image starts above it by its own height.
+    const qreal top = pixels.height() - y - image.height();
+    QPainter painter(&canvas);
+    painter.drawImage(QPointF(x, top), image);
+    return canvas;
+}
+
+QImage NSImageTransforms::replaceTransparencyInImage(const QImage& image, const QColor& color)
+{
+    if (image.isNull())
+        return {};
+    if (!image.hasAlphaChannel())
+        return image;
+    QImage canvas(image.size(), canvasFormat(color.alpha() == 255));
+    canvas.fill(color);
+    QPainter painter(&canvas);
+    painter.drawImage(QPointF(0, 0), image);
+    return canvas;
+}
+
+QImage NSImageTransforms::makeSqure(const QImage& image)
+{
+    if (image.isNull())
+        return {};
+    const float w = static_cast<float>(image.width());
+    const float h = static_cast<float>(image.height());
+    const int side = static_cast<int>(h > w ? w : h);
+    const float x0 = (w - static_cast<float>(side)) * 0.5f;
+    const float y0 = (h - static_cast<float>(side)) * 0.5f;
+    const float top = h - y0 - static_cast<float>(side);
+    if (isWhole(x0) && isWhole(top))
+        return image.copy(static_cast<int>(x0), static_cast<int>(top), side, side);
+    // An odd difference puts the window at half a pixel: it is sampled there, not rounded to a pixel.
+    const QImage source = drawable(image);
+    QImage canvas(side, side, source.format());
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(0, 0, side, side), source, QRectF(x0, top, side, side));
+    return canvas;
+}
+
+void NSImageTransforms::addDiscPath(QPainterPath& path, const QRectF& rect)
+{
+    path = QPainterPath();
+    path.addEllipse(rect);
+}
+
+QPainterPath NSImageTransforms::discPath(const QRectF& rect)
+{
+    QPainterPath path;
+    addDiscPath(path, rect);
+    return path;
+}
+
+QImage NSImageTransforms::createCircularImage(const QImage& image, int borderThickness,
+                                              const QColor& borderColor, float zoomMultiplier)
+{
+    if (image.isNull() || !(zoomMultiplier > 0.0f && zoomMultiplier <= 1.0f))
+        return {};
+    const float w = static_cast<float>(image.width());
+    const float h = static_cast<float>(image.height());
+    const int shorter = static_cast<int>(h > w ? w : h);
+    const int diameter = static_cast<int>(static_cast<float>(shorter) * zoomMultiplier);
+    QImage canvas = transparentCanvas(image.size());
+    // A disc of no size shows nothing, picture or ring.
+    if (diameter == 0)
+        return canvas;
+    const float d = static_cast<float>(diameter);
+    const float ox = (w - d) * 0.5f;
+    const float oy = (h - d) * 0.5f;
+    const QRectF disc(ox, h - oy - d, d, d);
+    const QPainterPath outline = discPath(disc);
+
+    QPainter painter(&canvas);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter.setClipPath(outline);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(disc, image);
+    if (borderThickness > 0) {
+        // Stroked while the disc still clips: only the inner half of the line shows.
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.strokePath(outline, QPen(borderColor.toRgb(), borderThickness));
+    }
+    return canvas;
+}
+
+bool NSImageTransforms::screenCaptureAvailable()
+{
+    return qGuiApp != nullptr && QGuiApplication::platformName() == QStringLiteral("xcb");
+}
+
+QImage NSImageTransforms::partialScreenCapture(QWindow* window, const QRectF& rect)
+{
+    if (window == nullptr || !screenCaptureAvailable())
+        return {};
+    QScreen* screen = window->screen();
+    if (screen == nullptr)
+        return {};
+    const QRectF local = isZeroRect(rect) ? QRectF(QPointF(0, 0), window->size()) : rect;
+    // Qt's global coordinates already grow downwards: the area's top-left on the window's screen.
+    const QPointF onScreen = window->mapToGlobal(local.topLeft()) - screen->geometry().topLeft();
+    const QRect area = QRectF(onScreen, local.size()).toAlignedRect();
+    if (area.width() <= 1 || area.height() < 1)
+        return {};
+
+    const bool wasVisible = window->isVisible();
+    const bool wasActive = window->isActive();
+    QImage before;
+    if (wasVisible) {
+        before = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+        window->hide();
+    }
+    const QImage shot = grabSettled(screen, area, before);
+    if (wasVisible)
+        window->show();
+    if (wasActive)
+        window->requestActivate();
+    if (shot.width() <= 1)
+        return {};
+    return shot;
+}
+
+QImage NSImageTransforms::polishLinkIcon(const QImage& image)
+{
+    constexpr int lower = 80;
+    constexpr int upper = 180;
+    constexpr double largestEnlargement = 1.5;
+    if (image.isNull())
+        return {};
+    const QImage square = makeSqure(replaceTransparencyInImage(image, Qt::white));
+    const int w = square.width();
+    const int h = square.height();
+    if (w >= lower && w <= upper)
+        return square;
+    if (w > upper)
+        return resize(square, QSizeF(upper, upper));
+    const float f = static_cast<float>(lower) / static_cast<float>(std::max(w, h));
+    const double limited = std::min(static_cast<double>(f), largestEnlargement);
+    const QSizeF enlarged(static_cast<float>(w * limited), static_cast<float>(h * limited));
+    return expandImage(resize(square, enlarged), QSizeF(lower, lower), Qt::white);
 }

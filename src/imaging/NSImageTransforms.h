@@ -54,8 +54,9 @@ public:
     // image comes back at its own size. Null for a null image. The spelling is the interface's own.
     static QImage makeSqure(const QImage& image);
 
-    // Adds the disc (the ellipse inscribed in rect; every caller passes a square) to path, the outline the
-    // round icon, the aperture and the icon button share. rect is in the path's own (y-down) coordinates.
+    // Replaces path with the disc (the ellipse inscribed in rect; every caller passes a square), the
+    // outline the round icon, the aperture and the icon button share. rect is in the path's own (y-down)
+    // coordinates.
     static void addDiscPath(QPainterPath& path, const QRectF& rect);
     // The disc inscribed in rect as a path of its own, ready for QPainter::setClipPath and strokePath.
     static QPainterPath discPath(const QRectF& rect);

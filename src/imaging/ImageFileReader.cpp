@@ -1,0 +1,97 @@
+#include "imaging/ImageFileReader.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <algorithm>
+
+namespace {
+
+// The scales a JPEG decoder applies while it decodes (1/8, 1/4, 1/2), smallest picture first.
+constexpr int jpegScaleDenominators[] = {8, 4, 2};
+
+QImage failure(QString* errorMessage, const QString& message)
+{
+    if (errorMessage != nullptr)
+        *errorMessage = message;
+    return {};
+}
+
+qint64 area(const QSize& size)
+{
+    return static_cast<qint64>(size.width()) * size.height();
+}
+
+// Moves the reader to its largest image; the first one when they are all the same size or the format
+// does not say.
+void jumpToLargest(QImageReader& reader)
+{
+    const int count = reader.imageCount();
+    if (count <= 1)
+        return;
+    int largest = 0;
+    qint64 largestArea = -1;
+    for (int index = 0; index < count; ++index) {
+        if (!reader.jumpToImage(index))
+            break;
+        const qint64 current = area(reader.size());
+        if (current > largestArea) {
+            largest = index;
+            largestArea = current;
+        }
+    }
+    reader.jumpToImage(largest);
+}
+
+QSize reducedSize(const QSize& size, int minimumSide)
+{
+    for (int denominator : jpegScaleDenominators) {
+        // The decoder's own rounding (up), so that no extra scaling pass follows the decoding.
+        const QSize reduced((size.width() + denominator - 1) / denominator,
+                            (size.height() + denominator - 1) / denominator);
+        if (std::min(reduced.width(), reduced.height()) >= minimumSide)
+            return reduced;
+    }
+    return size;
+}
+
+bool exceedsAllocationLimit(const QSize& size)
+{
+    const int limitMegabytes = QImageReader::allocationLimit();
+    if (limitMegabytes <= 0)
+        return false;
+    // Every format is decoded to at most 4 bytes a pixel on its way to us.
+    return area(size) * 4 > static_cast<qint64>(limitMegabytes) * 1024 * 1024;
+}
+
+} // namespace
+
+QImage ImageFileReader::read(const QString& path, QString* errorMessage, int minimumSide)
+{
+    const QString name = QFileInfo(path).fileName();
+    QImageReader reader(path);
+    if (!reader.canRead())
+        return failure(
+            errorMessage,
+            QStringLiteral("%1 is not an image that can be read: %2").arg(name, reader.errorString()));
+    jumpToLargest(reader);
+    const QSize size = reader.size();
+    QSize decoded = size;
+    if (minimumSide > 0 && size.isValid() && reader.format() == "jpeg") {
+        decoded = reducedSize(size, minimumSide);
+        if (decoded != size)
+            reader.setScaledSize(decoded);
+    }
+    if (decoded.isValid() && exceedsAllocationLimit(decoded))
+        return failure(errorMessage,
+                       QStringLiteral("%1 is too large to read: %2 × %3 pixels is more than the %4 MB an "
+                                      "image may take")
+                           .arg(name)
+                           .arg(size.width())
+                           .arg(size.height())
+                           .arg(QImageReader::allocationLimit()));
+    QImage image = reader.read();
+    if (image.isNull())
+        return failure(errorMessage,
+                       QStringLiteral("%1 could not be read: %2").arg(name, reader.errorString()));
+    return image;
+}

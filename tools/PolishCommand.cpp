@@ -1,0 +1,32 @@
+#include "PolishCommand.h"
+
+#include "imaging/ImageFileReader.h"
+#include "imaging/NSImageTransforms.h"
+
+#include <QTextStream>
+
+namespace {
+
+// Pictures above this are scaled down to it; decoding at twice that keeps the scaling a real reduction.
+constexpr int polishedSide = 180;
+
+int fail(int status, const QString& message)
+{
+    QTextStream(stderr) << "rizava-tool polish: " << message << '\n';
+    return status;
+}
+
+} // namespace
+
+int runPolishCommand(const QStringList& args)
+{
+    if (args.size() != 2)
+        return fail(2, QStringLiteral("usage: rizava-tool polish IMAGE OUT.png"));
+    QString error;
+    const QImage image = ImageFileReader::read(args.at(0), &error, 2 * polishedSide);
+    if (image.isNull())
+        return fail(2, error);
+    if (!NSImageTransforms::saveImage(NSImageTransforms::polishLinkIcon(image), args.at(1)))
+        return fail(1, QStringLiteral("could not write %1").arg(args.at(1)));
+    return 0;
+}
