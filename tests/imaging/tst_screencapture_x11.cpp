@@ -1,0 +1,144 @@
+#include "imaging/NSImageTransforms.h"
+
+#include <QPainter>
+#include <QRasterWindow>
+#include <QScreen>
+#include <QtTest>
+
+namespace {
+
+// Every pixel of the pattern says where it is: red and green count columns and rows modulo 256, blue
+// counts the blocks of 256, so no two pixels of a window up to 1024 × 1024 look alike.
+QRgb patternAt(int x, int y)
+{
+    return qRgb(x % 256, y % 256, 16 * (x / 256) + y / 256 + 100);
+}
+
+class PatternWindow : public QRasterWindow
+{
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QImage pattern(size(), QImage::Format_RGB32);
+        for (int y = 0; y < pattern.height(); ++y)
+            for (int x = 0; x < pattern.width(); ++x)
+                pattern.setPixel(x, y, patternAt(x, y));
+        QPainter(this).drawImage(0, 0, pattern);
+    }
+};
+
+// The application's own window: a flat colour that appears nowhere in the pattern.
+class CoverWindow : public QRasterWindow
+{
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter(this).fillRect(QRect(QPoint(0, 0), size()), Qt::magenta);
+    }
+};
+
+// Stays above the windows other tests may open on the same display meanwhile; the cover, shown last, lies
+// above the pattern.
+void place(QWindow& window, const QRect& geometry)
+{
+    window.setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    window.setGeometry(geometry);
+    window.show();
+}
+
+} // namespace
+
+class TestScreenCapture : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void capturesWhatLiesBeneath_data();
+    void capturesWhatLiesBeneath();
+    void narrowAreas_data();
+    void narrowAreas();
+    void hiddenWindowStaysHidden();
+
+private:
+    PatternWindow pattern;
+    CoverWindow cover;
+};
+
+void TestScreenCapture::initTestCase()
+{
+    QVERIFY(NSImageTransforms::screenCaptureAvailable());
+    place(pattern, QRect(700, 500, 400, 300));
+    QVERIFY(QTest::qWaitForWindowExposed(&pattern));
+    place(cover, QRect(760, 560, 200, 150));
+    QVERIFY(QTest::qWaitForWindowExposed(&cover));
+    // Both windows must sit where asked for the expected pixels to be worked out.
+    QTRY_COMPARE(pattern.mapToGlobal(QPoint(0, 0)), QPoint(700, 500));
+    QTRY_COMPARE(cover.mapToGlobal(QPoint(0, 0)), QPoint(760, 560));
+}
+
+void TestScreenCapture::capturesWhatLiesBeneath_data()
+{
+    QTest::addColumn<QRectF>("rect");
+    QTest::addColumn<QRect>("onPattern"); // the area expected, in the pattern window's coordinates
+    QTest::newRow("zero rectangle: the whole window") << QRectF() << QRect(60, 60, 200, 150);
+    QTest::newRow("an area inside") << QRectF(10, 20, 60, 40) << QRect(70, 80, 60, 40);
+    QTest::newRow("fractions widened to whole pixels")
+        << QRectF(10.5, 20.25, 59, 39.5) << QRect(70, 80, 60, 40);
+    QTest::newRow("two pixels wide") << QRectF(0, 0, 2, 30) << QRect(60, 60, 2, 30);
+}
+
+void TestScreenCapture::capturesWhatLiesBeneath()
+{
+    QFETCH(QRectF, rect);
+    QFETCH(QRect, onPattern);
+    const QImage shot = NSImageTransforms::partialScreenCapture(&cover, rect);
+    QCOMPARE(shot.size(), onPattern.size());
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            const QRgb expected = patternAt(onPattern.x() + x, onPattern.y() + y);
+            if (shot.pixel(x, y) != expected)
+                QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is %3, expected %4")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(shot.pixel(x, y), 0, 16)
+                                     .arg(expected, 0, 16)));
+        }
+    }
+    // The window is back, where it was.
+    QVERIFY(cover.isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(&cover));
+    QTRY_COMPARE(cover.mapToGlobal(QPoint(0, 0)), QPoint(760, 560));
+}
+
+void TestScreenCapture::narrowAreas_data()
+{
+    QTest::addColumn<QRectF>("rect");
+    QTest::newRow("one pixel wide") << QRectF(5, 5, 1, 40);
+    QTest::newRow("no width") << QRectF(5, 5, 0, 40);
+    QTest::newRow("no height") << QRectF(5, 5, 40, 0);
+}
+
+void TestScreenCapture::narrowAreas()
+{
+    QFETCH(QRectF, rect);
+    QVERIFY(NSImageTransforms::partialScreenCapture(&cover, rect).isNull());
+    QVERIFY(cover.isVisible());
+    QVERIFY(NSImageTransforms::partialScreenCapture(nullptr, QRectF()).isNull());
+}
+
+void TestScreenCapture::hiddenWindowStaysHidden()
+{
+    // A hidden window covers nothing: the picture is the pattern, and the window is not shown by it.
+    cover.hide();
+    const QImage shot = NSImageTransforms::partialScreenCapture(&cover, QRectF(0, 0, 20, 10));
+    QCOMPARE(shot.size(), QSize(20, 10));
+    QCOMPARE(shot.pixel(0, 0), patternAt(60, 60));
+    QCOMPARE(shot.pixel(19, 9), patternAt(79, 69));
+    QVERIFY(!cover.isVisible());
+    cover.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&cover));
+}
+
+QTEST_MAIN(TestScreenCapture)
+#include "tst_screencapture_x11.moc"
