@@ -1,12 +1,60 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
 
-// The application's one window.
+class IconControlButton;
+class QAction;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class SegmentedControl;
+class ViewContainer;
+
+// The main window's layout: it makes and owns every view, control and menu item; the controller finds
+// them here and wires them. Nothing in this class decides anything.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
 
 public:
     explicit MainWindow(QWidget* parent = nullptr);
+
+    // Asked before the window closes; false keeps it open.
+    void setCloseGuard(std::function<bool()> guard) { m_closeGuard = std::move(guard); }
+
+    ViewContainer* viewContainer = nullptr;
+    QWidget* mainView = nullptr;
+    QWidget* iconGrabberView = nullptr;
+
+    QTableView* orbelTable = nullptr;
+    QTableView* linkTable = nullptr;
+    SegmentedControl* orbelTableButtons = nullptr;
+    SegmentedControl* linkTableButtons = nullptr;
+    QLabel* orbelTableHint = nullptr;
+    QLabel* linkTableHint = nullptr;
+    QLineEdit* profileTitleTextField = nullptr;
+    IconControlButton* currentLinkIconButton = nullptr;
+    QPushButton* loadPageInBrowserButton = nullptr;
+
+    QAction* newMenuItem = nullptr;
+    QAction* openMenuItem = nullptr;
+    QAction* closeMenuItem = nullptr;
+    QAction* saveMenuItem = nullptr;
+    QAction* saveAsMenuItem = nullptr;
+    QAction* revertMenuItem = nullptr;
+    QAction* quitMenuItem = nullptr;
+    QAction* aboutMenuItem = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMainView();
+    void buildMenus();
+    QTableView* makeTable();
+    QLabel* makeHint(QTableView* table, const QString& text);
+
+    std::function<bool()> m_closeGuard;
 };

@@ -1,4 +1,7 @@
 #include "app/MainWindow.h"
+#include "app/MainWindowController.h"
+#include "app/MessageBoxAlerts.h"
+#include "app/MorphClock.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -28,10 +31,19 @@ int main(int argc, char* argv[])
         return EXIT_FAILURE;
     }
     QApplication::setApplicationName(QStringLiteral("Rizava"));
-    QApplication::setOrganizationName(QStringLiteral("Rizava"));
     QApplication::setApplicationVersion(QStringLiteral(RIZAVA_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("rizava"));
     QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(
+        MainWindowController::applicationShouldTerminateAfterLastWindowClosed());
+
     MainWindow window;
+    MessageBoxAlerts alerts(&window);
+    MorphClock clock;
+    MainWindowController controller(window, alerts, clock);
+    // The Quit command has already asked; exit() ends the loop without asking the window again.
+    QObject::connect(&controller, &MainWindowController::terminateRequested, &app,
+                     [] { QApplication::exit(0); });
     window.show();
     return QApplication::exec();
 }

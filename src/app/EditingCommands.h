@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+class MainWindowController;
+
+// The editing side of the main window: the tables' add, remove and combine buttons, following the
+// selection, the profile title field, and fresh icon file names.
+class EditingCommands
+{
+public:
+    explicit EditingCommands(MainWindowController& controller) : m_controller(controller) {}
+
+    // Segment 0 adds an orbel, 1 removes the selected orbels, 2 combines them.
+    void pressedOrbelTableButton(int segment);
+    // Segment 0 adds a link to the selected orbel, 1 removes the selected links.
+    void pressedLinkTableButton(int segment);
+    // The link table and the icon button follow the selection of both tables.
+    void tableViewSelectionDidChange();
+    // The profile takes the title field's whole text.
+    void controlTextDidChange();
+    // icon_N.png for the next N that no link of the current profile uses. N grows with each call and
+    // starts over at 1 after the largest 32-bit value.
+    QString generateIconFilename();
+
+    int nextLinkSerialNumber() const { return m_nextLinkSerialNumber; }
+    void setNextLinkSerialNumber(int number) { m_nextLinkSerialNumber = number; }
+
+private:
+    MainWindowController& m_controller;
+    int m_nextLinkSerialNumber = 1;
+    bool m_followingSelection = false;
+};

@@ -1,0 +1,104 @@
+#include "app/MainWindowController.h"
+
+#include "app/MainWindow.h"
+#include "app/StartFolder.h"
+#include "app/ViewContainer.h"
+#include "app/WindowStates.h"
+#include "extensions/NSColorHexadecimalValue.h"
+#include "model/OrbelProfile.h"
+#include "views/DataSourceTableModel.h"
+#include "views/IconControlButton.h"
+#include "views/SegmentedControl.h"
+
+#include <QAction>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QTableView>
+
+MainWindowController::MainWindowController(MainWindow& window, Alerts& alerts, MorphClock& clock,
+                                           QObject* parent)
+    : QObject(parent), m_window(window), m_alerts(alerts),
+      m_orbelTableModel(new DataSourceTableModel(m_orbelTableDataSource,
+                                                 {{OrbelTableDataSource::titleColumn, tr("Groups")}}, this)),
+      m_linkTableModel(new DataSourceTableModel(m_linkTableDataSource,
+                                                {{LinkTableDataSource::titleColumn, tr("Title")},
+                                                 {LinkTableDataSource::urlColumn, tr("Web Address")}},
+                                                this)),
+      m_windowModes(new WindowModes(window, clock, this)), m_editing(*this), m_quitRules(alerts)
+{
+    awakeFromNib();
+}
+
+MainWindowController::~MainWindowController()
+{
+    m_window.setCloseGuard({});
+}
+
+void MainWindowController::awakeFromNib()
+{
+    connectWindow();
+    m_window.mainView->show();
+    m_window.iconGrabberView->hide();
+    m_window.viewContainer->relayout();
+    m_window.currentLinkIconButton->setBorderWidth(5.0f);
+    m_window.currentLinkIconButton->setBorderColor(
+        NSColorHexadecimalValue::colorWithWebFormatValue(QStringLiteral("#3616b6")));
+    m_window.currentLinkIconButton->setAlerts(&m_alerts);
+    m_editing.setNextLinkSerialNumber(1);
+    setCurrentProfile(std::make_shared<OrbelProfile>());
+    m_window.profileTitleTextField->setText(m_currentProfile->title());
+    updateHints();
+    setLastUsedSaveLoadPath(StartFolder::chooseForUser());
+    updateMenu();
+}
+
+void MainWindowController::connectWindow()
+{
+    m_window.setCloseGuard([this] { return windowShouldClose(); });
+    m_window.orbelTable->setModel(m_orbelTableModel);
+    m_window.linkTable->setModel(m_linkTableModel);
+    connect(m_window.orbelTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &MainWindowController::tableViewSelectionDidChange);
+    connect(m_window.linkTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &MainWindowController::tableViewSelectionDidChange);
+    connect(m_window.orbelTableButtons, &SegmentedControl::segmentClicked, this,
+            &MainWindowController::pressedOrbelTableButton);
+    connect(m_window.linkTableButtons, &SegmentedControl::segmentClicked, this,
+            &MainWindowController::pressedLinkTableButton);
+    connect(m_window.profileTitleTextField, &QLineEdit::textEdited, this,
+            &MainWindowController::controlTextDidChange);
+    connect(m_orbelTableModel, &DataSourceTableModel::cellEdited, this,
+            &MainWindowController::documentChanged);
+    connect(m_linkTableModel, &DataSourceTableModel::cellEdited, this,
+            &MainWindowController::documentChanged);
+    connect(m_window.quitMenuItem, &QAction::triggered, this, &MainWindowController::pressedQuitMenuItem);
+}
+
+void MainWindowController::setCurrentProfile(std::shared_ptr<OrbelProfile> profile)
+{
+    m_currentProfile = std::move(profile);
+    m_orbelTableDataSource.setRizava(m_currentProfile ? m_currentProfile->rizava() : nullptr);
+}
+
+void MainWindowController::updateHints()
+{
+    WindowStates::updateHints(m_window, m_orbelTableDataSource, m_linkTableDataSource);
+}
+
+void MainWindowController::updateMenu()
+{
+    WindowStates::updateMenu(m_window, m_currentProfile.get());
+}
+
+void MainWindowController::documentChanged()
+{
+    if (m_currentProfile)
+        m_currentProfile->setNeedsToBeSaved(true);
+    updateMenu();
+}
+
+void MainWindowController::pressedQuitMenuItem()
+{
+    if (applicationShouldTerminate())
+        Q_EMIT terminateRequested();
+}

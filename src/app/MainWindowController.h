@@ -1,0 +1,100 @@
+#pragma once
+
+#include "app/EditingCommands.h"
+#include "app/QuitRules.h"
+#include "app/WindowModes.h"
+#include "views/LinkTableDataSource.h"
+#include "views/OrbelTableDataSource.h"
+
+#include <QObject>
+#include <QRect>
+#include <memory>
+
+class Alerts;
+class DataSourceTableModel;
+class MainWindow;
+class MorphClock;
+class OrbelProfile;
+
+// The hub of the main window: it owns the current profile, wires the window's views to the data sources
+// and to its collaborators (editing, window modes, quit rules), and keeps the hints and the document
+// commands' states up to date. Every change of the document reaches documentChanged().
+class MainWindowController : public QObject
+{
+    Q_OBJECT
+
+public:
+    // window, alerts and clock are not owned and must outlive the controller. Construction runs the
+    // start-up: an empty profile, the tables, the icon button's look, the panels' start folder (made when
+    // missing), the hints and the menu states.
+    MainWindowController(MainWindow& window, Alerts& alerts, MorphClock& clock, QObject* parent = nullptr);
+    ~MainWindowController() override;
+
+    MainWindow& window() { return m_window; }
+    Alerts& alerts() { return m_alerts; }
+    OrbelTableDataSource& orbelTableDataSource() { return m_orbelTableDataSource; }
+    LinkTableDataSource& linkTableDataSource() { return m_linkTableDataSource; }
+    DataSourceTableModel& orbelTableModel() { return *m_orbelTableModel; }
+    DataSourceTableModel& linkTableModel() { return *m_linkTableModel; }
+    EditingCommands& editing() { return m_editing; }
+    WindowModes& windowModes() { return *m_windowModes; }
+
+    std::shared_ptr<OrbelProfile> currentProfile() const { return m_currentProfile; }
+    // Lets go of the old profile and makes profile current; the orbel table's data source follows at once.
+    void setCurrentProfile(std::shared_ptr<OrbelProfile> profile);
+
+    QString lastUsedSaveLoadPath() const { return m_lastUsedSaveLoadPath; }
+    void setLastUsedSaveLoadPath(const QString& path) { m_lastUsedSaveLoadPath = path; }
+
+    void configureWindowAsRegular() { m_windowModes->configureWindowAsRegular(); }
+    void configureWindowAsFloatingTransparent() { m_windowModes->configureWindowAsFloatingTransparent(); }
+    bool morphFromView(QWidget* outgoing, QWidget* incoming, const QRect& endFrame)
+    {
+        return m_windowModes->morphFromView(outgoing, incoming, endFrame);
+    }
+
+    bool windowShouldClose() { return m_quitRules.windowShouldClose(m_currentProfile.get()); }
+    static bool applicationShouldTerminateAfterLastWindowClosed()
+    {
+        return QuitRules::applicationShouldTerminateAfterLastWindowClosed();
+    }
+    bool applicationShouldTerminate()
+    {
+        return m_quitRules.applicationShouldTerminate(m_currentProfile.get());
+    }
+
+    void updateHints();
+    void updateMenu();
+    // Marks the profile as needing to be saved and refreshes the menu states: whatever changed the
+    // document, saving becomes possible and quitting asks first.
+    void documentChanged();
+
+    void pressedOrbelTableButton(int segment) { m_editing.pressedOrbelTableButton(segment); }
+    void pressedLinkTableButton(int segment) { m_editing.pressedLinkTableButton(segment); }
+    void tableViewSelectionDidChange() { m_editing.tableViewSelectionDidChange(); }
+    void controlTextDidChange() { m_editing.controlTextDidChange(); }
+    QString generateIconFilename() { return m_editing.generateIconFilename(); }
+
+    // The Quit command: asks when there is something to lose, then asks for the end of the application.
+    void pressedQuitMenuItem();
+
+Q_SIGNALS:
+    // The user confirmed quitting; the application should end now without asking again.
+    void terminateRequested();
+
+private:
+    void awakeFromNib();
+    void connectWindow();
+
+    MainWindow& m_window;
+    Alerts& m_alerts;
+    OrbelTableDataSource m_orbelTableDataSource;
+    LinkTableDataSource m_linkTableDataSource;
+    DataSourceTableModel* m_orbelTableModel;
+    DataSourceTableModel* m_linkTableModel;
+    WindowModes* m_windowModes;
+    EditingCommands m_editing;
+    QuitRules m_quitRules;
+    std::shared_ptr<OrbelProfile> m_currentProfile;
+    QString m_lastUsedSaveLoadPath;
+};

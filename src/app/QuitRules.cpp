@@ -1,0 +1,30 @@
+#include "app/QuitRules.h"
+
+#include "model/OrbelProfile.h"
+#include "views/Alerts.h"
+
+bool QuitRules::userAgreesToQuit()
+{
+    return m_alerts.runAlert(
+               {QStringLiteral("Sure?"),
+                QStringLiteral("You have unsaved changes. If you quit all changes will be lost."),
+                {QStringLiteral("Quit"), QStringLiteral("Cancel")},
+                Alerts::Presentation::Modal}) == 1;
+}
+
+bool QuitRules::windowShouldClose(OrbelProfile* profile)
+{
+    if (!profile || !profile->needsToBeSaved())
+        return true;
+    if (!userAgreesToQuit())
+        return false;
+    profile->setNeedsToBeSaved(false);
+    return true;
+}
+
+bool QuitRules::applicationShouldTerminate(const OrbelProfile* profile)
+{
+    if (!profile || !profile->needsToBeSaved())
+        return true;
+    return userAgreesToQuit();
+}

@@ -1,0 +1,35 @@
+#include "app/WindowStates.h"
+
+#include "app/MainWindow.h"
+#include "model/OrbelProfile.h"
+#include "views/LinkTableDataSource.h"
+#include "views/OrbelTableDataSource.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+
+void WindowStates::updateHints(MainWindow& window, const OrbelTableDataSource& orbels,
+                               const LinkTableDataSource& links)
+{
+    if (orbels.numberOfRowsInTableView() > 0) {
+        window.orbelTableHint->setVisible(false);
+        window.linkTableHint->setVisible(links.numberOfRowsInTableView() == 0);
+    } else {
+        window.orbelTableHint->setVisible(true);
+        window.linkTableHint->setVisible(false);
+    }
+}
+
+void WindowStates::updateMenu(MainWindow& window, const OrbelProfile* profile)
+{
+    const bool exists = profile != nullptr;
+    const bool unsaved = exists && profile->needsToBeSaved();
+    const bool placed = exists && !profile->basePath().isEmpty() && !profile->title().isNull();
+    window.saveMenuItem->setEnabled(placed && unsaved);
+    window.saveAsMenuItem->setEnabled(unsaved);
+    window.closeMenuItem->setEnabled(placed || unsaved);
+    window.newMenuItem->setEnabled(true);
+    window.revertMenuItem->setEnabled(placed);
+    window.loadPageInBrowserButton->setEnabled(placed);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+class LinkTableDataSource;
+class MainWindow;
+class OrbelProfile;
+class OrbelTableDataSource;
+
+// What the window shows about the document's state: the hints over empty tables and which document
+// commands are possible.
+class WindowStates
+{
+public:
+    WindowStates() = delete;
+
+    // At most one hint: the orbel hint while there are no orbels, the link hint while there are orbels
+    // but the link table shows none.
+    static void updateHints(MainWindow& window, const OrbelTableDataSource& orbels,
+                            const LinkTableDataSource& links);
+    // Enables the document menu items and the load page button for profile (null: no profile).
+    static void updateMenu(MainWindow& window, const OrbelProfile* profile);
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Every question the application puts to the user goes through one object of this kind, given to whoever
+// asks: the application's shows real dialogs, a test's answers from a script and records what was asked.
+class Alerts
+{
+public:
+    // A sheet belongs to the main window (window-modal); a modal alert to the whole application.
+    enum class Presentation
+    {
+        Modal,
+        Sheet
+    };
+
+    struct Alert
+    {
+        QString title;
+        QString informativeText;
+        // At most two; none means the platform's own single confirmation button.
+        QStringList buttons;
+        Presentation presentation = Presentation::Modal;
+    };
+
+    virtual ~Alerts() = default;
+
+    // 1 when the first (default) button was pressed, 0 for the second.
+    virtual int runAlert(const Alert& alert) = 0;
+    // The path of a page folder to save as, its name ending in "." + fileType; null when cancelled.
+    virtual QString runSavePanel(const QString& startFolder, const QString& fileType) = 0;
+    // The path of one existing item whose name ends in "." + fileType; null when cancelled.
+    virtual QString runOpenPanel(const QString& startFolder, const QString& fileType) = 0;
+
+protected:
+    Alerts() = default;
+    Alerts(const Alerts&) = default;
+    Alerts& operator=(const Alerts&) = default;
+};

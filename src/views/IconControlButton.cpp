@@ -1,0 +1,147 @@
+#include "views/IconControlButton.h"
+
+#include "imaging/NSImageTransforms.h"
+#include "views/Alerts.h"
+#include "views/UriList.h"
+
+#include <QDropEvent>
+#include <QImageReader>
+#include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+const QString qtImageType = QStringLiteral("application/x-qt-image");
+
+} // namespace
+
+const QStringList IconControlButton::imageMimeTypes = {
+    QStringLiteral("image/tiff"), QStringLiteral("image/png"), QStringLiteral("image/jpeg"), qtImageType};
+
+IconControlButton::IconControlButton(QWidget* parent) : QAbstractButton(parent)
+{
+    setAcceptDrops(true);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+QRectF IconControlButton::iconSquare(const QSizeF& size)
+{
+    const qreal side = std::min(size.width(), size.height());
+    return {0.5 * (size.width() - side), 0.5 * (size.height() - side), side, side};
+}
+
+void IconControlButton::setImage(const QImage& image)
+{
+    m_image = image;
+    update();
+}
+
+QSize IconControlButton::sizeHint() const
+{
+    return {128, 128};
+}
+
+void IconControlButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    const QRectF square = iconSquare(size());
+    const QPainterPath disc = NSImageTransforms::discPath(square);
+    // Everything below stays inside the disc, so the ring's outer half never shows.
+    painter.setClipPath(disc);
+    if (!m_image.isNull()) {
+        painter.save();
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(square, m_image);
+        painter.restore();
+    }
+    if (m_borderWidth > 0.0f) {
+        painter.setPen(QPen(m_borderColor.toRgb(), m_borderWidth));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(disc);
+    }
+}
+
+bool IconControlButton::carriesAcceptedType(const QMimeData& mimeData)
+{
+    for (const QString& type : imageMimeTypes) {
+        if (mimeData.hasFormat(type))
+            return true;
+    }
+    return !UriList::firstLocalFile(mimeData).isEmpty();
+}
+
+void IconControlButton::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (carriesAcceptedType(*event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void IconControlButton::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (carriesAcceptedType(*event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void IconControlButton::dropEvent(QDropEvent* event)
+{
+    if (performDragOperation(*event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+    update();
+}
+
+bool IconControlButton::performDragOperation(const QMimeData& mimeData)
+{
+    for (const QString& type : imageMimeTypes) {
+        if (mimeData.hasFormat(type))
+            return takeImageData(mimeData, type);
+    }
+    const QString path = UriList::firstLocalFile(mimeData);
+    if (!path.isEmpty())
+        return takeImageFile(path);
+    showAlert(QStringLiteral("Paste Error"), QStringLiteral("Sorry, but the past operation failed"));
+    return false;
+}
+
+bool IconControlButton::takeImageData(const QMimeData& mimeData, const QString& type)
+{
+    QImage image;
+    if (type == qtImageType)
+        image = qvariant_cast<QImage>(mimeData.imageData());
+    else
+        image =
+            QImage::fromData(mimeData.data(type), type.section(QLatin1Char('/'), 1).toLatin1().constData());
+    // Data that is no image is a failed paste, not a silent success that changed nothing.
+    if (image.isNull()) {
+        showAlert(QStringLiteral("Paste Error"), QStringLiteral("Sorry, but the past operation failed"));
+        return false;
+    }
+    Q_EMIT updateIconForCurrentLink(image);
+    return true;
+}
+
+bool IconControlButton::takeImageFile(const QString& path)
+{
+    QImageReader reader(path);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        showAlert(QStringLiteral("File Reading Error"),
+                  QStringLiteral("Sorry, but I failed to open the file at \"%1\"").arg(path));
+        return false;
+    }
+    Q_EMIT updateIconForCurrentLink(image);
+    return true;
+}
+
+void IconControlButton::showAlert(const QString& title, const QString& text)
+{
+    if (m_alerts)
+        m_alerts->runAlert({title, text, {}, Alerts::Presentation::Modal});
+}

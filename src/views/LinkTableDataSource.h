@@ -1,0 +1,37 @@
+#pragma once
+
+#include "model/Link.h"
+#include "views/TableDataSource.h"
+
+#include <memory>
+
+// Feeds the link table from the own list of links of the one selected orbel and carries out the link
+// commands on that very list. It never reloads the table, touches its selection or marks the profile.
+class LinkTableDataSource : public TableDataSource
+{
+public:
+    static const QString titleColumn;
+    static const QString urlColumn;
+
+    // The list shown; null while not exactly one orbel is selected, and then the table has no rows.
+    std::shared_ptr<LinkList> links() const { return m_links; }
+    void setLinks(std::shared_ptr<LinkList> links) { m_links = std::move(links); }
+
+    int numberOfRowsInTableView() const override;
+    QVariant tableView(const QString& column, int row) const override;
+    void tableView(const QVariant& value, const QString& column, int row) override;
+    QList<const void*> rowIdentities() const override;
+
+    // Appends a new link with the defaults and that icon file name; without a list it is dropped.
+    void addLink(const QString& iconFilename);
+    // Appends a new link: an empty or null title or URL and a null icon keep the new link's defaults; the
+    // icon file name is always taken, a null one too. Without a list the link is dropped.
+    void addLink(const QString& title, const QString& url, const QImage& icon, const QString& iconFilename);
+    // Removes the links at rows (positions before the removal), by identity. Rows outside are ignored.
+    void removeLinks(const RowIndexSet& rows);
+    // Gives the link at index that icon, its icon file name unchanged; an index outside changes nothing.
+    void setLinkIcon(const QImage& icon, int index);
+
+private:
+    std::shared_ptr<LinkList> m_links;
+};

@@ -1,0 +1,3 @@
+#include "views/TableDataSource.h"
+
+const QString TableDataSource::unknownColumn = QStringLiteral("Unknown column");

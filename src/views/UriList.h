@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QUrl>
+
+class QMimeData;
+
+// The "text/uri-list" drag format, read by its own rules: one URI a line, lines starting with "#" are
+// comments. QMimeData::urls() takes comment lines for URIs.
+class UriList
+{
+public:
+    UriList() = delete;
+
+    static const QString mimeType;
+
+    // The valid URIs in list order.
+    static QList<QUrl> parse(const QByteArray& text);
+    // The local path of the first URI of the drag's list when that URI names a local file; null otherwise.
+    static QString firstLocalFile(const QMimeData& mimeData);
+};
