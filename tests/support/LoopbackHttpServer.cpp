@@ -79,7 +79,7 @@ CannedResponse CannedResponse::content(const QByteArray& body, const QByteArray&
 {
     CannedResponse response;
     response.body = body;
-    response.headers.append({"Content-Type", contentType});
+    response.headers.emplaceBack("Content-Type", contentType);
     return response;
 }
 
@@ -87,7 +87,7 @@ CannedResponse CannedResponse::redirect(const QByteArray& location, int status)
 {
     CannedResponse response;
     response.status = status;
-    response.headers.append({"Location", location});
+    response.headers.emplaceBack("Location", location);
     return response;
 }
 
@@ -177,17 +177,15 @@ QList<QByteArray> LoopbackHttpServer::requestHeads() const
 void LoopbackHttpServer::acceptConnections()
 {
     while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+        // One request per connection: every answer closes it.
         auto received = std::make_shared<QByteArray>();
         QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, received] {
-            if (received->isNull())
-                return; // answered already
             received->append(socket->readAll());
             const qsizetype end = received->indexOf("\r\n\r\n");
             if (end < 0)
                 return;
-            const QByteArray head = received->left(end);
-            *received = QByteArray();
-            answer(socket, head);
+            QObject::disconnect(socket, &QTcpSocket::readyRead, socket, nullptr);
+            answer(socket, received->first(end));
         });
         QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     }

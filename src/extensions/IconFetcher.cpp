@@ -1,0 +1,162 @@
+#include "extensions/IconFetcher.h"
+
+#include <QBuffer>
+#include <QEventLoop>
+#include <QImageReader>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+bool isWebScheme(const QString& scheme)
+{
+    return scheme == QStringLiteral("http") || scheme == QStringLiteral("https");
+}
+
+qint64 pixelsOf(const QSize& size)
+{
+    return qint64(size.width()) * size.height();
+}
+
+QNetworkRequest requestFor(const QUrl& url)
+{
+    QNetworkRequest request(url);
+    // Redirects are followed by hand so that the count, the scheme rule and the time bound cover the
+    // whole chain.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    // Asking for the plain body keeps the size bound a bound on memory: nothing is inflated behind our
+    // back, and a body the server compresses anyway is no readable image.
+    request.setRawHeader("Accept-Encoding", "identity");
+    return request;
+}
+
+} // namespace
+
+struct IconFetcher::Response
+{
+    std::optional<Outcome> failure;
+    QUrl redirect;
+    QByteArray body;
+};
+
+IconFetcher::IconFetcher() = default;
+
+IconFetcher::IconFetcher(Limits limits) : m_limits(limits) {}
+
+IconFetcher::~IconFetcher() = default;
+
+IconFetcher::Result IconFetcher::fetch(const QUrl& url)
+{
+    if (!url.isValid() || !isWebScheme(url.scheme()))
+        return {QImage(), Outcome::UnsupportedScheme};
+    const QDeadlineTimer deadline(m_limits.timeout);
+    QUrl current = url;
+    for (int redirects = 0;; ++redirects) {
+        const Response response = get(current, deadline);
+        if (response.failure)
+            return {QImage(), *response.failure};
+        if (response.redirect.isEmpty()) {
+            const QImage image = largestImage(response.body, m_limits.maxImagePixels);
+            return {image, image.isNull() ? Outcome::NotAnImage : Outcome::Image};
+        }
+        if (redirects == m_limits.maxRedirects)
+            return {QImage(), Outcome::TooManyRedirects};
+        const QUrl next = current.resolved(response.redirect);
+        if (!redirectAllowed(current, next))
+            return {QImage(), Outcome::RedirectRefused};
+        current = next;
+    }
+}
+
+IconFetcher::Response IconFetcher::get(const QUrl& url, const QDeadlineTimer& deadline)
+{
+    if (deadline.hasExpired())
+        return {Outcome::TimedOut, {}, {}};
+    if (!m_network)
+        m_network = std::make_unique<QNetworkAccessManager>();
+    // The response outlives the reply, so that nothing the reply signals while it goes can reach it.
+    Response response;
+    const std::unique_ptr<QNetworkReply> reply(m_network->get(requestFor(url)));
+    const auto fail = [&](Outcome outcome) {
+        if (!response.failure)
+            response.failure = outcome;
+        reply->abort();
+    };
+    const auto take = [&] {
+        response.body.append(reply->readAll());
+        if (response.body.size() > m_limits.maxBodyBytes)
+            fail(Outcome::TooLarge);
+    };
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, [&] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > m_limits.maxBodyBytes)
+            fail(Outcome::TooLarge);
+    });
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, take);
+
+    QEventLoop loop;
+    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] { fail(Outcome::TimedOut); });
+    timer.start(std::chrono::milliseconds(std::max<qint64>(deadline.remainingTime(), 0)));
+    if (!reply->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    timer.stop();
+    // The loop also ends when the application quits.
+    if (!reply->isFinished())
+        fail(Outcome::NetworkError);
+    if (response.failure)
+        return response;
+
+    take();
+    if (response.failure)
+        return response;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QUrl target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+    if (status >= 300 && status < 400 && !target.isEmpty()) {
+        response.redirect = target;
+        response.body.clear();
+        return response;
+    }
+    if (reply->error() != QNetworkReply::NoError)
+        response.failure = status != 0 ? Outcome::HttpError : Outcome::NetworkError;
+    else if (status < 200 || status >= 300)
+        response.failure = Outcome::HttpError;
+    return response;
+}
+
+bool IconFetcher::redirectAllowed(const QUrl& from, const QUrl& to)
+{
+    if (!to.isValid() || !isWebScheme(to.scheme()) || to.host().isEmpty())
+        return false;
+    return !(from.scheme() == QStringLiteral("https") && to.scheme() != QStringLiteral("https"));
+}
+
+QImage IconFetcher::largestImage(const QByteArray& data, qint64 maxImagePixels)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    QImage largest;
+    const int count = std::max(reader.imageCount(), 1);
+    for (int index = 0; index < count; ++index) {
+        // Only formats that hold several images side by side can jump; an animation stops at its first
+        // frame.
+        if (index > 0 && !reader.jumpToImage(index))
+            break;
+        const QSize declared = reader.size();
+        if (declared.isValid() && pixelsOf(declared) > maxImagePixels)
+            continue;
+        const QImage image = reader.read();
+        if (!image.isNull() && pixelsOf(image.size()) <= maxImagePixels &&
+            pixelsOf(image.size()) > pixelsOf(largest.size()))
+            largest = image;
+    }
+    return largest;
+}

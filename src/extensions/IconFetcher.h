@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QImage>
+#include <QUrl>
+#include <chrono>
+#include <memory>
+
+class QNetworkAccessManager;
+
+// Fetches a small image from a web server and waits for it, for a caller that needs the answer before it
+// goes on (a drop is handled to its end before the next event). The wait runs a local event loop that
+// leaves user input queued, so the window repaints but no click or key reaches the application meanwhile;
+// a busy cursor around the call is the caller's business. Every fetch is bounded, because the server is
+// whatever a dropped address names: in time (the whole redirect chain included), in body size, in
+// redirects (never from https to http), and in the size of the decoded image.
+class IconFetcher
+{
+public:
+    struct Limits
+    {
+        std::chrono::milliseconds timeout{10'000};
+        qint64 maxBodyBytes = 2 * 1024 * 1024;
+        int maxRedirects = 5;
+        // Checked against the image's header before its pixels are decoded, in addition to Qt's own
+        // allocation limit, which stays on.
+        qint64 maxImagePixels = 4096 * 4096;
+    };
+
+    enum class Outcome
+    {
+        Image,
+        UnsupportedScheme,
+        NetworkError,
+        HttpError,
+        TimedOut,
+        TooLarge,
+        TooManyRedirects,
+        RedirectRefused,
+        NotAnImage,
+    };
+
+    struct Result
+    {
+        QImage image; // null unless outcome is Image
+        Outcome outcome = Outcome::NotAnImage;
+    };
+
+    IconFetcher();
+    explicit IconFetcher(Limits limits);
+    ~IconFetcher();
+    IconFetcher(const IconFetcher&) = delete;
+    IconFetcher& operator=(const IconFetcher&) = delete;
+
+    const Limits& limits() const { return m_limits; }
+
+    // The image at url (http or https), following redirects. An image file holding several images (an
+    // ICO with several sizes) gives its largest; an animation gives its first frame.
+    Result fetch(const QUrl& url);
+
+    // Whether a redirect from one address to another may be followed: only to http or https, and never
+    // from https down to http.
+    static bool redirectAllowed(const QUrl& from, const QUrl& to);
+
+    // The largest image that data holds, or a null image when it holds none within maxImagePixels.
+    static QImage largestImage(const QByteArray& data, qint64 maxImagePixels);
+
+private:
+    struct Response;
+    Response get(const QUrl& url, const QDeadlineTimer& deadline);
+
+    Limits m_limits;
+    std::unique_ptr<QNetworkAccessManager> m_network;
+};

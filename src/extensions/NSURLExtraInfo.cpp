@@ -1,0 +1,63 @@
+#include "extensions/NSURLExtraInfo.h"
+
+#include "extensions/IconFetcher.h"
+
+namespace {
+
+// Upper case for the first character of each blank-separated word, lower case for the rest.
+QString capitalized(const QString& text)
+{
+    QString result;
+    result.reserve(text.size());
+    bool wordStart = true;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(i, length);
+        result += wordStart ? character.toUpper() : character.toLower();
+        wordStart = character.at(0).isSpace();
+        i += length;
+    }
+    return result;
+}
+
+} // namespace
+
+QString NSURLExtraInfo::bestTitle(const QUrl& url)
+{
+    const QString host = url.host();
+    if (host.isEmpty())
+        return {};
+    const QStringList components = host.split(QLatin1Char('.'));
+    if (components.size() < 2)
+        return {};
+    return capitalized(components.at(components.size() - 2));
+}
+
+QUrl NSURLExtraInfo::bestIconUrl(const QUrl& url)
+{
+    const QString whole = url.toString(QUrl::FullyEncoded);
+    const QString separator = QStringLiteral("://");
+    const qsizetype schemeEnd = whole.indexOf(separator);
+    QString host = url.host(QUrl::FullyEncoded);
+    if (schemeEnd < 0 || host.isEmpty())
+        return {};
+    // An IPv6 address is a host only between brackets.
+    if (host.contains(QLatin1Char(':')))
+        host = QLatin1Char('[') + host + QLatin1Char(']');
+    return QUrl(whole.left(schemeEnd + separator.size()) + host + QStringLiteral("/favicon.ico"),
+                QUrl::StrictMode);
+}
+
+QImage NSURLExtraInfo::bestIcon(const QUrl& url)
+{
+    IconFetcher fetcher;
+    return bestIcon(url, fetcher);
+}
+
+QImage NSURLExtraInfo::bestIcon(const QUrl& url, IconFetcher& fetcher)
+{
+    const QUrl iconUrl = bestIconUrl(url);
+    if (!iconUrl.isValid())
+        return {};
+    return fetcher.fetch(iconUrl).image;
+}
