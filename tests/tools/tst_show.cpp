@@ -1,0 +1,167 @@
+#include "PageFolderFixture.h"
+#include "ToolProcess.h"
+#include "model/OrbelProfile.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestShow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void printsKeysInOrderWithIconsAndEscapes();
+    void jsonHoldsEveryValueAsRead();
+    void folderArgumentForms_data();
+    void folderArgumentForms();
+    void unreadableFolder_data();
+    void unreadableFolder();
+};
+
+void TestShow::printsKeysInOrderWithIconsAndEscapes()
+{
+    QTemporaryDir base;
+    const QString page = PageFolderFixture::make(
+        base.path(), QStringLiteral("page.rizava"),
+        QStringLiteral("<Profile title=\"Mine \\ \u00e9 \U0001F600\">\n\n"
+                       "<Orbel title=\"News\">\n"
+                       "<Link title=\"Daily &quot;Tab&quot;\there\" iconFilename=\"icon_1.png\" "
+                       "URL=\"http://news.example/?a=1&amp;b\"/>\n"
+                       "<Link title=\"Other\" iconFilename=\"icon_2.png\" URL=\"http://other.example/\"/>\n"
+                       "</Orbel>\n"
+                       "<Orbel title=\"Empty\">\n"
+                       "</Orbel>\n\n"
+                       "</Profile>\n"));
+    QVERIFY(!page.isNull());
+    QVERIFY(PageFolderFixture::writeIcon(page, QStringLiteral("icon_1.png"),
+                                         PageFolderFixture::solidImage(100, 0xff336699)));
+
+    const ToolRun run = runTool({QStringLiteral("show"), page});
+
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    // icon_2.png is missing, so that link still holds the shared default image.
+    QCOMPARE(QString::fromUtf8(run.out),
+             QStringLiteral(
+                 "{\"title\": \"Mine \\\\ \u00e9 \U0001F600\", \"orbels\": [{\"title\": \"News\", \"links\": "
+                 "[{\"title\": \"Daily \\\"Tab\\\"\\there\", \"url\": \"http://news.example/?a=1&amp;b\", "
+                 "\"iconFilename\": \"icon_1.png\", \"icon\": {\"width\": 100, \"height\": 100, \"default\": "
+                 "false}}, {\"title\": \"Other\", \"url\": \"http://other.example/\", \"iconFilename\": "
+                 "\"icon_2.png\", \"icon\": {\"width\": 80, \"height\": 80, \"default\": true}}]}, "
+                 "{\"title\": \"Empty\", \"links\": []}]}\n"));
+}
+
+void TestShow::jsonHoldsEveryValueAsRead()
+{
+    const QStringList values{
+        QStringLiteral("back\\slash and \"quotes\""), QStringLiteral("controls \u0001\u001f\r\n\b\f end"),
+        QStringLiteral("<b>&amp; \u2028 \U0001F600 \u00fc</b>"), QStringLiteral("plain")};
+    OrbelProfile profile;
+    profile.setTitle(values.at(0));
+    for (const QString& value : values) {
+        auto orbel = std::make_shared<Orbel>();
+        orbel->setTitle(value);
+        auto link = std::make_shared<Link>();
+        link->setTitle(value);
+        link->setUrl(QStringLiteral("http://example.org/") + value);
+        link->setIconFilename(QStringLiteral("icon_1.png"));
+        orbel->links()->append(link);
+        profile.rizava()->append(orbel);
+    }
+    QTemporaryDir base;
+    QVERIFY(profile.saveToBaseFolder(base.path(), QStringLiteral("page.rizava")));
+    const auto read =
+        OrbelProfile::OrbelProfileWithContentsOfBaseFolder(base.path(), QStringLiteral("page.rizava"));
+    QVERIFY(read);
+
+    const ToolRun run = runTool({QStringLiteral("show"), base.filePath(QStringLiteral("page.rizava"))});
+
+    QCOMPARE(run.exitCode, 0);
+    QJsonParseError error;
+    const QJsonObject json = QJsonDocument::fromJson(run.out, &error).object();
+    QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
+    QCOMPARE(json.value(QStringLiteral("title")).toString(), read->title());
+    const QJsonArray orbels = json.value(QStringLiteral("orbels")).toArray();
+    QCOMPARE(orbels.size(), read->rizava()->size());
+    for (qsizetype i = 0; i < orbels.size(); ++i) {
+        const Orbel& orbel = *read->rizava()->at(i);
+        QCOMPARE(orbels.at(i)[QStringLiteral("title")].toString(), orbel.title());
+        const QJsonArray links = orbels.at(i)[QStringLiteral("links")].toArray();
+        QCOMPARE(links.size(), orbel.links()->size());
+        const Link& link = *orbel.links()->at(0);
+        QCOMPARE(links.at(0)[QStringLiteral("title")].toString(), link.title());
+        QCOMPARE(links.at(0)[QStringLiteral("url")].toString(), link.url());
+        QCOMPARE(links.at(0)[QStringLiteral("iconFilename")].toString(), link.iconFilename());
+    }
+}
+
+void TestShow::folderArgumentForms_data()
+{
+    QTest::addColumn<QString>("argument");
+
+    QTest::newRow("relative") << QStringLiteral("page.rizava");
+    QTest::newRow("trailing slash") << QStringLiteral("page.rizava/");
+    QTest::newRow("dot and doubled slashes") << QStringLiteral("./page.rizava//.");
+    QTest::newRow("dot dot") << QStringLiteral("other/../page.rizava");
+}
+
+// Every spelling of the same folder reads that folder, never a "." inside it.
+void TestShow::folderArgumentForms()
+{
+    QFETCH(QString, argument);
+    QTemporaryDir base;
+    QVERIFY(QDir(base.path()).mkdir(QStringLiteral("other")));
+    QVERIFY(!PageFolderFixture::make(base.path(), QStringLiteral("page.rizava"),
+                                     QStringLiteral("<Profile title=\"Found\">\n\n\n</Profile>\n"))
+                 .isNull());
+
+    const ToolRun run = runTool({QStringLiteral("show"), argument}, base.path());
+
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QByteArray("{\"title\": \"Found\", \"orbels\": []}\n"));
+}
+
+void TestShow::unreadableFolder_data()
+{
+    QTest::addColumn<QString>("argument");
+
+    QTest::newRow("missing") << QStringLiteral("missing.rizava");
+    QTest::newRow("no profile file") << QStringLiteral("noprofile.rizava");
+    QTest::newRow("no icons folder") << QStringLiteral("noicons.rizava");
+    QTest::newRow("not a profile") << QStringLiteral("garbage.rizava");
+    QTest::newRow("a plain file") << QStringLiteral("file.rizava");
+    QTest::newRow("the root") << QStringLiteral("/");
+    QTest::newRow("empty") << QString();
+}
+
+void TestShow::unreadableFolder()
+{
+    QFETCH(QString, argument);
+    QTemporaryDir base;
+    QDir dir(base.path());
+    QVERIFY(dir.mkpath(QStringLiteral("noprofile.rizava/icons")));
+    QVERIFY(!PageFolderFixture::make(base.path(), QStringLiteral("noicons.rizava"),
+                                     QStringLiteral("<Profile title=\"x\">\n\n\n</Profile>\n"))
+                 .isNull());
+    QVERIFY(dir.rmdir(QStringLiteral("noicons.rizava/icons")));
+    QVERIFY(!PageFolderFixture::make(base.path(), QStringLiteral("garbage.rizava"), QStringLiteral("<Orbel>"))
+                 .isNull());
+    QFile file(dir.filePath(QStringLiteral("file.rizava")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    for (const QString& command : {QStringLiteral("show"), QStringLiteral("review")}) {
+        const ToolRun run = runTool({command, argument}, base.path());
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(run.out, QByteArray());
+        QCOMPARE(run.err, loadFailedLine);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestShow)
+#include "tst_show.moc"

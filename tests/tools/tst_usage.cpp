@@ -1,0 +1,69 @@
+#include "ToolProcess.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestUsage : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void wrongUsage_data();
+    void wrongUsage();
+    void helpListsEveryCommand();
+    void buildRefusesTheRootAsPageFolder();
+};
+
+void TestUsage::wrongUsage_data()
+{
+    QTest::addColumn<QStringList>("args");
+
+    QTest::newRow("nothing") << QStringList();
+    QTest::newRow("unknown command") << QStringList{QStringLiteral("frobnicate"), QStringLiteral("x")};
+    QTest::newRow("command in upper case") << QStringList{QStringLiteral("SHOW"), QStringLiteral("x")};
+    QTest::newRow("show without folder") << QStringList{QStringLiteral("show")};
+    QTest::newRow("show with two folders")
+        << QStringList{QStringLiteral("show"), QStringLiteral("a"), QStringLiteral("b")};
+    QTest::newRow("review without folder") << QStringList{QStringLiteral("review")};
+    QTest::newRow("build without folder") << QStringList{QStringLiteral("build"), QStringLiteral("p.json")};
+    QTest::newRow("build with three") << QStringList{QStringLiteral("build"), QStringLiteral("p.json"),
+                                                     QStringLiteral("a"), QStringLiteral("b")};
+}
+
+void TestUsage::wrongUsage()
+{
+    QFETCH(QStringList, args);
+    QTemporaryDir cwd;
+
+    const ToolRun run = runTool(args, cwd.path());
+
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.out, QByteArray());
+    QVERIFY2(run.err.startsWith("usage: rizava-tool COMMAND"), run.err);
+    QVERIFY(QDir(cwd.path()).isEmpty());
+}
+
+void TestUsage::helpListsEveryCommand()
+{
+    const ToolRun run = runTool({QStringLiteral("--help")});
+
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QByteArray());
+    QVERIFY(run.out.startsWith("usage: rizava-tool COMMAND"));
+    for (const char* call : {"\n  show FOLDER ", "\n  review FOLDER ", "\n  build JSON_FILE FOLDER "})
+        QVERIFY2(run.out.contains(call), call);
+}
+
+void TestUsage::buildRefusesTheRootAsPageFolder()
+{
+    QTemporaryDir cwd;
+
+    const ToolRun run =
+        runTool({QStringLiteral("build"), QStringLiteral("p.json"), QStringLiteral("/")}, cwd.path());
+
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.err, QByteArray("FOLDER must name a folder inside another folder\n"));
+}
+
+QTEST_GUILESS_MAIN(TestUsage)
+#include "tst_usage.moc"
