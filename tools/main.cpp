@@ -1,4 +1,6 @@
 #include "BuildCommand.h"
+#include "FaviconCommand.h"
+#include "PolishCommand.h"
 #include "ReviewCommand.h"
 #include "ShowCommand.h"
 #include "ToolOutput.h"
@@ -26,6 +28,10 @@ constexpr std::array commands{
             runReviewCommand},
     Command{"build", "JSON_FILE FOLDER", 2, "save the page described by JSON_FILE as the page folder FOLDER",
             runBuildCommand},
+    Command{"polish", "IMAGE OUT.png", 2, "write the image file IMAGE as a link icon, polished, to OUT.png",
+            runPolishCommand},
+    Command{"favicon", "URL OUT.png", 2,
+            "print the title of URL, write its site's icon, polished, to OUT.png", runFaviconCommand},
 };
 
 QString usageText()
@@ -51,8 +57,8 @@ QString usageText()
             "a link's \"iconFile\": \"IMAGE\" gives it that image (a path relative to the JSON file), "
             "polished\n"
             "as every new icon is.\n\n"
-            "Exit status: 0 done; 1 review found something, or the save failed; 2 wrong usage, or something\n"
-            "that could not be read.\n")
+            "Exit status: 0 done; 1 review found something, the save failed, or favicon got no icon;\n"
+            "2 wrong usage, or something that could not be read.\n")
             .arg(QStringLiteral("help"), -26);
     return text;
 }

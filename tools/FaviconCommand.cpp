@@ -1,0 +1,66 @@
+#include "FaviconCommand.h"
+
+#include "ToolOutput.h"
+#include "extensions/IconFetcher.h"
+#include "extensions/NSURLExtraInfo.h"
+#include "imaging/NSImageTransforms.h"
+
+#include <QUrl>
+
+namespace {
+
+int fail(int status, const QString& message)
+{
+    ToolOutput::printError(QStringLiteral("rizava-tool favicon: ") + message);
+    return status;
+}
+
+QString reasonFor(IconFetcher::Outcome outcome, const IconFetcher::Limits& limits)
+{
+    switch (outcome) {
+    case IconFetcher::Outcome::Image:
+        break;
+    case IconFetcher::Outcome::UnsupportedScheme:
+        return QStringLiteral("only http and https are fetched");
+    case IconFetcher::Outcome::NetworkError:
+        return QStringLiteral("the server could not be reached");
+    case IconFetcher::Outcome::HttpError:
+        return QStringLiteral("the server gave no file");
+    case IconFetcher::Outcome::TimedOut:
+        return QStringLiteral("no answer within %1 ms").arg(limits.timeout.count());
+    case IconFetcher::Outcome::TooLarge:
+        return QStringLiteral("more than %1 bytes").arg(limits.maxBodyBytes);
+    case IconFetcher::Outcome::TooManyRedirects:
+        return QStringLiteral("more than %1 redirects").arg(limits.maxRedirects);
+    case IconFetcher::Outcome::RedirectRefused:
+        return QStringLiteral("a redirect to a less safe address");
+    case IconFetcher::Outcome::NotAnImage:
+        return QStringLiteral("no readable image");
+    }
+    return {};
+}
+
+} // namespace
+
+int runFaviconCommand(const QStringList& args)
+{
+    if (args.size() != 2)
+        return fail(2, QStringLiteral("usage: rizava-tool favicon URL OUT.png"));
+    const QUrl url(args.at(0), QUrl::StrictMode);
+    if (!url.isValid() || url.isRelative())
+        return fail(2, QStringLiteral("not an absolute address: %1").arg(args.at(0)));
+
+    ToolOutput::printOut(NSURLExtraInfo::bestTitle(url) + QLatin1Char('\n'));
+
+    const QUrl iconUrl = NSURLExtraInfo::bestIconUrl(url);
+    if (!iconUrl.isValid())
+        return fail(1, QStringLiteral("no icon: the address has no host"));
+    IconFetcher fetcher;
+    const IconFetcher::Result result = fetcher.fetch(iconUrl);
+    if (result.image.isNull())
+        return fail(1, QStringLiteral("no icon at %1: %2")
+                           .arg(iconUrl.toString(), reasonFor(result.outcome, fetcher.limits())));
+    if (!NSImageTransforms::saveImage(NSImageTransforms::polishLinkIcon(result.image), args.at(1)))
+        return fail(1, QStringLiteral("could not write %1").arg(args.at(1)));
+    return 0;
+}
