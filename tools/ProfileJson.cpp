@@ -1,5 +1,6 @@
 #include "ProfileJson.h"
 
+#include "imaging/ImageFileReader.h"
 #include "imaging/NSImageTransforms.h"
 #include "model/OrbelProfile.h"
 
@@ -145,9 +146,10 @@ private:
     QImage polishedIcon(const QString& file, const QString& where)
     {
         const QString path = QDir(m_imageFolder).absoluteFilePath(file);
-        const QImage image(path);
+        QString message;
+        const QImage image = ImageFileReader::read(path, &message);
         if (image.isNull()) {
-            fail(QStringLiteral("cannot read the image %1 of %2").arg(path, where));
+            fail(QStringLiteral("cannot use the image %1 of %2: %3").arg(path, where, message));
             return {};
         }
         return NSImageTransforms::polishLinkIcon(image);

@@ -37,7 +37,7 @@ constexpr std::array commands{
 QString usageText()
 {
     QString text = QStringLiteral("usage: rizava-tool COMMAND ARGUMENTS...\n\n"
-                                  "Runs the Rizava application's own code on page folders.\n\n"
+                                  "Runs the Rizava application's own code on page folders and icons.\n\n"
                                   "Commands:\n");
     for (const Command& command : commands) {
         const QString call =

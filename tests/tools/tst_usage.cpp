@@ -50,7 +50,8 @@ void TestUsage::helpListsEveryCommand()
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.err, QByteArray());
     QVERIFY(run.out.startsWith("usage: rizava-tool COMMAND"));
-    for (const char* call : {"\n  show FOLDER ", "\n  review FOLDER ", "\n  build JSON_FILE FOLDER "})
+    for (const char* call : {"\n  show FOLDER ", "\n  review FOLDER ", "\n  build JSON_FILE FOLDER ",
+                             "\n  polish IMAGE OUT.png "})
         QVERIFY2(run.out.contains(call), call);
 }
 
