@@ -20,9 +20,31 @@ QJsonObject linkObject(const Link& link)
 QJsonObject orbelObject(const Orbel& orbel)
 {
     QJsonArray links;
-    for (const auto& link : *orbel.links())
-        links.append(linkObject(*link));
+    if (orbel.links()) {
+        for (const auto& link : *orbel.links()) {
+            if (link)
+                links.append(linkObject(*link));
+        }
+    }
     return QJsonObject{{QStringLiteral("title"), orbel.title()}, {QStringLiteral("links"), links}};
+}
+
+// Every character outside ASCII becomes a \u escape (they all stand inside JSON strings), so the data reads
+// the same whatever character set a web server announces for the file, and U+2028 and U+2029, which older
+// script parsers take for line ends, cannot break the statement.
+QByteArray asciiOnly(const QByteArray& utf8Json)
+{
+    const QString json = QString::fromUtf8(utf8Json);
+    QByteArray ascii;
+    ascii.reserve(json.size());
+    for (const QChar character : json) {
+        const char16_t code = character.unicode();
+        if (code < 0x80)
+            ascii.append(char(code));
+        else
+            ascii.append("\\u" + QByteArray::number(code, 16).rightJustified(4, '0'));
+    }
+    return ascii;
 }
 
 } // namespace
@@ -30,12 +52,12 @@ QJsonObject orbelObject(const Orbel& orbel)
 QByteArray PageScript::forProfile(const OrbelProfile& profile)
 {
     QJsonArray orbels;
-    for (const auto& orbel : *profile.rizava())
-        orbels.append(orbelObject(*orbel));
+    if (profile.rizava()) {
+        for (const auto& orbel : *profile.rizava()) {
+            if (orbel)
+                orbels.append(orbelObject(*orbel));
+        }
+    }
     const QJsonObject root{{QStringLiteral("title"), profile.title()}, {QStringLiteral("orbels"), orbels}};
-    // JSON text may hold U+2028 and U+2029, which older script parsers take for line ends; escaping them
-    // keeps the script valid everywhere.
-    QByteArray json = QJsonDocument(root).toJson(QJsonDocument::Compact);
-    json.replace("\xE2\x80\xA8", "\\u2028").replace("\xE2\x80\xA9", "\\u2029");
-    return "window.rizavaProfile = " + json + ";\n";
+    return "window.rizavaProfile = " + asciiOnly(QJsonDocument(root).toJson(QJsonDocument::Compact)) + ";\n";
 }

@@ -13,6 +13,6 @@ public:
 
     static const char* const fileName;
 
-    // "window.rizavaProfile = {...};" with the title, and the orbels and links in order, in UTF-8.
+    // "window.rizavaProfile = {...};" with the title, and the orbels and links in order, all in ASCII.
     static QByteArray forProfile(const OrbelProfile& profile);
 };

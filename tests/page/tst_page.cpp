@@ -1,0 +1,916 @@
+// The saved page as a user meets it: a page folder made by rizava-tool, shown by real headless Chromium,
+// opened from disk and from a web server on loopback, driven over the DevTools protocol.
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QWebSocket>
+#include <QtTest>
+#include <optional>
+
+namespace {
+
+constexpr int timeoutMs = 30000;
+
+// A value as compact JSON text, for comparisons that print readably when they fail.
+QString compact(const QJsonValue& value)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact))
+        .mid(1)
+        .chopped(1);
+}
+
+// The page names its icon files as JavaScript's encodeURIComponent does.
+QString encodeUriComponent(const QString& text)
+{
+    return QString::fromUtf8(QUrl::toPercentEncoding(text, "!*'()"));
+}
+
+// Serves the files below one folder over http on loopback, as the user's own web server would, and keeps
+// the path of every request so a test can see what the page asked for.
+class LoopbackServer
+{
+public:
+    bool listen(const QString& root)
+    {
+        m_root = QDir(root).canonicalPath();
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] { acceptAll(); });
+        return m_server.listen(QHostAddress::LocalHost);
+    }
+
+    QString origin() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+    QStringList requests() const { return m_requests; }
+    void clearRequests() { m_requests.clear(); }
+
+private:
+    void acceptAll()
+    {
+        while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { serve(socket); });
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    }
+
+    void serve(QTcpSocket* socket)
+    {
+        if (!socket->peek(socket->bytesAvailable()).contains("\r\n\r\n"))
+            return;
+        const QList<QByteArray> requestLine = socket->readAll().split('\n').value(0).trimmed().split(' ');
+        const QString path = QUrl::fromPercentEncoding(requestLine.value(1).split('?').value(0));
+        m_requests.append(path);
+        const QString file = QDir::cleanPath(m_root + path);
+        QFile content(file);
+        if (requestLine.value(0) != "GET" || !file.startsWith(m_root + QLatin1Char('/')) ||
+            !content.open(QIODevice::ReadOnly)) {
+            socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        } else {
+            const QByteArray body = content.readAll();
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + contentType(file) + "\r\nContent-Length: " +
+                          QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+        }
+        socket->disconnectFromHost();
+    }
+
+    // Like most servers, none names a character set for scripts.
+    static QByteArray contentType(const QString& file)
+    {
+        if (file.endsWith(QLatin1String(".html")))
+            return "text/html; charset=utf-8";
+        if (file.endsWith(QLatin1String(".js")))
+            return "text/javascript";
+        if (file.endsWith(QLatin1String(".png")))
+            return "image/png";
+        return "application/octet-stream";
+    }
+
+    QTcpServer m_server;
+    QString m_root;
+    QStringList m_requests;
+};
+
+// Headless Chromium with a fresh profile, spoken to over its DevTools WebSocket. Every wait ends after
+// timeoutMs with a message in error().
+class Browser
+{
+public:
+    ~Browser() { stop(); }
+
+    bool start()
+    {
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+        if (program.isEmpty())
+            return fail(QStringLiteral("chromium is not installed (scripts/deps test installs it)"));
+        if (!m_profile.isValid())
+            return fail(QStringLiteral("no temporary folder for the browser profile"));
+        m_process.setProgram(program);
+        m_process.setArguments(
+            {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
+             QStringLiteral("--no-first-run"), QStringLiteral("--disable-background-networking"),
+             QStringLiteral("--disable-component-update"), QStringLiteral("--disable-sync"),
+             QStringLiteral("--disable-quic"), QStringLiteral("--remote-debugging-port=0"),
+             QStringLiteral("--user-data-dir=") + m_profile.path(), QStringLiteral("about:blank")});
+        m_process.start();
+        const QString portFile = m_profile.filePath(QStringLiteral("DevToolsActivePort"));
+        QStringList port;
+        const bool ready = QTest::qWaitFor(
+            [&] {
+                QFile file(portFile);
+                if (file.open(QIODevice::ReadOnly))
+                    port = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+                return port.size() >= 2 || m_process.state() == QProcess::NotRunning;
+            },
+            timeoutMs);
+        if (!ready || port.size() < 2)
+            return fail(QStringLiteral("chromium did not open its DevTools port: ") +
+                        QString::fromLocal8Bit(m_process.readAllStandardError().right(2000)));
+        QObject::connect(&m_socket, &QWebSocket::textMessageReceived, &m_socket,
+                         [this](const QString& message) { receive(message); });
+        m_socket.open(QUrl(QStringLiteral("ws://127.0.0.1:%1%2").arg(port.at(0), port.at(1))));
+        if (!QTest::qWaitFor([&] { return m_socket.state() == QAbstractSocket::ConnectedState; }, timeoutMs))
+            return fail(QStringLiteral("no WebSocket to chromium's DevTools: ") + m_socket.errorString());
+        return true;
+    }
+
+    void stop()
+    {
+        m_socket.abort();
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            if (!m_process.waitForFinished(10000))
+                m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+    // Sends one command (to a page when session is given) and waits for its answer.
+    std::optional<QJsonObject> call(const QString& method, const QJsonObject& params = {},
+                                    const QString& session = {})
+    {
+        const int id = ++m_lastId;
+        QJsonObject message{{QStringLiteral("id"), id},
+                            {QStringLiteral("method"), method},
+                            {QStringLiteral("params"), params}};
+        if (!session.isEmpty())
+            message.insert(QStringLiteral("sessionId"), session);
+        m_socket.sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+        if (!QTest::qWaitFor([&] { return m_replies.contains(id); }, timeoutMs))
+            return failed(QStringLiteral("no answer to %1 within %2 s").arg(method).arg(timeoutMs / 1000));
+        const QJsonObject reply = m_replies.take(id);
+        if (reply.contains(QStringLiteral("error")))
+            return failed(method + QStringLiteral(" failed: ") +
+                          compact(reply.value(QStringLiteral("error"))));
+        return reply.value(QStringLiteral("result")).toObject();
+    }
+
+    // Takes the first event of that name for the session out of the queue, waiting for it if need be.
+    std::optional<QJsonObject> waitForEvent(const QString& method, const QString& session)
+    {
+        qsizetype index = -1;
+        if (!QTest::qWaitFor([&] { return (index = find(method, session)) >= 0; }, timeoutMs))
+            return failed(QStringLiteral("no %1 within %2 s").arg(method).arg(timeoutMs / 1000));
+        return m_events.takeAt(index).value(QStringLiteral("params")).toObject();
+    }
+
+    // Every event of that name for the session received so far, taken out of the queue.
+    QList<QJsonObject> takeEvents(const QString& method, const QString& session)
+    {
+        QList<QJsonObject> taken;
+        for (qsizetype index; (index = find(method, session)) >= 0;)
+            taken.append(m_events.takeAt(index).value(QStringLiteral("params")).toObject());
+        return taken;
+    }
+
+    QString error() const { return m_error; }
+
+private:
+    void receive(const QString& text)
+    {
+        const QJsonObject message = QJsonDocument::fromJson(text.toUtf8()).object();
+        if (message.contains(QStringLiteral("id")))
+            m_replies.insert(message.value(QStringLiteral("id")).toInt(), message);
+        else
+            m_events.append(message);
+    }
+
+    qsizetype find(const QString& method, const QString& session) const
+    {
+        for (qsizetype index = 0; index < m_events.size(); ++index) {
+            const QJsonObject& event = m_events.at(index);
+            if (event.value(QStringLiteral("method")).toString() == method &&
+                event.value(QStringLiteral("sessionId")).toString() == session)
+                return index;
+        }
+        return -1;
+    }
+
+    bool fail(const QString& message)
+    {
+        m_error = message;
+        return false;
+    }
+
+    std::nullopt_t failed(const QString& message)
+    {
+        m_error = message;
+        return std::nullopt;
+    }
+
+    QTemporaryDir m_profile;
+    QProcess m_process;
+    QWebSocket m_socket;
+    int m_lastId = 0;
+    QHash<int, QJsonObject> m_replies;
+    QList<QJsonObject> m_events;
+    QString m_error;
+};
+
+// One browser tab: navigation, scripts, keys, clicks and screenshots.
+class Tab
+{
+public:
+    Tab(Browser& browser, QString session) : m_browser(browser), m_session(std::move(session)) {}
+
+    std::optional<QJsonObject> call(const QString& method, const QJsonObject& params = {})
+    {
+        return m_browser.call(method, params, m_session);
+    }
+
+    bool navigate(const QString& url)
+    {
+        m_browser.takeEvents(QStringLiteral("Page.loadEventFired"), m_session);
+        const auto result = call(QStringLiteral("Page.navigate"), {{QStringLiteral("url"), url}});
+        if (!result)
+            return false;
+        if (result->contains(QStringLiteral("errorText")))
+            return fail(url + QStringLiteral(": ") + result->value(QStringLiteral("errorText")).toString());
+        return m_browser.waitForEvent(QStringLiteral("Page.loadEventFired"), m_session).has_value();
+    }
+
+    // The value of a script expression (promises awaited); nothing when the script throws.
+    std::optional<QJsonValue> evaluate(const QString& expression)
+    {
+        const auto result =
+            call(QStringLiteral("Runtime.evaluate"), {{QStringLiteral("expression"), expression},
+                                                      {QStringLiteral("returnByValue"), true},
+                                                      {QStringLiteral("awaitPromise"), true}});
+        if (!result)
+            return std::nullopt;
+        if (result->contains(QStringLiteral("exceptionDetails"))) {
+            fail(QStringLiteral("script failed: ") +
+                 compact(result->value(QStringLiteral("exceptionDetails"))));
+            return std::nullopt;
+        }
+        return result->value(QStringLiteral("result")).toObject().value(QStringLiteral("value"));
+    }
+
+    // One key as the keyboard sends it: down, then up.
+    bool press(const QString& key)
+    {
+        static const QHash<QString, std::pair<QString, int>> keys{
+            {QStringLiteral("Enter"), {QStringLiteral("Enter"), 13}},
+            {QStringLiteral("Escape"), {QStringLiteral("Escape"), 27}},
+            {QStringLiteral("Tab"), {QStringLiteral("Tab"), 9}},
+            {QStringLiteral("End"), {QStringLiteral("End"), 35}},
+            {QStringLiteral("Home"), {QStringLiteral("Home"), 36}},
+            {QStringLiteral("ArrowLeft"), {QStringLiteral("ArrowLeft"), 37}},
+            {QStringLiteral("ArrowUp"), {QStringLiteral("ArrowUp"), 38}},
+            {QStringLiteral("ArrowRight"), {QStringLiteral("ArrowRight"), 39}},
+            {QStringLiteral("ArrowDown"), {QStringLiteral("ArrowDown"), 40}},
+            {QStringLiteral("/"), {QStringLiteral("Slash"), 191}}};
+        if (!keys.contains(key))
+            return fail(QStringLiteral("no key code for ") + key);
+        const auto [code, virtualKey] = keys.value(key);
+        QJsonObject event{{QStringLiteral("key"), key},
+                          {QStringLiteral("code"), code},
+                          {QStringLiteral("windowsVirtualKeyCode"), virtualKey}};
+        const QString text = key == QLatin1String("Enter") ? QStringLiteral("\r")
+                             : key.size() == 1             ? key
+                                                           : QString();
+        event.insert(QStringLiteral("type"),
+                     text.isEmpty() ? QStringLiteral("rawKeyDown") : QStringLiteral("keyDown"));
+        if (!text.isEmpty())
+            event.insert(QStringLiteral("text"), text);
+        if (!call(QStringLiteral("Input.dispatchKeyEvent"), event))
+            return false;
+        event.insert(QStringLiteral("type"), QStringLiteral("keyUp"));
+        event.remove(QStringLiteral("text"));
+        return call(QStringLiteral("Input.dispatchKeyEvent"), event).has_value();
+    }
+
+    bool type(const QString& text)
+    {
+        return call(QStringLiteral("Input.insertText"), {{QStringLiteral("text"), text}}).has_value();
+    }
+
+    // A left click at the centre of the element the selector finds, as a mouse makes it.
+    bool click(const QString& selector)
+    {
+        const auto centre = evaluate(
+            QStringLiteral(
+                "(() => { const e = document.querySelector(%1); e.scrollIntoView({block: 'center'});"
+                " const r = e.getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()")
+                .arg(compact(selector)));
+        if (!centre)
+            return false;
+        for (const auto* type : {"mousePressed", "mouseReleased"}) {
+            if (!call(QStringLiteral("Input.dispatchMouseEvent"),
+                      {{QStringLiteral("type"), QLatin1String(type)},
+                       {QStringLiteral("x"), centre->toArray().at(0)},
+                       {QStringLiteral("y"), centre->toArray().at(1)},
+                       {QStringLiteral("button"), QStringLiteral("left")},
+                       {QStringLiteral("clickCount"), 1}}))
+                return false;
+        }
+        return true;
+    }
+
+    // Saves a PNG of the visible page under the build folder, to look at when a test fails.
+    bool screenshot(const QString& name)
+    {
+        const auto shot = call(QStringLiteral("Page.captureScreenshot"));
+        if (!shot)
+            return false;
+        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/page-artifacts");
+        QFile file(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+        if (!QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly) ||
+            file.write(QByteArray::fromBase64(shot->value(QStringLiteral("data")).toString().toLatin1())) <=
+                0)
+            return fail(QStringLiteral("cannot write ") + file.fileName());
+        return true;
+    }
+
+    QList<QJsonObject> takeEvents(const QString& method) { return m_browser.takeEvents(method, m_session); }
+    std::optional<QJsonObject> waitForEvent(const QString& method)
+    {
+        return m_browser.waitForEvent(method, m_session);
+    }
+
+    QString error() const { return m_error.isEmpty() ? m_browser.error() : m_error; }
+
+private:
+    bool fail(const QString& message)
+    {
+        m_error = message;
+        return false;
+    }
+
+    Browser& m_browser;
+    QString m_session;
+    QString m_error;
+};
+
+struct LinkFixture
+{
+    QString title;
+    QString url;
+    QString iconFile;
+    QString iconFilename;
+};
+
+struct OrbelFixture
+{
+    QString title;
+    QList<LinkFixture> links;
+};
+
+// What the page shows, read the way a user sees it: only what is visible, link names, where each link
+// leads (null when it cannot be opened) and each icon's source, alternative text and whether it loaded.
+const QString pageStateScript = QStringLiteral(R"JS((() => {
+    const visible = (element) => element && element.checkVisibility();
+    const status = document.getElementById("status");
+    return {
+        title: document.title,
+        heading: document.querySelector("h1").textContent,
+        filter: visible(document.getElementById("filter")),
+        message: visible(status) && !status.classList.contains("quiet") ? status.textContent : null,
+        orbels: [...document.querySelectorAll("main section")].filter(visible).map((section) => ({
+            title: section.querySelector("h2").textContent,
+            links: [...section.querySelectorAll("li")].filter(visible).map((item) => {
+                const link = item.querySelector("a");
+                const image = item.querySelector("img");
+                return {
+                    title: item.querySelector(".name").textContent,
+                    href: link ? link.href : null,
+                    icon: image ? [image.getAttribute("src"), image.alt, image.complete && image.naturalWidth > 0]
+                                : null,
+                };
+            }),
+        })),
+    };
+})())JS");
+
+} // namespace
+
+class TestPage : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void showsSavedPage_data();
+    void showsSavedPage();
+    void hostileProfileRunsNoScript_data();
+    void hostileProfileRunsNoScript();
+    void filterNarrowsLinks_data();
+    void filterNarrowsLinks();
+    void enterOpensFirstMatch();
+    void keyboardMovesFocusVisibly();
+    void appearance_data();
+    void appearance();
+    void missingDataFileAsksToSaveAgain_data();
+    void missingDataFileAsksToSaveAgain();
+
+private:
+    bool buildPageFolder(const QString& name, const QString& title, const QList<OrbelFixture>& orbels);
+    QString pageUrl(const QString& mode, const QString& folderName) const;
+    QJsonObject expectedState() const;
+    QStringList requestedUrls();
+
+    QTemporaryDir m_root;
+    LoopbackServer m_server;
+    Browser m_browser;
+    std::optional<Tab> m_tab;
+    QString m_target;
+    QString m_error;
+    QString m_title;
+    QList<OrbelFixture> m_orbels;
+};
+
+namespace {
+
+const QString mainFolder = QStringLiteral("Start page.rizava");
+const QString hostileFolder = QStringLiteral("hostile.rizava");
+const QString noDataFolder = QStringLiteral("old.rizava");
+
+QString testIcon(const QString& name)
+{
+    return QStringLiteral(RIZAVA_TEST_DATA "/page/") + name;
+}
+
+} // namespace
+
+void TestPage::initTestCase()
+{
+    QVERIFY(m_root.isValid());
+    QVERIFY2(m_server.listen(m_root.path()), "cannot listen on loopback");
+    QVERIFY2(m_browser.start(), qPrintable(m_browser.error()));
+
+    QFile landing(m_root.filePath(QStringLiteral("landing.html")));
+    QVERIFY(landing.open(QIODevice::WriteOnly));
+    landing.write("<!DOCTYPE html><title>Landing</title><p>You followed a link.</p>\n");
+    landing.close();
+
+    // Non-ASCII titles travel through a script that a server sends without naming a character set.
+    m_title = QStringLiteral("Ünïcode start — my sites");
+    m_orbels = {{QStringLiteral("News"),
+                 {{QStringLiteral("Example News"), QStringLiteral("https://news.example/"),
+                   testIcon(QStringLiteral("sun.png")), QStringLiteral("icon_1.png")},
+                  {QStringLiteral("Wide icon"), QStringLiteral("http://wide.example/path?q=1&r=2"),
+                   testIcon(QStringLiteral("wide.png")), QStringLiteral("icon_2.png")},
+                  {QStringLiteral("No icon"), QStringLiteral("https://plain.example/"), QString(), QString()},
+                  {QStringLiteral("Landing page"), m_server.origin() + QStringLiteral("/landing.html"),
+                   testIcon(QStringLiteral("square.png")), QStringLiteral("icon_3.png")}}},
+                {QStringLiteral("Tools & Mail"),
+                 {{QStringLiteral("Write to me"), QStringLiteral("mailto:me@example.org"),
+                   testIcon(QStringLiteral("square.png")), QStringLiteral("icon_4.png")},
+                  {QStringLiteral("Files"), QStringLiteral("ftp://files.example/pub/"),
+                   testIcon(QStringLiteral("sun.png")), QStringLiteral("icon_5.png")},
+                  {QStringLiteral("Local notes"), QStringLiteral("file:///home/me/notes.txt"),
+                   testIcon(QStringLiteral("wide.png")), QStringLiteral("icon 6 (copy).png")},
+                  {QStringLiteral("Rocket 🚀 émigré"), QStringLiteral("https://rocket.example/launch"),
+                   testIcon(QStringLiteral("sun.png")), QStringLiteral("icon_7.png")}}}};
+    QVERIFY2(buildPageFolder(mainFolder, m_title, m_orbels), qPrintable(m_error));
+
+    QVERIFY2(buildPageFolder(noDataFolder, QStringLiteral("Old page"), m_orbels), qPrintable(m_error));
+    QVERIFY(QFile::remove(m_root.filePath(noDataFolder + QStringLiteral("/rizava.js"))));
+}
+
+void TestPage::init()
+{
+    const auto target = m_browser.call(QStringLiteral("Target.createTarget"),
+                                       {{QStringLiteral("url"), QStringLiteral("about:blank")}});
+    QVERIFY2(target, qPrintable(m_browser.error()));
+    m_target = target->value(QStringLiteral("targetId")).toString();
+    const auto attached =
+        m_browser.call(QStringLiteral("Target.attachToTarget"),
+                       {{QStringLiteral("targetId"), m_target}, {QStringLiteral("flatten"), true}});
+    QVERIFY2(attached, qPrintable(m_browser.error()));
+    m_tab.emplace(m_browser, attached->value(QStringLiteral("sessionId")).toString());
+    for (const QString& domain : {QStringLiteral("Page"), QStringLiteral("Runtime"),
+                                  QStringLiteral("Network"), QStringLiteral("Log")})
+        QVERIFY2(m_tab->call(domain + QStringLiteral(".enable")), qPrintable(m_tab->error()));
+    QVERIFY2(
+        m_tab->call(QStringLiteral("Network.setCacheDisabled"), {{QStringLiteral("cacheDisabled"), true}}),
+        qPrintable(m_tab->error()));
+    QVERIFY2(m_tab->call(QStringLiteral("Emulation.setFocusEmulationEnabled"),
+                         {{QStringLiteral("enabled"), true}}),
+             qPrintable(m_tab->error()));
+    QVERIFY2(m_tab->call(QStringLiteral("Emulation.setDeviceMetricsOverride"),
+                         {{QStringLiteral("width"), 1280},
+                          {QStringLiteral("height"), 900},
+                          {QStringLiteral("deviceScaleFactor"), 1},
+                          {QStringLiteral("mobile"), false}}),
+             qPrintable(m_tab->error()));
+    m_server.clearRequests();
+}
+
+void TestPage::cleanup()
+{
+    m_tab.reset();
+    if (!m_target.isEmpty())
+        m_browser.call(QStringLiteral("Target.closeTarget"), {{QStringLiteral("targetId"), m_target}});
+    m_target.clear();
+}
+
+bool TestPage::buildPageFolder(const QString& name, const QString& title, const QList<OrbelFixture>& orbels)
+{
+    QJsonArray orbelArray;
+    for (const OrbelFixture& orbel : orbels) {
+        QJsonArray links;
+        for (const LinkFixture& link : orbel.links) {
+            QJsonObject object{{QStringLiteral("title"), link.title}, {QStringLiteral("url"), link.url}};
+            if (!link.iconFile.isEmpty())
+                object.insert(QStringLiteral("iconFile"), link.iconFile);
+            if (!link.iconFilename.isEmpty())
+                object.insert(QStringLiteral("iconFilename"), link.iconFilename);
+            links.append(object);
+        }
+        orbelArray.append(
+            QJsonObject{{QStringLiteral("title"), orbel.title}, {QStringLiteral("links"), links}});
+    }
+    const QString json = m_root.filePath(name + QStringLiteral(".json"));
+    QFile file(json);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(QJsonDocument(
+                       QJsonObject{{QStringLiteral("title"), title}, {QStringLiteral("orbels"), orbelArray}})
+                       .toJson()) < 0) {
+        m_error = QStringLiteral("cannot write ") + json;
+        return false;
+    }
+    file.close();
+    QProcess tool;
+    tool.start(QStringLiteral(RIZAVA_TOOL_PATH), {QStringLiteral("build"), json, m_root.filePath(name)});
+    if (!tool.waitForFinished(timeoutMs) || tool.exitStatus() != QProcess::NormalExit ||
+        tool.exitCode() != 0) {
+        m_error = QStringLiteral("rizava-tool build failed: ") +
+                  QString::fromLocal8Bit(tool.readAllStandardError());
+        return false;
+    }
+    return true;
+}
+
+QString TestPage::pageUrl(const QString& mode, const QString& folderName) const
+{
+    if (mode == QLatin1String("http"))
+        return m_server.origin() + QLatin1Char('/') + QString::fromUtf8(QUrl::toPercentEncoding(folderName)) +
+               QStringLiteral("/rizava.html");
+    return QUrl::fromLocalFile(m_root.filePath(folderName + QStringLiteral("/rizava.html")))
+        .toString(QUrl::FullyEncoded);
+}
+
+QJsonObject TestPage::expectedState() const
+{
+    QJsonArray orbels;
+    for (const OrbelFixture& orbel : m_orbels) {
+        QJsonArray links;
+        for (const LinkFixture& link : orbel.links) {
+            const QJsonValue icon =
+                link.iconFilename.isEmpty()
+                    ? QJsonValue()
+                    : QJsonArray{QStringLiteral("icons/") + encodeUriComponent(link.iconFilename), link.title,
+                                 true};
+            links.append(QJsonObject{{QStringLiteral("title"), link.title},
+                                     {QStringLiteral("href"), link.url},
+                                     {QStringLiteral("icon"), icon}});
+        }
+        orbels.append(QJsonObject{{QStringLiteral("title"), orbel.title}, {QStringLiteral("links"), links}});
+    }
+    return QJsonObject{{QStringLiteral("title"), m_title},
+                       {QStringLiteral("heading"), m_title},
+                       {QStringLiteral("filter"), true},
+                       {QStringLiteral("message"), QJsonValue()},
+                       {QStringLiteral("orbels"), orbels}};
+}
+
+QStringList TestPage::requestedUrls()
+{
+    QStringList urls;
+    for (const QJsonObject& event : m_tab->takeEvents(QStringLiteral("Network.requestWillBeSent")))
+        urls.append(
+            event.value(QStringLiteral("request")).toObject().value(QStringLiteral("url")).toString());
+    return urls;
+}
+
+void TestPage::showsSavedPage_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("opened from disk") << QStringLiteral("file");
+    QTest::newRow("served over http") << QStringLiteral("http");
+}
+
+void TestPage::showsSavedPage()
+{
+    QFETCH(QString, mode);
+    const QString url = pageUrl(mode, mainFolder);
+    QVERIFY2(m_tab->navigate(url), qPrintable(m_tab->error()));
+    const auto state = m_tab->evaluate(pageStateScript);
+    QVERIFY2(state, qPrintable(m_tab->error()));
+    QVERIFY2(m_tab->screenshot(QStringLiteral("saved-page-") + mode), qPrintable(m_tab->error()));
+    QCOMPARE(compact(*state), compact(expectedState()));
+
+    // The page asks for its own files and nothing else.
+    const QString folderUrl = url.section(QLatin1Char('/'), 0, -2) + QLatin1Char('/');
+    QStringList expected{QStringLiteral("rizava.html"), QStringLiteral("rizava.js")};
+    for (const OrbelFixture& orbel : m_orbels) {
+        for (const LinkFixture& link : orbel.links) {
+            if (!link.iconFilename.isEmpty())
+                expected.append(QStringLiteral("icons/") + encodeUriComponent(link.iconFilename));
+        }
+    }
+    QStringList requested;
+    for (const QString& requestUrl : requestedUrls()) {
+        if (requestUrl.startsWith(QLatin1String("data:")))
+            continue;
+        QVERIFY2(requestUrl.startsWith(folderUrl),
+                 qPrintable(QStringLiteral("unexpected request ") + requestUrl));
+        requested.append(requestUrl.mid(folderUrl.size()));
+    }
+    requested.sort();
+    expected.sort();
+    QCOMPARE(requested, expected);
+    if (mode == QLatin1String("http"))
+        QCOMPARE(m_server.requests().size(), expected.size());
+
+    // No script error, no refused resource, no warning of the browser's own.
+    QStringList complaints;
+    for (const QJsonObject& event : m_tab->takeEvents(QStringLiteral("Runtime.exceptionThrown")))
+        complaints.append(compact(event));
+    for (const QJsonObject& event : m_tab->takeEvents(QStringLiteral("Log.entryAdded")))
+        complaints.append(compact(event));
+    QVERIFY2(complaints.isEmpty(), qPrintable(complaints.join(QLatin1Char('\n'))));
+}
+
+void TestPage::hostileProfileRunsNoScript_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("opened from disk") << QStringLiteral("file");
+    QTest::newRow("served over http") << QStringLiteral("http");
+}
+
+void TestPage::hostileProfileRunsNoScript()
+{
+    QFETCH(QString, mode);
+    // Each would call the canary if the page ever treated data as markup or opened a script address.
+    const QString title = QStringLiteral("<script>rizavaCanary('title')</script> & \"quotes\" 'too'");
+    const QList<OrbelFixture> orbels{
+        {QStringLiteral("<b>Bold</b> &amp; <img src=x onerror=\"rizavaCanary('orbel')\">"),
+         {{QStringLiteral("<img src=x onerror=rizavaCanary('img')>"),
+           QStringLiteral("javascript:rizavaCanary('url')"), testIcon(QStringLiteral("sun.png")),
+           QStringLiteral("icon_1.png")},
+          {QStringLiteral("</span><script>rizavaCanary('span')</script>"),
+           QStringLiteral(" JaVaScRiPt:rizavaCanary('mixed case')"), testIcon(QStringLiteral("square.png")),
+           QStringLiteral("x\" onerror=\"rizavaCanary('icon')")},
+          {QStringLiteral("Tab inside"), QStringLiteral("java\tscript:rizavaCanary('tab')"), QString(),
+           QString()},
+          {QStringLiteral("Data"), QStringLiteral("data:text/html,<script>rizavaCanary('data')</script>"),
+           QString(), QString()},
+          {QStringLiteral("Safe & \"sound\""), QStringLiteral("https://safe.example/?a=1&b=2"),
+           testIcon(QStringLiteral("wide.png")), QStringLiteral("icon_3.png")}}}};
+    QVERIFY2(buildPageFolder(hostileFolder, title, orbels), qPrintable(m_error));
+    QVERIFY2(m_tab->call(QStringLiteral("Runtime.addBinding"),
+                         {{QStringLiteral("name"), QStringLiteral("rizavaCanary")}}),
+             qPrintable(m_tab->error()));
+    const QString url = pageUrl(mode, hostileFolder);
+    QVERIFY2(m_tab->navigate(url), qPrintable(m_tab->error()));
+
+    const auto state = m_tab->evaluate(pageStateScript);
+    QVERIFY2(state, qPrintable(m_tab->error()));
+    QVERIFY2(m_tab->screenshot(QStringLiteral("hostile-page-") + mode), qPrintable(m_tab->error()));
+    const QJsonObject shown = state->toObject();
+    QCOMPARE(shown.value(QStringLiteral("heading")).toString(), title);
+    QCOMPARE(shown.value(QStringLiteral("title")).toString(), title);
+    const QJsonObject orbel = shown.value(QStringLiteral("orbels")).toArray().at(0).toObject();
+    QCOMPARE(orbel.value(QStringLiteral("title")).toString(), orbels.at(0).title);
+    const QJsonArray links = orbel.value(QStringLiteral("links")).toArray();
+    QCOMPARE(links.size(), orbels.at(0).links.size());
+    for (qsizetype index = 0; index < links.size(); ++index) {
+        const QJsonObject link = links.at(index).toObject();
+        QCOMPARE(link.value(QStringLiteral("title")).toString(), orbels.at(0).links.at(index).title);
+        const bool safe = index == links.size() - 1;
+        QVERIFY2(link.value(QStringLiteral("href")).isNull() != safe, qPrintable(compact(link)));
+    }
+    // The icon whose file name looks like markup is still only a file name.
+    QCOMPARE(links.at(1).toObject().value(QStringLiteral("icon")).toArray().at(2), QJsonValue(true));
+
+    // Clicking what cannot be opened, and choosing a script address with the filter, stay on the page.
+    for (int index = 1; index <= 4; ++index)
+        QVERIFY2(m_tab->click(QStringLiteral("main li:nth-child(%1) .link").arg(index)),
+                 qPrintable(m_tab->error()));
+    QVERIFY2(m_tab->press(QStringLiteral("/")), qPrintable(m_tab->error()));
+    QVERIFY2(m_tab->type(QStringLiteral("script")), qPrintable(m_tab->error()));
+    QVERIFY2(m_tab->press(QStringLiteral("Enter")), qPrintable(m_tab->error()));
+    const auto after = m_tab->evaluate(QStringLiteral("[location.href, document.scripts.length]"));
+    QVERIFY2(after, qPrintable(m_tab->error()));
+    QCOMPARE(compact(*after), compact(QJsonArray{url, 2}));
+    QVERIFY2(m_tab->takeEvents(QStringLiteral("Runtime.bindingCalled")).isEmpty(),
+             "a script in the profile ran");
+
+    // The canary does sing when called, so its silence above means something.
+    QVERIFY2(m_tab->evaluate(QStringLiteral("rizavaCanary('control'), true")), qPrintable(m_tab->error()));
+    const auto control = m_tab->waitForEvent(QStringLiteral("Runtime.bindingCalled"));
+    QVERIFY2(control, qPrintable(m_tab->error()));
+    QCOMPARE(control->value(QStringLiteral("payload")).toString(), QStringLiteral("control"));
+}
+
+void TestPage::filterNarrowsLinks_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("visible");
+    QTest::addColumn<QString>("message");
+
+    const QString typed = QStringLiteral("type:");
+    QTest::newRow("address part") << QStringList{typed + QStringLiteral("mailto")}
+                                  << QStringLiteral("Tools & Mail: Write to me") << QString();
+    QTest::newRow("two words, any case") << QStringList{typed + QStringLiteral("EXAMPLE  news")}
+                                         << QStringLiteral("News: Example News") << QString();
+    QTest::newRow("across orbels") << QStringList{typed + QStringLiteral("example")}
+                                   << QStringLiteral(
+                                          "News: Example News, Wide icon, No icon | Tools & Mail: Write to "
+                                          "me, Files, Rocket 🚀 émigré")
+                                   << QString();
+    QTest::newRow("non-ASCII") << QStringList{typed + QStringLiteral("ÉMIGRÉ")}
+                               << QStringLiteral("Tools & Mail: Rocket 🚀 émigré") << QString();
+    QTest::newRow("nothing matches") << QStringList{typed + QStringLiteral("zzz")} << QString()
+                                     << QStringLiteral("No link matches \u201czzz\u201d.");
+    QTest::newRow("Escape shows all again")
+        << QStringList{typed + QStringLiteral("zzz"), QStringLiteral("Escape")}
+        << QStringLiteral(
+               "News: Example News, Wide icon, No icon, Landing page | Tools & Mail: Write to me, Files, "
+               "Local notes, Rocket 🚀 émigré")
+        << QString();
+}
+
+void TestPage::filterNarrowsLinks()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QString, visible);
+    QFETCH(QString, message);
+    QVERIFY2(m_tab->navigate(pageUrl(QStringLiteral("file"), mainFolder)), qPrintable(m_tab->error()));
+    QVERIFY2(m_tab->press(QStringLiteral("/")), qPrintable(m_tab->error()));
+    for (const QString& key : keys) {
+        const bool text = key.startsWith(QLatin1String("type:"));
+        QVERIFY2(text ? m_tab->type(key.mid(5)) : m_tab->press(key), qPrintable(m_tab->error()));
+    }
+    const auto state = m_tab->evaluate(pageStateScript);
+    QVERIFY2(state, qPrintable(m_tab->error()));
+    QStringList orbels;
+    for (const QJsonValue& orbel : state->toObject().value(QStringLiteral("orbels")).toArray()) {
+        QStringList titles;
+        for (const QJsonValue& link : orbel.toObject().value(QStringLiteral("links")).toArray())
+            titles.append(link.toObject().value(QStringLiteral("title")).toString());
+        orbels.append(orbel.toObject().value(QStringLiteral("title")).toString() + QStringLiteral(": ") +
+                      titles.join(QStringLiteral(", ")));
+    }
+    QCOMPARE(orbels.join(QStringLiteral(" | ")), visible);
+    QCOMPARE(state->toObject().value(QStringLiteral("message")).toString(), message);
+}
+
+void TestPage::enterOpensFirstMatch()
+{
+    const QString url = pageUrl(QStringLiteral("http"), mainFolder);
+    QVERIFY2(m_tab->navigate(url), qPrintable(m_tab->error()));
+    QVERIFY2(m_tab->press(QStringLiteral("/")), qPrintable(m_tab->error()));
+    // "page" matches only the landing page's title, which lies on this very server.
+    QVERIFY2(m_tab->type(QStringLiteral("page")), qPrintable(m_tab->error()));
+    m_tab->takeEvents(QStringLiteral("Page.loadEventFired"));
+    QVERIFY2(m_tab->press(QStringLiteral("Enter")), qPrintable(m_tab->error()));
+    QVERIFY2(m_tab->waitForEvent(QStringLiteral("Page.loadEventFired")), qPrintable(m_tab->error()));
+    const auto location = m_tab->evaluate(QStringLiteral("location.href"));
+    QVERIFY2(location, qPrintable(m_tab->error()));
+    QCOMPARE(location->toString(), m_server.origin() + QStringLiteral("/landing.html"));
+    QVERIFY(m_server.requests().contains(QStringLiteral("/landing.html")));
+}
+
+void TestPage::keyboardMovesFocusVisibly()
+{
+    QVERIFY2(m_tab->navigate(pageUrl(QStringLiteral("file"), mainFolder)), qPrintable(m_tab->error()));
+    // Each step: a key, then which element has the focus and whether the focus is drawn.
+    const QList<std::pair<QString, QString>> steps{
+        {QStringLiteral("/"), QStringLiteral("filter")},
+        {QStringLiteral("ArrowDown"), QStringLiteral("Example News")},
+        {QStringLiteral("ArrowRight"), QStringLiteral("Wide icon")},
+        {QStringLiteral("End"), QStringLiteral("Rocket 🚀 émigré")},
+        {QStringLiteral("Home"), QStringLiteral("Example News")},
+        {QStringLiteral("ArrowLeft"), QStringLiteral("Example News")},
+        {QStringLiteral("ArrowUp"), QStringLiteral("filter")},
+        {QStringLiteral("Tab"), QStringLiteral("Example News")},
+        {QStringLiteral("Tab"), QStringLiteral("Wide icon")}};
+    const QString focusScript = QStringLiteral(R"JS((() => {
+        const element = document.activeElement;
+        const style = getComputedStyle(element);
+        const name = element.id === "filter" ? "filter" : element.querySelector(".name")?.textContent;
+        return [name, style.outlineStyle !== "none" && parseFloat(style.outlineWidth) >= 2];
+    })())JS");
+    for (const auto& [key, focused] : steps) {
+        QVERIFY2(m_tab->press(key), qPrintable(m_tab->error()));
+        const auto focus = m_tab->evaluate(focusScript);
+        QVERIFY2(focus, qPrintable(m_tab->error()));
+        QCOMPARE(compact(*focus), compact(QJsonArray{focused, true}));
+    }
+    QVERIFY2(m_tab->screenshot(QStringLiteral("keyboard-focus")), qPrintable(m_tab->error()));
+}
+
+void TestPage::appearance_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<QString>("motion");
+    QTest::addColumn<bool>("sideBySide");
+
+    QTest::newRow("phone, light") << 360 << QStringLiteral("light") << QStringLiteral("no-preference")
+                                  << false;
+    QTest::newRow("tablet, dark") << 768 << QStringLiteral("dark") << QStringLiteral("no-preference") << true;
+    QTest::newRow("wide, dark, reduced motion")
+        << 1920 << QStringLiteral("dark") << QStringLiteral("reduce") << true;
+}
+
+void TestPage::appearance()
+{
+    QFETCH(int, width);
+    QFETCH(QString, scheme);
+    QFETCH(QString, motion);
+    QFETCH(bool, sideBySide);
+    QVERIFY2(m_tab->call(QStringLiteral("Emulation.setDeviceMetricsOverride"),
+                         {{QStringLiteral("width"), width},
+                          {QStringLiteral("height"), 800},
+                          {QStringLiteral("deviceScaleFactor"), 1},
+                          {QStringLiteral("mobile"), width < 600}}),
+             qPrintable(m_tab->error()));
+    QVERIFY2(m_tab->call(
+                 QStringLiteral("Emulation.setEmulatedMedia"),
+                 {{QStringLiteral("features"),
+                   QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("prefers-color-scheme")},
+                                          {QStringLiteral("value"), scheme}},
+                              QJsonObject{{QStringLiteral("name"), QStringLiteral("prefers-reduced-motion")},
+                                          {QStringLiteral("value"), motion}}}}}),
+             qPrintable(m_tab->error()));
+    QVERIFY2(m_tab->navigate(pageUrl(QStringLiteral("file"), mainFolder)), qPrintable(m_tab->error()));
+    const auto facts = m_tab->evaluate(QStringLiteral(R"JS((() => {
+        const sections = [...document.querySelectorAll("main section")].map((s) => s.getBoundingClientRect());
+        const icon = document.querySelector(".icon");
+        const [r, g, b] = getComputedStyle(document.documentElement).backgroundColor.match(/\d+/g).map(Number);
+        return {
+            overflow: document.documentElement.scrollWidth > innerWidth,
+            sideBySide: sections[1].top === sections[0].top,
+            dark: (0.2126 * r + 0.7152 * g + 0.0722 * b) / 255 < 0.5,
+            transition: getComputedStyle(icon).transitionDuration.split(",").some((d) => parseFloat(d) > 0),
+            round: getComputedStyle(icon).borderRadius === "50%" && icon.offsetWidth === icon.offsetHeight,
+        };
+    })())JS"));
+    QVERIFY2(facts, qPrintable(m_tab->error()));
+    QVERIFY2(m_tab->screenshot(QStringLiteral("appearance-%1-%2-%3").arg(width).arg(scheme, motion)),
+             qPrintable(m_tab->error()));
+    const QJsonObject expected{{QStringLiteral("overflow"), false},
+                               {QStringLiteral("sideBySide"), sideBySide},
+                               {QStringLiteral("dark"), scheme == QLatin1String("dark")},
+                               {QStringLiteral("transition"), motion != QLatin1String("reduce")},
+                               {QStringLiteral("round"), true}};
+    QCOMPARE(compact(*facts), compact(expected));
+}
+
+void TestPage::missingDataFileAsksToSaveAgain_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("opened from disk") << QStringLiteral("file");
+    QTest::newRow("served over http") << QStringLiteral("http");
+}
+
+void TestPage::missingDataFileAsksToSaveAgain()
+{
+    QFETCH(QString, mode);
+    QVERIFY2(m_tab->navigate(pageUrl(mode, noDataFolder)), qPrintable(m_tab->error()));
+    const auto state = m_tab->evaluate(pageStateScript);
+    QVERIFY2(state, qPrintable(m_tab->error()));
+    QVERIFY2(m_tab->screenshot(QStringLiteral("missing-data-") + mode), qPrintable(m_tab->error()));
+    const QJsonObject shown = state->toObject();
+    const QString message = shown.value(QStringLiteral("message")).toString();
+    QVERIFY2(message.contains(QLatin1String("save it again")) && message.contains(QLatin1String("Rizava")),
+             qPrintable(message));
+    QCOMPARE(shown.value(QStringLiteral("orbels")).toArray().size(), 0);
+    QCOMPARE(shown.value(QStringLiteral("filter")).toBool(), false);
+}
+
+QTEST_GUILESS_MAIN(TestPage)
+#include "tst_page.moc"
