@@ -1,0 +1,35 @@
+#pragma once
+
+#include "views/Alerts.h"
+
+#include <QList>
+#include <QTest>
+
+// Answers every alert from a script and records what was asked. An alert the script has no answer for
+// fails the test that did not expect it.
+class ScriptedAlerts : public Alerts
+{
+public:
+    QList<int> answers;
+    QList<Alert> asked;
+    QStringList savePaths;
+    QStringList openPaths;
+
+    int runAlert(const Alert& alert) override
+    {
+        asked.append(alert);
+        if (answers.isEmpty()) {
+            QTest::qFail(qPrintable(QStringLiteral("unexpected alert: ") + alert.title), __FILE__, __LINE__);
+            return 0;
+        }
+        return answers.takeFirst();
+    }
+    QString runSavePanel(const QString&, const QString&) override
+    {
+        return savePaths.isEmpty() ? QString() : savePaths.takeFirst();
+    }
+    QString runOpenPanel(const QString&, const QString&) override
+    {
+        return openPaths.isEmpty() ? QString() : openPaths.takeFirst();
+    }
+};
