@@ -2,6 +2,7 @@
 
 #include <QMutexLocker>
 #include <QRandomGenerator>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -99,11 +100,19 @@ CannedResponse CannedResponse::error(int status)
     return response;
 }
 
-LoopbackHttpServer::LoopbackHttpServer()
+LoopbackHttpServer::LoopbackHttpServer(const QSslConfiguration& tls) : m_tls(!tls.isNull())
 {
-    m_server = new QTcpServer;
+    if (m_tls) {
+        auto* server = new QSslServer;
+        server->setSslConfiguration(tls);
+        m_server = server;
+    } else {
+        m_server = new QTcpServer;
+    }
     m_server->moveToThread(&m_thread);
-    QObject::connect(m_server, &QTcpServer::newConnection, m_server, [this] { acceptConnections(); });
+    // A TLS connection is pending only once its handshake is done, which newConnection does not wait for.
+    QObject::connect(m_server, &QTcpServer::pendingConnectionAvailable, m_server,
+                     [this] { acceptConnections(); });
     m_thread.start();
 }
 
@@ -155,9 +164,9 @@ bool LoopbackHttpServer::listenOn(const QHostAddress& address, quint16 port)
 QUrl LoopbackHttpServer::url(const QString& pathAndQuery) const
 {
     QString authority = m_address.toString();
-    if (m_port != 80)
+    if (m_port != (m_tls ? 443 : 80))
         authority += QLatin1Char(':') + QString::number(m_port);
-    return QUrl(QStringLiteral("http://") + authority + pathAndQuery);
+    return QUrl((m_tls ? QStringLiteral("https://") : QStringLiteral("http://")) + authority + pathAndQuery);
 }
 
 QList<QByteArray> LoopbackHttpServer::requestLines() const
@@ -179,14 +188,17 @@ void LoopbackHttpServer::acceptConnections()
     while (QTcpSocket* socket = m_server->nextPendingConnection()) {
         // One request per connection: every answer closes it.
         auto received = std::make_shared<QByteArray>();
-        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, received] {
+        const auto readRequest = [this, socket, received] {
             received->append(socket->readAll());
             const qsizetype end = received->indexOf("\r\n\r\n");
             if (end < 0)
                 return;
             QObject::disconnect(socket, &QTcpSocket::readyRead, socket, nullptr);
             answer(socket, received->first(end));
-        });
+        };
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, readRequest);
+        if (socket->bytesAvailable() > 0)
+            readRequest();
         QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     }
 }

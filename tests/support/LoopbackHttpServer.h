@@ -5,6 +5,7 @@
 #include <QHostAddress>
 #include <QList>
 #include <QMutex>
+#include <QSslConfiguration>
 #include <QThread>
 #include <QUrl>
 #include <chrono>
@@ -43,7 +44,8 @@ struct CannedResponse
 class LoopbackHttpServer
 {
 public:
-    LoopbackHttpServer();
+    // Plain HTTP, or HTTPS with tls (its local certificate and private key) when tls is not null.
+    explicit LoopbackHttpServer(const QSslConfiguration& tls = QSslConfiguration());
     ~LoopbackHttpServer();
     LoopbackHttpServer(const LoopbackHttpServer&) = delete;
     LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
@@ -59,7 +61,7 @@ public:
 
     QHostAddress address() const { return m_address; }
     quint16 port() const { return m_port; }
-    // http://address[:port] followed by pathAndQuery.
+    // http://address[:port] (https for HTTPS) followed by pathAndQuery.
     QUrl url(const QString& pathAndQuery) const;
 
     // The request lines received so far ("GET /favicon.ico HTTP/1.1"), in order.
@@ -80,4 +82,5 @@ private:
     QTcpServer* m_server = nullptr; // lives in m_thread, deleted there
     QHostAddress m_address;
     quint16 m_port = 0;
+    bool m_tls = false;
 };
