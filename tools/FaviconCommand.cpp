@@ -27,7 +27,7 @@ QString reasonFor(IconFetcher::Outcome outcome, const IconFetcher::Limits& limit
     case IconFetcher::Outcome::HttpError:
         return QStringLiteral("the server gave no file");
     case IconFetcher::Outcome::TimedOut:
-        return QStringLiteral("no answer within %1 ms").arg(limits.timeout.count());
+        return QStringLiteral("not complete within %1 ms").arg(limits.timeout.count());
     case IconFetcher::Outcome::TooLarge:
         return QStringLiteral("more than %1 bytes").arg(limits.maxBodyBytes);
     case IconFetcher::Outcome::TooManyRedirects:

@@ -102,6 +102,7 @@ IconFetcher::Response IconFetcher::get(const QUrl& url, const QDeadlineTimer& de
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QTimer timer;
     timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer); // a coarse timer may end the wait up to 5 % early
     QObject::connect(&timer, &QTimer::timeout, [&] { fail(Outcome::TimedOut); });
     timer.start(std::chrono::milliseconds(std::max<qint64>(deadline.remainingTime(), 0)));
     if (!reply->isFinished())
