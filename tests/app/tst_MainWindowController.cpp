@@ -1,0 +1,471 @@
+#include "ScriptedAlerts.h"
+#include "app/MainWindow.h"
+#include "app/MainWindowController.h"
+#include "app/MorphClock.h"
+#include "extensions/NSColorHexadecimalValue.h"
+#include "model/OrbelProfile.h"
+#include "views/DataSourceTableModel.h"
+#include "views/IconControlButton.h"
+#include "views/SegmentedControl.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <climits>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Save, Save As, Close, New, Revert, load page button.
+using MenuStates = QList<bool>;
+
+MenuStates menuStates(const MainWindow& window)
+{
+    return {window.saveMenuItem->isEnabled(),   window.saveAsMenuItem->isEnabled(),
+            window.closeMenuItem->isEnabled(),  window.newMenuItem->isEnabled(),
+            window.revertMenuItem->isEnabled(), window.loadPageInBrowserButton->isEnabled()};
+}
+
+QStringList orbelTitles(const OrbelProfile& profile)
+{
+    QStringList titles;
+    for (const auto& orbel : *profile.rizava())
+        titles.append(orbel->title());
+    return titles;
+}
+
+QList<int> selectedRows(const QTableView& table)
+{
+    QList<int> rows;
+    for (const QModelIndex& index : table.selectionModel()->selectedRows())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+QImage solidImage(const QColor& color)
+{
+    QImage image(90, 90, QImage::Format_ARGB32);
+    image.fill(color);
+    return image;
+}
+
+// The real window and controller, with a scripted stand-in for the dialogs and a private home folder.
+struct Fixture
+{
+    QTemporaryDir home;
+    ScriptedAlerts alerts;
+    MorphClock clock;
+    MainWindow window;
+    std::unique_ptr<MainWindowController> controller;
+
+    Fixture()
+    {
+        qputenv("HOME", home.path().toLocal8Bit());
+        qputenv("XDG_DATA_HOME", (home.path() + u"/data"_s).toLocal8Bit());
+        controller = std::make_unique<MainWindowController>(window, alerts, clock);
+        window.show();
+    }
+
+    OrbelProfile& profile() { return *controller->currentProfile(); }
+
+    // Orbels titled by titles, each with linkCounts[i] links titled "<orbel><n>", as if read from a file.
+    void populate(const QStringList& titles, const QList<int>& linkCounts = {})
+    {
+        for (int i = 0; i < titles.size(); ++i) {
+            auto orbel = std::make_shared<Orbel>();
+            orbel->setTitle(titles.at(i));
+            for (int n = 0; n < linkCounts.value(i); ++n) {
+                auto link = std::make_shared<Link>();
+                link->setTitle(titles.at(i) + QString::number(n));
+                link->setIcon(solidImage(QColor::fromHsv(40 * n, 255, 255)));
+                orbel->links()->append(link);
+            }
+            profile().rizava()->append(orbel);
+        }
+        controller->orbelTableModel().reloadData();
+        controller->updateHints();
+    }
+
+    // Clicks the rows as the user would, the first alone, the others with Ctrl held.
+    static void clickRows(QTableView* table, const QList<int>& rows)
+    {
+        for (int i = 0; i < rows.size(); ++i) {
+            const QRect cell = table->visualRect(table->model()->index(rows.at(i), 0));
+            QTest::mouseClick(table->viewport(), Qt::LeftButton,
+                              i == 0 ? Qt::NoModifier : Qt::ControlModifier, cell.center());
+        }
+    }
+
+    static void pressSegment(SegmentedControl* control, int segment)
+    {
+        QTest::mouseClick(control->segment(segment), Qt::LeftButton);
+    }
+};
+
+} // namespace
+
+class TestMainWindowController : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QCoreApplication::setApplicationName(u"Rizava"_s); }
+
+    void startUpShowsAnEmptyProfile()
+    {
+        Fixture f;
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        QCOMPARE(f.profile().title(), u"My Favorite Websites"_s);
+        QVERIFY(!f.profile().needsToBeSaved());
+        QCOMPARE(f.window.profileTitleTextField->text(), u"My Favorite Websites"_s);
+        QCOMPARE(f.controller->orbelTableDataSource().rizava(), f.profile().rizava());
+        QVERIFY(!f.controller->linkTableDataSource().links());
+        QVERIFY(selectedRows(*f.window.orbelTable).isEmpty());
+        QVERIFY(f.window.orbelTableHint->isVisible());
+        QVERIFY(!f.window.linkTableHint->isVisible());
+        QCOMPARE(menuStates(f.window), (MenuStates{false, false, false, true, false, false}));
+        QCOMPARE(f.window.currentLinkIconButton->borderWidth(), 5.0f);
+        QCOMPARE(NSColorHexadecimalValue::hexadecimalValueOfAnNSColor(
+                     f.window.currentLinkIconButton->borderColor()),
+                 u"#3616b6"_s);
+        QVERIFY(f.window.mainView->isVisible());
+        QVERIFY(!f.window.iconGrabberView->isVisible());
+        const QString startFolder = f.home.path() + u"/data/Rizava"_s;
+        QCOMPARE(f.controller->lastUsedSaveLoadPath(), startFolder);
+        QVERIFY(QFileInfo(startFolder).isDir());
+        QCOMPARE(f.controller->editing().nextLinkSerialNumber(), 1);
+    }
+
+    void orbelButtons_data()
+    {
+        QTest::addColumn<int>("segment");
+        QTest::addColumn<QList<int>>("selectBefore");
+        QTest::addColumn<QStringList>("expectedTitles");
+        QTest::addColumn<QList<int>>("selectedAfter");
+        QTest::newRow("add keeps B selected")
+            << 0 << QList<int>{1} << QStringList{u"A"_s, u"B"_s, u"C"_s, u"orbelName"_s} << QList<int>{1};
+        QTest::newRow("remove A and C") << 1 << QList<int>{0, 2} << QStringList{u"B"_s} << QList<int>{};
+        QTest::newRow("remove with nothing selected")
+            << 1 << QList<int>{} << QStringList{u"A"_s, u"B"_s, u"C"_s} << QList<int>{};
+        QTest::newRow("combine A and C")
+            << 2 << QList<int>{0, 2} << QStringList{u"B"_s, u"A+C"_s} << QList<int>{};
+        QTest::newRow("combine B alone changes nothing but the selection")
+            << 2 << QList<int>{1} << QStringList{u"A"_s, u"B"_s, u"C"_s} << QList<int>{};
+    }
+
+    void orbelButtons()
+    {
+        QFETCH(int, segment);
+        QFETCH(QList<int>, selectBefore);
+        QFETCH(QStringList, expectedTitles);
+        QFETCH(QList<int>, selectedAfter);
+        Fixture f;
+        f.populate({u"A"_s, u"B"_s, u"C"_s}, {2, 3, 1});
+        Fixture::clickRows(f.window.orbelTable, selectBefore);
+        QCOMPARE(selectedRows(*f.window.orbelTable), selectBefore);
+
+        Fixture::pressSegment(f.window.orbelTableButtons, segment);
+
+        QCOMPARE(orbelTitles(f.profile()), expectedTitles);
+        QCOMPARE(f.window.orbelTable->model()->rowCount(), expectedTitles.size());
+        QCOMPARE(selectedRows(*f.window.orbelTable), selectedAfter);
+        QVERIFY(f.profile().needsToBeSaved());
+        // Unsaved and never saved: Save As and Close on, Save off.
+        QCOMPARE(menuStates(f.window), (MenuStates{false, true, true, true, false, false}));
+        if (selectedAfter.isEmpty()) {
+            QVERIFY(!f.controller->linkTableDataSource().links());
+            QCOMPARE(f.window.linkTable->model()->rowCount(), 0);
+            QVERIFY(f.window.currentLinkIconButton->image().isNull());
+            QVERIFY(f.window.linkTableHint->isVisible());
+        }
+    }
+
+    void addingToASavedProfileEnablesSave()
+    {
+        Fixture f;
+        f.populate({u"A"_s});
+        f.profile().setBasePath(f.home.path());
+        f.profile().setFilename(u"Home.rizava"_s);
+        f.controller->updateMenu();
+        QCOMPARE(menuStates(f.window), (MenuStates{false, false, true, true, true, true}));
+        Fixture::pressSegment(f.window.orbelTableButtons, 0);
+        QCOMPARE(menuStates(f.window), (MenuStates{true, true, true, true, true, true}));
+    }
+
+    void selectionDecidesTheLinksAndTheIcon()
+    {
+        Fixture f;
+        f.populate({u"A"_s, u"B"_s, u"C"_s}, {1, 3, 2});
+        Fixture::clickRows(f.window.orbelTable, {1});
+        QCOMPARE(f.controller->linkTableDataSource().links(), f.profile().rizava()->at(1)->links());
+        QCOMPARE(f.window.linkTable->model()->rowCount(), 3);
+        QVERIFY(!f.window.linkTableHint->isVisible());
+        QVERIFY(f.window.currentLinkIconButton->image().isNull());
+
+        Fixture::clickRows(f.window.linkTable, {1});
+        const QImage expected = f.profile().rizava()->at(1)->links()->at(1)->icon();
+        QCOMPARE(f.window.currentLinkIconButton->image().cacheKey(), expected.cacheKey());
+
+        // Two links selected: no icon.
+        Fixture::clickRows(f.window.linkTable, {0, 2});
+        QVERIFY(f.window.currentLinkIconButton->image().isNull());
+
+        Fixture::clickRows(f.window.linkTable, {1});
+        Fixture::clickRows(f.window.orbelTable, {0, 2});
+        QVERIFY(!f.controller->linkTableDataSource().links());
+        QCOMPARE(f.window.linkTable->model()->rowCount(), 0);
+        QVERIFY(f.window.currentLinkIconButton->image().isNull());
+        QVERIFY(f.window.linkTableHint->isVisible());
+        // Following the selection is no change of the document.
+        QVERIFY(!f.profile().needsToBeSaved());
+    }
+
+    void anOrbelWithoutLinksShowsTheLinkHint()
+    {
+        Fixture f;
+        f.populate({u"Empty"_s});
+        Fixture::clickRows(f.window.orbelTable, {0});
+        QVERIFY(!f.window.orbelTableHint->isVisible());
+        QVERIFY(f.window.linkTableHint->isVisible());
+    }
+
+    void linkButtonsEditTheSelectedOrbelAndRefreshTheMenu()
+    {
+        Fixture f;
+        f.populate({u"A"_s, u"B"_s}, {0, 2});
+        Fixture::clickRows(f.window.orbelTable, {0});
+        Fixture::pressSegment(f.window.linkTableButtons, 0);
+        Fixture::pressSegment(f.window.linkTableButtons, 0);
+        const auto links = f.profile().rizava()->at(0)->links();
+        QCOMPARE(links->size(), 2);
+        QCOMPARE(links->at(0)->iconFilename(), u"icon_1.png"_s);
+        QCOMPARE(links->at(1)->iconFilename(), u"icon_2.png"_s);
+        QCOMPARE(links->at(0)->title(), u"linkName"_s);
+        QCOMPARE(f.window.linkTable->model()->rowCount(), 2);
+        QVERIFY(selectedRows(*f.window.linkTable).isEmpty());
+        QVERIFY(!f.window.linkTableHint->isVisible());
+        QVERIFY(f.profile().needsToBeSaved());
+        QCOMPARE(menuStates(f.window), (MenuStates{false, true, true, true, false, false}));
+
+        Fixture::clickRows(f.window.linkTable, {0});
+        Fixture::pressSegment(f.window.linkTableButtons, 1);
+        QCOMPARE(links->size(), 1);
+        QCOMPARE(links->at(0)->iconFilename(), u"icon_2.png"_s);
+        QVERIFY(selectedRows(*f.window.linkTable).isEmpty());
+        QVERIFY(f.window.currentLinkIconButton->image().isNull());
+    }
+
+    void addingALinkWithoutOneSelectedOrbelUsesUpANumberOnly()
+    {
+        Fixture f;
+        f.populate({u"A"_s, u"B"_s});
+        Fixture::clickRows(f.window.orbelTable, {0, 1});
+        Fixture::pressSegment(f.window.linkTableButtons, 0);
+        QVERIFY(f.profile().rizava()->at(0)->links()->isEmpty());
+        QVERIFY(f.profile().rizava()->at(1)->links()->isEmpty());
+        QCOMPARE(f.controller->editing().nextLinkSerialNumber(), 2);
+        QVERIFY(f.profile().needsToBeSaved());
+    }
+
+    void iconFilenames_data()
+    {
+        QTest::addColumn<QStringList>("taken");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("fresh run") << QStringList{} << 1 << QStringList{u"icon_1.png"_s, u"icon_2.png"_s};
+        QTest::newRow("profile uses 1 to 3") << QStringList{u"icon_1.png"_s, u"icon_2.png"_s, u"icon_3.png"_s}
+                                             << 1 << QStringList{u"icon_4.png"_s};
+        QTest::newRow("profile uses only 2")
+            << QStringList{u"icon_2.png"_s} << 1 << QStringList{u"icon_1.png"_s, u"icon_3.png"_s};
+        QTest::newRow("the largest number is followed by 1")
+            << QStringList{} << INT_MAX << QStringList{u"icon_2147483647.png"_s, u"icon_1.png"_s};
+        QTest::newRow("after the wrap, names in use are still skipped")
+            << QStringList{u"icon_1.png"_s} << INT_MAX
+            << QStringList{u"icon_2147483647.png"_s, u"icon_2.png"_s};
+    }
+
+    void iconFilenames()
+    {
+        QFETCH(QStringList, taken);
+        QFETCH(int, start);
+        QFETCH(QStringList, expected);
+        Fixture f;
+        f.populate({u"A"_s}, {int(taken.size())});
+        for (int i = 0; i < taken.size(); ++i)
+            f.profile().rizava()->at(0)->links()->at(i)->setIconFilename(taken.at(i));
+        f.controller->editing().setNextLinkSerialNumber(start);
+        QStringList names;
+        for (int i = 0; i < expected.size(); ++i)
+            names.append(f.controller->generateIconFilename());
+        QCOMPARE(names, expected);
+    }
+
+    void typingTheTitleChangesTheProfileAtEveryKeystroke()
+    {
+        Fixture f;
+        QLineEdit* field = f.window.profileTitleTextField;
+        field->selectAll();
+        QTest::keyClicks(field, u"Ho"_s);
+        QCOMPARE(f.profile().title(), u"Ho"_s);
+        QTest::keyClick(field, Qt::Key_M);
+        QCOMPARE(f.profile().title(), u"Hom"_s);
+        QVERIFY(f.profile().needsToBeSaved());
+        QCOMPARE(menuStates(f.window), (MenuStates{false, true, true, true, false, false}));
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QVERIFY(f.profile().title().isEmpty());
+        QVERIFY(!f.profile().title().isNull());
+    }
+
+    void aCellEditMarksTheProfileSoQuittingAsks()
+    {
+        Fixture f;
+        f.populate({u"A"_s});
+        QTableView* table = f.window.orbelTable;
+        const QModelIndex cell = table->model()->index(0, 0);
+        table->setCurrentIndex(cell);
+        table->edit(cell);
+        auto* editor = table->viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, u"News"_s);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The table commits the editor's text on its next turn of the event loop.
+        QTRY_COMPARE(f.profile().rizava()->at(0)->title(), u"News"_s);
+        QVERIFY(f.profile().needsToBeSaved());
+        QCOMPARE(menuStates(f.window), (MenuStates{false, true, true, true, false, false}));
+
+        f.alerts.answers = {0};
+        QVERIFY(!f.window.close());
+        QCOMPARE(f.alerts.asked.size(), 1);
+        QVERIFY(f.window.isVisible());
+    }
+
+    void closingTheWindow_data()
+    {
+        QTest::addColumn<bool>("unsaved");
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<int>("alerts");
+        QTest::addColumn<bool>("unsavedAfter");
+        QTest::newRow("nothing to lose") << false << QList<int>{} << true << 0 << false;
+        QTest::newRow("unsaved, Cancel") << true << QList<int>{0} << false << 1 << true;
+        QTest::newRow("unsaved, Quit") << true << QList<int>{1} << true << 1 << false;
+    }
+
+    void closingTheWindow()
+    {
+        QFETCH(bool, unsaved);
+        QFETCH(QList<int>, answers);
+        QFETCH(bool, closes);
+        QFETCH(int, alerts);
+        QFETCH(bool, unsavedAfter);
+        Fixture f;
+        f.profile().setNeedsToBeSaved(unsaved);
+        f.alerts.answers = answers;
+        QCOMPARE(f.window.close(), closes);
+        QCOMPARE(f.window.isVisible(), !closes);
+        QCOMPARE(f.alerts.asked.size(), alerts);
+        QCOMPARE(f.profile().needsToBeSaved(), unsavedAfter);
+        if (alerts > 0) {
+            const Alerts::Alert& asked = f.alerts.asked.at(0);
+            QCOMPARE(asked.title, u"Sure?"_s);
+            QCOMPARE(asked.informativeText,
+                     u"You have unsaved changes. If you quit all changes will be lost."_s);
+            QCOMPARE(asked.buttons, (QStringList{u"Quit"_s, u"Cancel"_s}));
+        }
+        // The quit that follows the closing of the last window asks no second time.
+        if (closes)
+            QVERIFY(f.controller->applicationShouldTerminate());
+        QCOMPARE(f.alerts.asked.size(), alerts);
+        QVERIFY(MainWindowController::applicationShouldTerminateAfterLastWindowClosed());
+    }
+
+    void quitCommand_data()
+    {
+        QTest::addColumn<bool>("unsaved");
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<bool>("terminates");
+        QTest::newRow("nothing to lose") << false << QList<int>{} << true;
+        QTest::newRow("unsaved, Cancel") << true << QList<int>{0} << false;
+        QTest::newRow("unsaved, Quit") << true << QList<int>{1} << true;
+    }
+
+    void quitCommand()
+    {
+        QFETCH(bool, unsaved);
+        QFETCH(QList<int>, answers);
+        QFETCH(bool, terminates);
+        Fixture f;
+        f.profile().setNeedsToBeSaved(unsaved);
+        f.alerts.answers = answers;
+        QSignalSpy terminate(f.controller.get(), &MainWindowController::terminateRequested);
+        f.window.quitMenuItem->trigger();
+        QCOMPARE(terminate.count(), terminates ? 1 : 0);
+        QCOMPARE(f.alerts.asked.size(), answers.size());
+        QCOMPARE(f.profile().needsToBeSaved(), unsaved);
+        QVERIFY(f.window.isVisible());
+    }
+
+    void menuStatesFollowTheProfile_data()
+    {
+        QTest::addColumn<bool>("hasProfile");
+        QTest::addColumn<bool>("placed");
+        QTest::addColumn<bool>("titled");
+        QTest::addColumn<bool>("unsaved");
+        QTest::addColumn<MenuStates>("expected");
+        QTest::newRow("no profile") << false << false << true << false
+                                    << MenuStates{false, false, false, true, false, false};
+        QTest::newRow("untitled") << true << false << true << false
+                                  << MenuStates{false, false, false, true, false, false};
+        QTest::newRow("untitled, changed")
+            << true << false << true << true << MenuStates{false, true, true, true, false, false};
+        QTest::newRow("saved") << true << true << true << false
+                               << MenuStates{false, false, true, true, true, true};
+        QTest::newRow("changed") << true << true << true << true
+                                 << MenuStates{true, true, true, true, true, true};
+        QTest::newRow("placed but without title, changed")
+            << true << true << false << true << MenuStates{false, true, true, true, false, false};
+    }
+
+    void menuStatesFollowTheProfile()
+    {
+        QFETCH(bool, hasProfile);
+        QFETCH(bool, placed);
+        QFETCH(bool, titled);
+        QFETCH(bool, unsaved);
+        QFETCH(MenuStates, expected);
+        Fixture f;
+        std::shared_ptr<OrbelProfile> profile;
+        if (hasProfile) {
+            profile = std::make_shared<OrbelProfile>();
+            if (placed) {
+                profile->setBasePath(f.home.path());
+                profile->setFilename(u"Home.rizava"_s);
+            }
+            if (!titled)
+                profile->setTitle(QString());
+            profile->setNeedsToBeSaved(unsaved);
+        }
+        f.controller->setCurrentProfile(profile);
+        QCOMPARE(f.controller->orbelTableDataSource().rizava(), profile ? profile->rizava() : nullptr);
+        f.controller->updateMenu();
+        QCOMPARE(menuStates(f.window), expected);
+        // Without a profile nothing is unsaved: the window closes without asking.
+        if (!hasProfile)
+            QVERIFY(f.window.close());
+    }
+};
+
+QTEST_MAIN(TestMainWindowController)
+#include "tst_MainWindowController.moc"
