@@ -15,11 +15,11 @@ namespace {
 const QString defaultTitle = QStringLiteral("linkName");
 const QString defaultIconFilename = QStringLiteral("default.png");
 
-// An empty value would be read back as missing and the whole link dropped, so it is written as the
-// value an absent one gets.
+// An empty or blank value would be read back as missing and the whole link dropped, so it is written as
+// the value an absent one gets.
 QString writtenValue(const QString& value, const QString& fallback)
 {
-    return ProfileText::escape(value.isEmpty() ? fallback : value);
+    return ProfileText::escape(ProfileText::isBlank(value) ? fallback : value);
 }
 
 } // namespace

@@ -46,8 +46,8 @@ std::shared_ptr<Orbel> Orbel::OrbelWithXmlString(const QString& text)
 
 void Orbel::toXmlString(QString& text) const
 {
-    // An empty title would be read back as missing and drop the orbel with all its links.
-    const QString title = m_title.isEmpty() ? defaultTitle : m_title;
+    // An empty or blank title would be read back as missing and drop the orbel with all its links.
+    const QString title = ProfileText::isBlank(m_title) ? defaultTitle : m_title;
     text += QStringLiteral("<Orbel title=\"") + ProfileText::escape(title) + QStringLiteral("\">\n");
     for (const auto& link : *m_links)
         link->toXmlString(text);

@@ -1,6 +1,9 @@
 #include "model/ProfileText.h"
 
+#include "model/Scanner.h"
+
 #include <QtEndian>
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -11,11 +14,25 @@ struct Entity
     QChar character;
 };
 
-const std::array<Entity, 3> entities{{
+const std::array<Entity, 4> entities{{
     {u"&quot;", u'"'},
     {u"&lt;", u'<'},
     {u"&gt;", u'>'},
+    {u"&#61;", u'='},
 }};
+
+// Attribute names that, at the end of a value, would join the value's closing quote into a marker the
+// reader searches for.
+const std::array<QStringView, 3> attributeNames{u"title=", u"url=", u"iconfilename="};
+
+bool endsInAttributeName(const QString& value)
+{
+    for (const QStringView name : attributeNames) {
+        if (value.endsWith(name, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -33,7 +50,14 @@ QString ProfileText::escape(const QString& value)
         else
             result += c;
     }
+    if (endsInAttributeName(value))
+        result.replace(result.size() - 1, 1, QStringLiteral("&#61;"));
     return result;
+}
+
+bool ProfileText::isBlank(const QString& value)
+{
+    return std::all_of(value.cbegin(), value.cend(), Scanner::isSkipped);
 }
 
 QString ProfileText::unescape(const QString& value)

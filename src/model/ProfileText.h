@@ -12,10 +12,14 @@ public:
     ProfileText() = delete;
 
     // Writes `"` as "&quot;", `<` as "&lt;" and `>` as "&gt;" and leaves everything else, "&" included,
-    // as it is, so a value can never end its attribute or its element early.
+    // as it is, so a value can never end its attribute or its element early. A value ending in an
+    // attribute name ("url=", "title=", "iconFilename=", any case) gets its last "=" as "&#61;", so the
+    // closing quote cannot make it look like the next attribute to the reader.
     static QString escape(const QString& value);
-    // Turns exactly "&quot;", "&lt;" and "&gt;" (lower case) back, in one pass from left to right.
+    // Turns exactly "&quot;", "&lt;", "&gt;" and "&#61;" (lower case) back, in one pass from left to right.
     static QString unescape(const QString& value);
+    // True when the reader would take the value for a missing one: empty, or only blanks and line ends.
+    static bool isBlank(const QString& value);
 
     // UTF-16, little-endian, preceded by the byte-order mark FF FE.
     static QByteArray encode(const QString& text);

@@ -1,0 +1,350 @@
+#include "PageFolderFixture.h"
+#include "model/OrbelProfile.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::shared_ptr<Orbel> makeOrbel(const QString& title, int links)
+{
+    auto orbel = std::make_shared<Orbel>();
+    orbel->setTitle(title);
+    for (int i = 1; i <= links; ++i) {
+        auto link = std::make_shared<Link>();
+        link->setTitle(title + u" link "_s + QString::number(i));
+        link->setIconFilename(u"icon_%1.png"_s.arg(i));
+        orbel->links()->append(link);
+    }
+    return orbel;
+}
+
+// A profile made of orbels with the given numbers of links, titled "orbel 1", "orbel 2" and so on.
+OrbelProfile profileWithLinkCounts(const QList<int>& counts)
+{
+    OrbelProfile profile;
+    for (qsizetype i = 0; i < counts.size(); ++i)
+        profile.rizava()->append(makeOrbel(u"orbel "_s + QString::number(i + 1), counts.at(i)));
+    return profile;
+}
+
+QStringList orbelTitles(const OrbelProfile& profile)
+{
+    QStringList titles;
+    for (const auto& orbel : *profile.rizava())
+        titles.append(orbel->title());
+    return titles;
+}
+
+const QString twoOrbels =
+    u"<Orbel title=\"A\">\n<Link title=\"a\" iconFilename=\"icon_1.png\" URL=\"http://a.test/\"/>\n"
+    u"</Orbel>\n<Orbel title=\"B\">\n</Orbel>\n"_s;
+
+} // namespace
+
+class TestOrbelProfile : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void newProfile();
+    void write_data();
+    void write();
+    void readText_data();
+    void readText();
+    void readFolder_data();
+    void readFolder();
+    void readFolderLoadsIcons();
+    void readFolderWithPipeForProfileFile();
+    void review_data();
+    void review();
+    void reviewNeverChangesTheProfile();
+    void containsIconFilename();
+    void pagePaths();
+};
+
+void TestOrbelProfile::newProfile()
+{
+    const OrbelProfile profile;
+    QCOMPARE(profile.title(), u"My Favorite Websites"_s);
+    QVERIFY(profile.rizava()->isEmpty());
+    QVERIFY(profile.basePath().isNull());
+    QVERIFY(profile.filename().isNull());
+    QVERIFY(!profile.needsToBeSaved());
+}
+
+void TestOrbelProfile::write_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("withOrbels");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("no orbels") << u"My Favorite Websites"_s << false
+                               << u"<Profile title=\"My Favorite Websites\">\n\n\n</Profile>\n"_s;
+    QTest::newRow("orbels in order") << u"Start"_s << true
+                                     << u"<Profile title=\"Start\">\n\n"_s + twoOrbels + u"\n</Profile>\n"_s;
+    QTest::newRow("empty title stays empty") << u""_s << false << u"<Profile title=\"\">\n\n\n</Profile>\n"_s;
+    QTest::newRow("title escaped") << u"<My \"Page\">"_s << false
+                                   << u"<Profile title=\"&lt;My &quot;Page&quot;&gt;\">\n\n\n</Profile>\n"_s;
+}
+
+void TestOrbelProfile::write()
+{
+    QFETCH(QString, title);
+    QFETCH(bool, withOrbels);
+    QFETCH(QString, expected);
+    OrbelProfile profile;
+    profile.setTitle(title);
+    if (withOrbels) {
+        profile.rizava()->append(makeOrbel(u"A"_s, 0));
+        profile.rizava()->last()->links()->append(std::make_shared<Link>());
+        profile.rizava()->last()->links()->last()->setTitle(u"a"_s);
+        profile.rizava()->last()->links()->last()->setUrl(u"http://a.test/"_s);
+        profile.rizava()->last()->links()->last()->setIconFilename(u"icon_1.png"_s);
+        profile.rizava()->append(makeOrbel(u"B"_s, 0));
+    }
+    QString text;
+    profile.toXmlString(text);
+    QCOMPARE(text, expected);
+}
+
+void TestOrbelProfile::readText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("orbels");
+    const QStringList ab{u"A"_s, u"B"_s};
+    QTest::newRow("as written") << u"<Profile title=\"Start\">\n\n"_s + twoOrbels + u"\n</Profile>\n"_s
+                                << true << u"Start"_s << ab;
+    QTest::newRow("bare tag, no orbels")
+        << u"<Profile></Profile>"_s << true << u"My Favorite Websites"_s << QStringList();
+    QTest::newRow("> in the title gives the default title")
+        << u"<Profile title=\"a>b\">\n"_s + twoOrbels + u"</Profile>"_s << true << u"My Favorite Websites"_s
+        << ab;
+    QTest::newRow("raw quote in the title cuts it")
+        << u"<Profile title=\"say \"hi\"\">"_s + twoOrbels + u"</Profile>"_s << true << u"say "_s << ab;
+    QTest::newRow("empty title gives the default")
+        << u"<Profile title=\"\">"_s + twoOrbels + u"</Profile>"_s << true << u"My Favorite Websites"_s << ab;
+    QTest::newRow("blank title gives the default")
+        << u"<Profile title=\" \u2028\">"_s + twoOrbels + u"</Profile>"_s << true << u"My Favorite Websites"_s
+        << ab;
+    QTest::newRow("entities in the title") << u"<Profile title=\"&lt;&quot;S&quot;&gt; &amp;\"></Profile>"_s
+                                           << true << u"<\"S\"> &amp;"_s << QStringList();
+    QTest::newRow("unclosed last orbel dropped")
+        << u"<Profile title=\"S\">"_s + twoOrbels + u"<Orbel title=\"C\">\n</Profile>"_s << true << u"S"_s
+        << ab;
+    QTest::newRow("unreadable orbel skipped")
+        << u"<Profile title=\"S\"><Orbel title=\"\"></Orbel>"_s + twoOrbels + u"</Profile>"_s << true
+        << u"S"_s << ab;
+    QTest::newRow("any letter case") << u"<PROFILE TITLE=\"S\"><orbel Title=\"A\"></ORBEL></profile>"_s
+                                     << true << u"S"_s << QStringList{u"A"_s};
+    QTest::newRow("text around is ignored")
+        << u"junk <Orbel title=\"X\"></Orbel>\n<Profile title=\"S\">"_s + twoOrbels + u"</Profile> <Orbel>"_s
+        << true << u"S"_s << ab;
+    QTest::newRow("orbels after the end tag ignored")
+        << u"<Profile title=\"S\"></Profile>"_s + twoOrbels << true << u"S"_s << QStringList();
+    QTest::newRow("no <Profile") << twoOrbels << false << QString() << QStringList();
+    QTest::newRow("no > after <Profile") << u"<Profile title=\"S\""_s << false << QString() << QStringList();
+    QTest::newRow("no </Profile") << u"<Profile title=\"S\">"_s + twoOrbels << false << QString()
+                                  << QStringList();
+    QTest::newRow("empty text") << u""_s << false << QString() << QStringList();
+}
+
+void TestOrbelProfile::readText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, read);
+    const auto profile = OrbelProfile::OrbelProfileWithXmlString(text);
+    QCOMPARE(bool(profile), read);
+    if (!profile)
+        return;
+    QTEST(profile->title(), "title");
+    QTEST(orbelTitles(*profile), "orbels");
+    QVERIFY(!profile->needsToBeSaved());
+}
+
+void TestOrbelProfile::readFolder_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("complete") << u"complete"_s << true;
+    QTest::newRow("no byte-order mark, little-endian") << u"no mark"_s << true;
+    QTest::newRow("big-endian with mark") << u"big-endian"_s << true;
+    QTest::newRow("without icons folder") << u"no icons"_s << false;
+    QTest::newRow("icons is a file") << u"icons file"_s << false;
+    QTest::newRow("rizava.xml is a folder") << u"xml folder"_s << false;
+    QTest::newRow("rizava.xml missing") << u"no xml"_s << false;
+    QTest::newRow("odd number of bytes") << u"odd"_s << false;
+    QTest::newRow("page folder missing") << u"no page"_s << false;
+    QTest::newRow("page folder is a file") << u"page file"_s << false;
+}
+
+void TestOrbelProfile::readFolder()
+{
+    QFETCH(QString, setup);
+    QFETCH(bool, read);
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    const QString text = u"<Profile title=\"S\">"_s + twoOrbels + u"</Profile>"_s;
+    const QString page = base.filePath(u"Page.rizava"_s);
+    if (setup == u"no page"_s) {
+    } else if (setup == u"page file"_s) {
+        QFile file(page);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else {
+        QCOMPARE(PageFolderFixture::make(base.path(), u"Page.rizava"_s, text), page);
+    }
+    QByteArray bigEndian("\xFE\xFF");
+    QByteArray littleEndianWithoutMark;
+    for (const QChar c : text) {
+        bigEndian.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+        littleEndianWithoutMark.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    }
+    if (setup == u"no mark"_s)
+        QVERIFY(PageFolderFixture::writeProfileBytes(page, littleEndianWithoutMark));
+    if (setup == u"big-endian"_s)
+        QVERIFY(PageFolderFixture::writeProfileBytes(page, bigEndian));
+    if (setup == u"odd"_s)
+        QVERIFY(PageFolderFixture::writeProfileBytes(page, QByteArray("\xFF\xFE<\0P\0>\0</Profile>", 18)));
+    if (setup == u"no icons"_s)
+        QVERIFY(QDir(page + u"/icons"_s).removeRecursively());
+    if (setup == u"icons file"_s) {
+        QVERIFY(QDir(page + u"/icons"_s).removeRecursively());
+        QFile file(page + u"/icons"_s);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    if (setup == u"xml folder"_s) {
+        QVERIFY(QFile::remove(page + u"/rizava.xml"_s));
+        QVERIFY(QDir().mkdir(page + u"/rizava.xml"_s));
+    }
+    if (setup == u"no xml"_s)
+        QVERIFY(QFile::remove(page + u"/rizava.xml"_s));
+
+    const auto profile = OrbelProfile::OrbelProfileWithContentsOfBaseFolder(base.path(), u"Page.rizava"_s);
+    QCOMPARE(bool(profile), read);
+    if (!profile)
+        return;
+    QCOMPARE(profile->title(), u"S"_s);
+    QCOMPARE(orbelTitles(*profile), (QStringList{u"A"_s, u"B"_s}));
+    QCOMPARE(profile->basePath(), base.path());
+    QCOMPARE(profile->filename(), u"Page.rizava"_s);
+    QVERIFY(!profile->needsToBeSaved());
+}
+
+void TestOrbelProfile::readFolderLoadsIcons()
+{
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    const QString text = u"<Profile title=\"S\"><Orbel title=\"A\">\n"
+                         u"<Link title=\"a\" iconFilename=\"icon_1.png\" URL=\"u\"/>\n"
+                         u"<Link title=\"b\" iconFilename=\"icon_2.png\" URL=\"u\"/>\n"
+                         u"<Link title=\"c\" iconFilename=\"../outside.png\" URL=\"u\"/>\n"
+                         u"</Orbel></Profile>"_s;
+    const QString page = PageFolderFixture::make(base.path(), u"P"_s, text);
+    QVERIFY(!page.isNull());
+    QVERIFY(PageFolderFixture::writeIcon(page, u"icon_1.png"_s,
+                                         PageFolderFixture::solidImage(100, qRgb(9, 9, 9))));
+    QVERIFY(PageFolderFixture::solidImage(100, qRgb(7, 7, 7)).save(page + u"/outside.png"_s));
+
+    const auto profile = OrbelProfile::OrbelProfileWithContentsOfBaseFolder(base.path() + u"/"_s, u"P"_s);
+    QVERIFY(profile);
+    const auto links = profile->rizava()->at(0)->links();
+    QCOMPARE(links->size(), 3);
+    QVERIFY(!links->at(0)->hasDefaultIcon());
+    QCOMPARE(links->at(0)->icon().pixel(0, 0), qRgb(9, 9, 9));
+    QVERIFY(links->at(1)->hasDefaultIcon());
+    QVERIFY(links->at(2)->hasDefaultIcon());
+}
+
+void TestOrbelProfile::readFolderWithPipeForProfileFile()
+{
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    QVERIFY(QDir().mkpath(base.filePath(u"P/icons"_s)));
+    QCOMPARE(::mkfifo(QFile::encodeName(base.filePath(u"P/rizava.xml"_s)).constData(), 0644), 0);
+    QVERIFY(!OrbelProfile::OrbelProfileWithContentsOfBaseFolder(base.path(), u"P"_s));
+}
+
+void TestOrbelProfile::review_data()
+{
+    QTest::addColumn<QList<int>>("counts");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no orbels") << QList<int>()
+                               << u"Your Rizava! page is empty. Now that's just silly! Go back and "
+                                  u"fill it up with orbels and links and cool looking icons :)"_s;
+    QTest::newRow("12 orbels of 3 links") << QList<int>(12, 3) << QString();
+    QTest::newRow("13 orbels")
+        << QList<int>(13, 0)
+        << u"You listed 13 orbels. We know from experience that any more than 12 orbels on "
+           u"one page looks too crowded and isn't very useful. It pays to combine some of "
+           u"those orbels into bigger ones. Trust me on this one :)"_s;
+    QTest::newRow("exactly 3 and exactly 20 links") << QList<int>{3, 20} << QString();
+    QTest::newRow("2 links")
+        << QList<int>{3, 2}
+        << u"The orbel you called \"orbel 2\" has only 2 links. We know from experience that "
+           u"at you need at least 3 for a cool looking, useful orbel. You should combine this "
+           u"orbel with one or a couple more orbels. Trust me on this one :)"_s;
+    QTest::newRow("only orbel with 1 link") << QList<int>{1}
+                                            << u"The orbel you called \"orbel 1\" has only 1 links. We know "
+                                               u"from experience that at you need at least 3 "
+                                               u"for a cool looking, useful orbel. You should combine this "
+                                               u"orbel with one or a couple more orbels. "
+                                               u"Trust me on this one :)"_s;
+    QTest::newRow("21 links")
+        << QList<int>{21}
+        << u"The orbel you called \"orbel 1\" has 21 links. We know from experience that any "
+           u"more than 20 links in one orbel is too crowded to show and too hard to use. Go "
+           u"back and split this orbel into a couple or more smaller ones. Trust me on this "
+           u"one :)"_s;
+    QTest::newRow("first faulty orbel only") << QList<int>{5, 0, 4, 25}
+                                             << u"The orbel you called \"orbel 2\" is empty. Now that's just "
+                                                u"silly! Go back and remove it, or fill it up "
+                                                u"with some cool links :) "_s;
+}
+
+void TestOrbelProfile::review()
+{
+    QFETCH(QList<int>, counts);
+    QFETCH(QString, message);
+    const OrbelProfile profile = profileWithLinkCounts(counts);
+    QCOMPARE(profile.reasonWhyNotToSave(), message);
+    QCOMPARE(profile.reasonWhyNotToSave().isNull(), message.isNull());
+}
+
+void TestOrbelProfile::reviewNeverChangesTheProfile()
+{
+    OrbelProfile profile = profileWithLinkCounts({0});
+    profile.rizava()->first()->setTitle(u""_s);
+    QCOMPARE(profile.reasonWhyNotToSave(),
+             u"The orbel you called \"\" is empty. Now that's just silly! Go back and "
+             u"remove it, or fill it up with some cool links :) "_s);
+    QCOMPARE(profile.rizava()->size(), 1);
+    QVERIFY(!profile.needsToBeSaved());
+}
+
+void TestOrbelProfile::containsIconFilename()
+{
+    OrbelProfile profile;
+    QVERIFY(!profile.containsIconFilename(u"icon_1.png"_s));
+    profile.rizava()->append(makeOrbel(u"A"_s, 0));
+    profile.rizava()->append(makeOrbel(u"B"_s, 2));
+    QVERIFY(profile.containsIconFilename(u"icon_2.png"_s));
+    QVERIFY(!profile.containsIconFilename(u"Icon_2.png"_s));
+    QVERIFY(!profile.containsIconFilename(u"icon_3.png"_s));
+}
+
+void TestOrbelProfile::pagePaths()
+{
+    OrbelProfile profile;
+    profile.setBasePath(u"/home/u/"_s);
+    profile.setFilename(u"Start.rizava"_s);
+    QCOMPARE(profile.getPathToPageFolder(), u"/home/u/Start.rizava"_s);
+    QCOMPARE(profile.getPathToPageHtml(), u"/home/u/Start.rizava/rizava.html"_s);
+}
+
+QTEST_GUILESS_MAIN(TestOrbelProfile)
+#include "tst_orbelprofile.moc"

@@ -1,0 +1,352 @@
+#include "FolderSnapshot.h"
+#include "ImmutableFlag.h"
+#include "PageFolderFixture.h"
+#include "TmpfsMount.h"
+#include "model/OrbelProfile.h"
+#include "model/PageScript.h"
+#include "model/ProfileText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString pageName = u"Start.rizava"_s;
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+std::shared_ptr<Link> makeLink(const QString& title, const QString& iconFilename, const QImage& icon)
+{
+    auto link = std::make_shared<Link>();
+    link->setTitle(title);
+    link->setUrl(u"http://"_s + title + u".test/"_s);
+    link->setIconFilename(iconFilename);
+    if (!icon.isNull())
+        link->setIcon(icon);
+    return link;
+}
+
+// Two orbels, three links with icons of their own.
+std::shared_ptr<OrbelProfile> sampleProfile(int iconSize = 80)
+{
+    auto profile = std::make_shared<OrbelProfile>();
+    profile->setTitle(u"Mine"_s);
+    auto news = std::make_shared<Orbel>();
+    news->setTitle(u"News"_s);
+    news->links()->append(
+        makeLink(u"a"_s, u"icon_1.png"_s, PageFolderFixture::solidImage(iconSize, qRgb(200, 0, 0))));
+    news->links()->append(
+        makeLink(u"b"_s, u"icon_2.png"_s, PageFolderFixture::solidImage(iconSize, qRgb(0, 200, 0))));
+    auto tools = std::make_shared<Orbel>();
+    tools->setTitle(u"Tools"_s);
+    tools->links()->append(
+        makeLink(u"c"_s, u"icon_3.png"_s, PageFolderFixture::solidImage(iconSize, qRgb(0, 0, 200))));
+    profile->rizava()->append(news);
+    profile->rizava()->append(tools);
+    return profile;
+}
+
+struct ProfileState
+{
+    QString basePath;
+    QString filename;
+    bool needsToBeSaved;
+    QString text;
+
+    explicit ProfileState(const OrbelProfile& profile)
+        : basePath(profile.basePath()), filename(profile.filename()), needsToBeSaved(profile.needsToBeSaved())
+    {
+        profile.toXmlString(text);
+    }
+    bool operator==(const ProfileState&) const = default;
+};
+
+// A profile that has been saved before and has unsaved changes since, so a failed save can be seen to
+// change nothing about it.
+std::shared_ptr<OrbelProfile> editedProfile(const QString& oldBase)
+{
+    auto profile = sampleProfile(120);
+    profile->setBasePath(oldBase);
+    profile->setFilename(u"Old.rizava"_s);
+    profile->setNeedsToBeSaved(true);
+    profile->rizava()->first()->setTitle(u"Edited"_s);
+    return profile;
+}
+
+} // namespace
+
+class TestPageFolder : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void saveWritesExactlyThePageFolder();
+    void saveRefuses_data();
+    void saveRefuses();
+    void saveReplacesWhatStoodThere_data();
+    void saveReplacesWhatStoodThere();
+    void iconFiles();
+    void removingTheOldPageNeverFollowsLinks();
+    void readOnlyBaseFolder();
+    void fullDisk();
+    void failedIconWrite();
+    void immovableFileAtThePagePath();
+};
+
+void TestPageFolder::saveWritesExactlyThePageFolder()
+{
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    auto profile = sampleProfile();
+    profile->setNeedsToBeSaved(true);
+    QVERIFY(profile->saveToBaseFolder(base.path(), pageName));
+
+    QCOMPARE(profile->basePath(), base.path());
+    QCOMPARE(profile->filename(), pageName);
+    QVERIFY(!profile->needsToBeSaved());
+    QCOMPARE(FolderSnapshot::entries(base.path()), QStringList{pageName});
+
+    const QString page = base.filePath(pageName);
+    QCOMPARE(FolderSnapshot::entries(page),
+             (QStringList{u"icons"_s, u"rizava.html"_s, u"rizava.js"_s, u"rizava.swf"_s, u"rizava.xml"_s}));
+    QCOMPARE(fileBytes(page + u"/rizava.html"_s), fileBytes(u":/rizava/rizava.html"_s));
+    QCOMPARE(fileBytes(page + u"/rizava.swf"_s), fileBytes(u":/rizava/rizava.swf"_s));
+    QVERIFY(QFileInfo(page + u"/rizava.html"_s).permissions().testFlag(QFile::WriteOwner));
+    QVERIFY(QFileInfo(page + u"/rizava.swf"_s).permissions().testFlag(QFile::WriteOwner));
+
+    QString text;
+    profile->toXmlString(text);
+    const QByteArray xml = fileBytes(page + u"/rizava.xml"_s);
+    QVERIFY(xml.startsWith("\xFF\xFE<\0P\0r\0"));
+    QCOMPARE(xml, ProfileText::encode(text));
+    QCOMPARE(fileBytes(page + u"/rizava.js"_s), PageScript::forProfile(*profile));
+
+    QCOMPARE(FolderSnapshot::entries(page + u"/icons"_s),
+             (QStringList{u"icon_1.png"_s, u"icon_2.png"_s, u"icon_3.png"_s}));
+    QCOMPARE(QImage(page + u"/icons/icon_2.png"_s).pixel(5, 5), qRgb(0, 200, 0));
+
+    const auto reread = OrbelProfile::OrbelProfileWithContentsOfBaseFolder(base.path(), pageName);
+    QVERIFY(reread);
+    QString rereadText;
+    reread->toXmlString(rereadText);
+    QCOMPARE(rereadText, text);
+}
+
+void TestPageFolder::saveRefuses_data()
+{
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("absent base") << QString() << pageName;
+    QTest::newRow("absent name") << u"."_s << QString();
+    QTest::newRow("empty name") << u"."_s << u""_s;
+    QTest::newRow("missing base") << u"missing"_s << pageName;
+    QTest::newRow("base is a file") << u"file"_s << pageName;
+    QTest::newRow("name dot dot") << u"."_s << u".."_s;
+    QTest::newRow("name dot") << u"."_s << u"."_s;
+    QTest::newRow("name with a slash") << u"."_s << u"sub/Start.rizava"_s;
+}
+
+void TestPageFolder::saveRefuses()
+{
+    QFETCH(QString, base);
+    QFETCH(QString, name);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    QVERIFY(QDir().mkdir(root.filePath(u"sub"_s)));
+    QVERIFY(!PageFolderFixture::make(root.path(), u"Old.rizava"_s, u"<Profile></Profile>"_s).isNull());
+    QFile file(root.filePath(u"file"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString basePath = base.isNull() ? QString() : QDir::cleanPath(root.filePath(base));
+    const auto before = FolderSnapshot::take(root.path());
+
+    auto profile = editedProfile(root.path());
+    const ProfileState state(*profile);
+    QVERIFY(!profile->saveToBaseFolder(basePath, name));
+    QVERIFY(ProfileState(*profile) == state);
+    QCOMPARE(FolderSnapshot::take(root.path()), before);
+}
+
+void TestPageFolder::saveReplacesWhatStoodThere_data()
+{
+    QTest::addColumn<QString>("old");
+    QTest::newRow("nothing") << u"nothing"_s;
+    QTest::newRow("a plain file") << u"file"_s;
+    QTest::newRow("an old page with extra files") << u"page"_s;
+    QTest::newRow("an empty folder") << u"folder"_s;
+    QTest::newRow("a dangling symbolic link") << u"dangling"_s;
+}
+
+void TestPageFolder::saveReplacesWhatStoodThere()
+{
+    QFETCH(QString, old);
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    const QString page = base.filePath(pageName);
+    if (old == u"file"_s) {
+        QFile file(page);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("old");
+    } else if (old == u"page"_s) {
+        QVERIFY(!PageFolderFixture::make(base.path(), pageName, u"<Profile></Profile>"_s).isNull());
+        QVERIFY(PageFolderFixture::writeIcon(page, u"icon_99.png"_s, PageFolderFixture::solidImage(80, 0)));
+        QVERIFY(QDir().mkpath(page + u"/user/notes"_s));
+    } else if (old == u"folder"_s) {
+        QVERIFY(QDir().mkdir(page));
+    } else if (old == u"dangling"_s) {
+        QVERIFY(QFile::link(base.filePath(u"nowhere"_s), page));
+    }
+
+    auto profile = sampleProfile();
+    QVERIFY(profile->saveToBaseFolder(base.path(), pageName));
+    QCOMPARE(FolderSnapshot::entries(base.path()), QStringList{pageName});
+    QVERIFY(QFileInfo(page).isDir() && !QFileInfo(page).isSymLink());
+    QCOMPARE(FolderSnapshot::entries(page),
+             (QStringList{u"icons"_s, u"rizava.html"_s, u"rizava.js"_s, u"rizava.swf"_s, u"rizava.xml"_s}));
+    QCOMPARE(FolderSnapshot::entries(page + u"/icons"_s),
+             (QStringList{u"icon_1.png"_s, u"icon_2.png"_s, u"icon_3.png"_s}));
+}
+
+void TestPageFolder::iconFiles()
+{
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    OrbelProfile profile;
+    auto orbel = std::make_shared<Orbel>();
+    orbel->links()->append(
+        makeLink(u"no name"_s, QString(), PageFolderFixture::solidImage(80, qRgb(1, 1, 1))));
+    orbel->links()->append(
+        makeLink(u"first"_s, u"same.png"_s, PageFolderFixture::solidImage(80, qRgb(10, 0, 0))));
+    orbel->links()->append(
+        makeLink(u"later"_s, u"same.png"_s, PageFolderFixture::solidImage(80, qRgb(20, 0, 0))));
+    orbel->links()->append(makeLink(u"unsafe"_s, u"../escape.png"_s, PageFolderFixture::solidImage(80, 0)));
+    orbel->links()->append(makeLink(u"default"_s, u"icon_5.png"_s, QImage()));
+    profile.rizava()->append(orbel);
+    QVERIFY(profile.saveToBaseFolder(base.path(), pageName));
+
+    const QString icons = base.filePath(pageName + u"/icons"_s);
+    QCOMPARE(FolderSnapshot::entries(icons), (QStringList{u"icon_5.png"_s, u"same.png"_s}));
+    QCOMPARE(QImage(icons + u"/same.png"_s).pixel(0, 0), qRgb(20, 0, 0));
+    QCOMPARE(QImage(icons + u"/icon_5.png"_s).convertToFormat(QImage::Format_ARGB32),
+             Link::defaultIcon().convertToFormat(QImage::Format_ARGB32));
+    QCOMPARE(FolderSnapshot::entries(base.path()), QStringList{pageName});
+
+    const auto reread = OrbelProfile::OrbelProfileWithContentsOfBaseFolder(base.path(), pageName);
+    QVERIFY(reread);
+    const auto links = reread->rizava()->first()->links();
+    QCOMPARE(links->size(), 5);
+    QCOMPARE(links->at(0)->iconFilename(), u"default.png"_s);
+    QVERIFY(links->at(0)->hasDefaultIcon());
+    QVERIFY(links->at(3)->hasDefaultIcon());
+}
+
+void TestPageFolder::removingTheOldPageNeverFollowsLinks()
+{
+    QTemporaryDir base;
+    QTemporaryDir outside;
+    QVERIFY(base.isValid() && outside.isValid());
+    QVERIFY(QDir().mkdir(outside.filePath(u"keep"_s)));
+    QFile kept(outside.filePath(u"keep/data.txt"_s));
+    QVERIFY(kept.open(QIODevice::WriteOnly));
+    kept.write("precious");
+    kept.close();
+    const auto outsideBefore = FolderSnapshot::take(outside.path());
+
+    const QString page = PageFolderFixture::make(base.path(), pageName, u"<Profile></Profile>"_s);
+    QVERIFY(!page.isNull());
+    QVERIFY(QFile::link(outside.filePath(u"keep"_s), page + u"/linked-folder"_s));
+    QVERIFY(QFile::link(outside.filePath(u"keep/data.txt"_s), page + u"/icons/icon_1.png"_s));
+    QVERIFY(QFile::link(outside.path(), base.filePath(u"Other.rizava"_s)));
+
+    auto profile = sampleProfile();
+    QVERIFY(profile->saveToBaseFolder(base.path(), pageName));
+    QVERIFY(profile->saveToBaseFolder(base.path(), u"Other.rizava"_s));
+    QCOMPARE(FolderSnapshot::take(outside.path()), outsideBefore);
+    QVERIFY(!QFileInfo(base.filePath(u"Other.rizava"_s)).isSymLink());
+    QCOMPARE(FolderSnapshot::entries(base.path()), (QStringList{u"Other.rizava"_s, pageName}));
+}
+
+void TestPageFolder::readOnlyBaseFolder()
+{
+    TmpfsMount disk(1024 * 1024);
+    if (!disk.isMounted())
+        QSKIP(qPrintable(u"a read-only folder needs a tmpfs mount, which failed: "_s + disk.errorString()));
+    QVERIFY(sampleProfile()->saveToBaseFolder(disk.path(), pageName));
+    QVERIFY(disk.remountReadOnly());
+    const auto before = FolderSnapshot::take(disk.path());
+
+    auto profile = editedProfile(u"/elsewhere"_s);
+    const ProfileState state(*profile);
+    QVERIFY(!profile->saveToBaseFolder(disk.path(), pageName));
+    QVERIFY(!profile->saveToBaseFolder(disk.path(), u"New.rizava"_s));
+    QVERIFY(ProfileState(*profile) == state);
+    QCOMPARE(FolderSnapshot::take(disk.path()), before);
+}
+
+void TestPageFolder::fullDisk()
+{
+    TmpfsMount disk(256 * 1024);
+    if (!disk.isMounted())
+        QSKIP(qPrintable(u"a full disk needs a tmpfs mount, which failed: "_s + disk.errorString()));
+    QVERIFY(sampleProfile()->saveToBaseFolder(disk.path(), pageName));
+    QVERIFY(disk.fill(u"filler"_s));
+    const auto before = FolderSnapshot::take(disk.path());
+
+    auto profile = editedProfile(u"/elsewhere"_s);
+    const ProfileState state(*profile);
+    QVERIFY(!profile->saveToBaseFolder(disk.path(), pageName));
+    QVERIFY(ProfileState(*profile) == state);
+    QCOMPARE(FolderSnapshot::take(disk.path()), before);
+
+    // With room again the same profile saves, so the failure above was the full disk.
+    QVERIFY(QFile::remove(disk.path() + u"/filler"_s));
+    QVERIFY(profile->saveToBaseFolder(disk.path(), pageName));
+}
+
+void TestPageFolder::failedIconWrite()
+{
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    QVERIFY(sampleProfile()->saveToBaseFolder(base.path(), pageName));
+    const auto before = FolderSnapshot::take(base.path());
+
+    // A plain file name the file system refuses: longer than any name it can store.
+    auto profile = editedProfile(base.path());
+    profile->rizava()->last()->links()->first()->setIconFilename(QString(300, u'x') + u".png"_s);
+    const ProfileState state(*profile);
+    QVERIFY(!profile->saveToBaseFolder(base.path(), pageName));
+    QVERIFY(ProfileState(*profile) == state);
+    QCOMPARE(FolderSnapshot::take(base.path()), before);
+}
+
+void TestPageFolder::immovableFileAtThePagePath()
+{
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    const QString page = base.filePath(pageName);
+    QFile file(page);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("a plain file where the page folder must go");
+    file.close();
+    ImmutableFlag immutable(page);
+    if (!immutable.isSet())
+        QSKIP("the immutable flag needs root and a file system that supports it");
+    const auto before = FolderSnapshot::take(base.path());
+
+    auto profile = editedProfile(u"/elsewhere"_s);
+    const ProfileState state(*profile);
+    QVERIFY(!profile->saveToBaseFolder(base.path(), pageName));
+    QVERIFY(ProfileState(*profile) == state);
+    QCOMPARE(FolderSnapshot::take(base.path()), before);
+}
+
+QTEST_GUILESS_MAIN(TestPageFolder)
+#include "tst_pagefolder.moc"
