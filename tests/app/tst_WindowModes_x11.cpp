@@ -1,0 +1,108 @@
+#include "../app/ScriptedAlerts.h"
+#include "app/MainWindow.h"
+#include "app/MainWindowController.h"
+#include "app/MorphClock.h"
+
+#include <QPainter>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A plain red window under the main window, to see whether the screen shows through.
+class Backdrop : public QWidget
+{
+public:
+    Backdrop() : QWidget(nullptr, Qt::FramelessWindowHint) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::red); }
+};
+
+QColor screenColourAt(const QPoint& global)
+{
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, global.x(), global.y(), 1, 1)
+        .toImage()
+        .pixelColor(0, 0);
+}
+
+QString netWmState(const QWidget& window)
+{
+    QProcess xprop;
+    xprop.start(u"xprop"_s, {u"-id"_s, QString::number(window.winId()), u"_NET_WM_STATE"_s});
+    xprop.waitForFinished(5000);
+    return QString::fromLocal8Bit(xprop.readAllStandardOutput());
+}
+
+bool isRed(const QColor& colour)
+{
+    return colour.red() > 200 && colour.green() < 60 && colour.blue() < 60;
+}
+
+// The real window and controller on the X server, over the red backdrop.
+struct Fixture
+{
+    QTemporaryDir home;
+    Backdrop backdrop;
+    ScriptedAlerts alerts;
+    MorphClock clock;
+    MainWindow window;
+    std::unique_ptr<MainWindowController> controller;
+
+    Fixture()
+    {
+        qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+        controller = std::make_unique<MainWindowController>(window, alerts, clock);
+        backdrop.setGeometry(0, 0, 900, 800);
+        backdrop.show();
+        window.setGeometry(150, 150, 600, 450);
+        window.show();
+    }
+};
+
+} // namespace
+
+class TestWindowModesX11 : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void theGrabbingModeIsSeeThroughAndStaysOnTop()
+    {
+        Fixture f;
+        QVERIFY(QTest::qWaitForWindowExposed(&f.backdrop));
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        const QPoint centre = f.window.mapToGlobal(f.window.rect().center());
+        QTRY_VERIFY(!isRed(screenColourAt(centre)));
+
+        const QRect mainFrame = f.window.geometry();
+        QVERIFY(f.controller->morphFromView(f.window.mainView, f.window.iconGrabberView, QRect(0, 0, 0, 0)));
+        f.controller->configureWindowAsFloatingTransparent();
+        QVERIFY(f.window.iconGrabberView->isVisible());
+        QVERIFY(!f.window.mainView->isVisible());
+        // The centre stays where it was, up to the rounding of an odd difference.
+        QVERIFY((f.window.geometry().center() - mainFrame.center()).manhattanLength() <= 2);
+        QVERIFY(f.window.geometry().width() < mainFrame.width());
+        // The grabber's place holder draws nothing: the backdrop shows through the window's middle.
+        const QPoint grabberCentre =
+            f.window.iconGrabberView->mapToGlobal(f.window.iconGrabberView->rect().center());
+        QTRY_VERIFY_WITH_TIMEOUT(isRed(screenColourAt(grabberCentre)), 5000);
+        QTRY_VERIFY(netWmState(f.window).contains(u"_NET_WM_STATE_ABOVE"_s));
+
+        QVERIFY(f.controller->morphFromView(f.window.iconGrabberView, f.window.mainView, mainFrame));
+        f.controller->configureWindowAsRegular();
+        QTRY_COMPARE(f.window.geometry().size(), mainFrame.size());
+        QTRY_VERIFY_WITH_TIMEOUT(!isRed(screenColourAt(f.window.mapToGlobal(f.window.rect().center()))),
+                                 5000);
+        QTRY_VERIFY(!netWmState(f.window).contains(u"_NET_WM_STATE_ABOVE"_s));
+        QVERIFY(f.window.mainView->isVisible());
+    }
+};
+
+QTEST_MAIN(TestWindowModesX11)
+#include "tst_WindowModes_x11.moc"
