@@ -8,6 +8,7 @@
 #include "views/IconControlButton.h"
 #include "views/SegmentedControl.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
@@ -67,12 +68,19 @@ struct Fixture
     MorphClock clock;
     MainWindow window;
     std::unique_ptr<MainWindowController> controller;
+    // Every command's row changes must follow Qt's model rules.
+    std::unique_ptr<QAbstractItemModelTester> orbelModelTester;
+    std::unique_ptr<QAbstractItemModelTester> linkModelTester;
 
     Fixture()
     {
         qputenv("HOME", home.path().toLocal8Bit());
         qputenv("XDG_DATA_HOME", (home.path() + u"/data"_s).toLocal8Bit());
         controller = std::make_unique<MainWindowController>(window, alerts, clock);
+        orbelModelTester = std::make_unique<QAbstractItemModelTester>(
+            &controller->orbelTableModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        linkModelTester = std::make_unique<QAbstractItemModelTester>(
+            &controller->linkTableModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         window.show();
     }
 
