@@ -34,6 +34,20 @@ constexpr std::array commands{
             "print the title of URL, write its site's icon, polished, to OUT.png", runFaviconCommand},
 };
 
+// Below the list of commands; a raw string keeps each source line one line of the text.
+constexpr const char* notes = R"(
+FOLDER is a page folder: its last path component is the folder's name, the rest the folder it lies
+in (a trailing "/" is ignored). The JSON has the shape show prints:
+  {"title": ..., "orbels": [{"title": ..., "links": [{"title": ..., "url": ...,
+   "iconFilename": ..., "icon": {"width": W, "height": H, "default": true}}]}]}
+build leaves a missing or null "title", "url" or "iconFilename" absent and ignores "icon";
+a link's "iconFile": "IMAGE" gives it that image (a path relative to the JSON file), polished
+as every new icon is.
+
+Exit status: 0 done; 1 review found something, the save failed, or favicon got no icon;
+2 wrong usage, or something that could not be read.
+)";
+
 QString usageText()
 {
     QString text = QStringLiteral("usage: rizava-tool COMMAND ARGUMENTS...\n\n"
@@ -44,22 +58,8 @@ QString usageText()
             QStringLiteral("%1 %2").arg(QLatin1String(command.name), QLatin1String(command.arguments));
         text += QStringLiteral("  %1  %2\n").arg(call, -26).arg(QLatin1String(command.summary));
     }
-    text +=
-        QStringLiteral(
-            "  %1  print this text\n\n"
-            "FOLDER is a page folder: its last path component is the folder's name, the rest the folder it "
-            "lies\n"
-            "in (a trailing \"/\" is ignored). The JSON has the shape show prints:\n"
-            "  {\"title\": ..., \"orbels\": [{\"title\": ..., \"links\": [{\"title\": ..., \"url\": ...,\n"
-            "   \"iconFilename\": ..., \"icon\": {\"width\": W, \"height\": H, \"default\": true}}]}]}\n"
-            "build leaves a missing or null \"title\", \"url\" or \"iconFilename\" absent and ignores "
-            "\"icon\";\n"
-            "a link's \"iconFile\": \"IMAGE\" gives it that image (a path relative to the JSON file), "
-            "polished\n"
-            "as every new icon is.\n\n"
-            "Exit status: 0 done; 1 review found something, the save failed, or favicon got no icon;\n"
-            "2 wrong usage, or something that could not be read.\n")
-            .arg(QStringLiteral("help"), -26);
+    text += QStringLiteral("  %1  print this text\n").arg(QStringLiteral("help"), -26);
+    text += QLatin1String(notes);
     return text;
 }
 
