@@ -63,6 +63,31 @@ bool isWhole(float value)
     return value == std::trunc(value);
 }
 
+// The rounded average of two premultiplied pixels, each of the four bytes on its own.
+quint32 average(quint32 a, quint32 b)
+{
+    return (a | b) - (((a ^ b) & 0xfefefefeu) >> 1);
+}
+
+// The side × side window whose top-left pixel is origin + step / 2: every pixel the average of the source
+// pixels at p and p + step. Format_RGB32 or Format_ARGB32_Premultiplied only; the caller keeps
+// origin + (side, side) + step inside the image.
+QImage halfPixelWindow(const QImage& source, const QPoint& origin, int side, const QPoint& step)
+{
+    QImage window(side, side, source.format());
+    for (int y = 0; y < side; ++y) {
+        const auto* first =
+            reinterpret_cast<const quint32*>(source.constScanLine(origin.y() + y)) + origin.x();
+        const auto* second =
+            reinterpret_cast<const quint32*>(source.constScanLine(origin.y() + y + step.y())) + origin.x() +
+            step.x();
+        auto* out = reinterpret_cast<quint32*>(window.scanLine(y));
+        for (int x = 0; x < side; ++x)
+            out[x] = average(first[x], second[x]);
+    }
+    return window;
+}
+
 bool isZeroRect(const QRectF& rect)
 {
     return rect.x() == 0 && rect.y() == 0 && rect.width() == 0 && rect.height() == 0;
@@ -217,14 +242,11 @@ QImage NSImageTransforms::makeSqure(const QImage& image)
     const float top = h - y0 - static_cast<float>(side);
     if (isWhole(x0) && isWhole(top))
         return image.copy(static_cast<int>(x0), static_cast<int>(top), side, side);
-    // An odd difference puts the window at half a pixel: it is sampled there, not rounded to a pixel.
-    const QImage source = drawable(image);
-    QImage canvas(side, side, source.format());
-    canvas.fill(Qt::transparent);
-    QPainter painter(&canvas);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(0, 0, side, side), source, QRectF(x0, top, side, side));
-    return canvas;
+    // An odd difference puts the window at half a pixel (on one axis only: the other difference is 0).
+    // The painter would round such a window to whole pixels, so it is sampled here: halfway between two
+    // pixels, interpolation gives their average.
+    return halfPixelWindow(drawable(image), QPoint(static_cast<int>(x0), static_cast<int>(top)), side,
+                           isWhole(x0) ? QPoint(0, 1) : QPoint(1, 0));
 }
 
 void NSImageTransforms::addDiscPath(QPainterPath& path, const QRectF& rect)

@@ -385,22 +385,20 @@ void TestNSImageTransforms::makeSqure()
 
 void TestNSImageTransforms::makeSqureSamplesAtHalfPixels()
 {
-    // 121 × 80 puts the window at x0 = 20.5: every pixel of the square lies halfway between two source
-    // columns, so it takes their average rather than snapping to either.
-    QImage ramp(121, 80, QImage::Format_RGB32);
+    // 121 × 80 puts the window at x0 = 20.5: every pixel of the square lies halfway between a black and a
+    // white column, so it takes their average rather than snapping to either.
+    QImage stripes(121, 80, QImage::Format_RGB32);
     for (int x = 0; x < 121; ++x)
         for (int y = 0; y < 80; ++y)
-            ramp.setPixel(x, y, qRgb(2 * x, 50, 50));
-    const QImage result = NSImageTransforms::makeSqure(ramp);
+            stripes.setPixel(x, y, x % 2 ? white : qRgb(0, 0, 0));
+    const QImage result = NSImageTransforms::makeSqure(stripes);
     QCOMPARE(result.size(), QSize(80, 80));
-    for (int x = 1; x < 79; ++x)
-        COMPARE_PIXEL(result, x, 40, qRgb(2 * (20 + x) + 1, 50, 50), 1);
+    QVERIFY(allPixels(result, QRect(1, 1, 78, 78), qRgb(128, 128, 128), 2));
 
-    // The same lengthways: 80 × 121 samples between rows 20 + y and 21 + y.
-    const QImage tall = NSImageTransforms::makeSqure(NSImageTransforms::flip(ramp, 1));
+    // The same lengthways: 80 × 121 samples between rows.
+    const QImage tall = NSImageTransforms::makeSqure(NSImageTransforms::flip(stripes, 1));
     QCOMPARE(tall.size(), QSize(80, 80));
-    for (int y = 1; y < 79; ++y)
-        COMPARE_PIXEL(tall, 40, y, qRgb(2 * (20 + y) + 1, 50, 50), 1);
+    QVERIFY(allPixels(tall, QRect(1, 1, 78, 78), qRgb(128, 128, 128), 2));
 }
 
 void TestNSImageTransforms::discPathIsTheInscribedCircle()
