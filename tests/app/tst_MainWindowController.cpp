@@ -152,6 +152,7 @@ private Q_SLOTS:
         QCOMPARE(f.controller->lastUsedSaveLoadPath(), startFolder);
         QVERIFY(QFileInfo(startFolder).isDir());
         QCOMPARE(f.controller->editing().nextLinkSerialNumber(), 1);
+        QVERIFY(!f.window.windowIcon().pixmap(32, 32).isNull());
     }
 
     void orbelButtons_data()
