@@ -115,20 +115,24 @@ IconFetcher::Response IconFetcher::get(const QUrl& url, const QDeadlineTimer& de
         return response;
 
     take();
-    if (response.failure)
-        return response;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QUrl target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+    if (!response.failure)
+        readStatus(*reply, response);
+    return response;
+}
+
+// Only a successful answer is the file asked for: an error page may well be an image.
+void IconFetcher::readStatus(const QNetworkReply& reply, Response& response)
+{
+    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QUrl target = reply.attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
     if (status >= 300 && status < 400 && !target.isEmpty()) {
         response.redirect = target;
         response.body.clear();
-        return response;
-    }
-    if (reply->error() != QNetworkReply::NoError)
+    } else if (reply.error() != QNetworkReply::NoError) {
         response.failure = status != 0 ? Outcome::HttpError : Outcome::NetworkError;
-    else if (status < 200 || status >= 300)
+    } else if (status < 200 || status >= 300) {
         response.failure = Outcome::HttpError;
-    return response;
+    }
 }
 
 bool IconFetcher::redirectAllowed(const QUrl& from, const QUrl& to)

@@ -8,6 +8,7 @@
 #include <memory>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 
 // Fetches a small image from a web server and waits for it, for a caller that needs the answer before it
 // goes on (a drop is handled to its end before the next event). The wait runs a local event loop that
@@ -69,6 +70,7 @@ public:
 private:
     struct Response;
     Response get(const QUrl& url, const QDeadlineTimer& deadline);
+    static void readStatus(const QNetworkReply& reply, Response& response);
 
     Limits m_limits;
     std::unique_ptr<QNetworkAccessManager> m_network;
