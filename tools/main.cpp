@@ -37,7 +37,8 @@ constexpr std::array commands{
 // Below the list of commands; a raw string keeps each source line one line of the text.
 constexpr const char* notes = R"(
 FOLDER is a page folder: its last path component is the folder's name, the rest the folder it lies
-in (a trailing "/" is ignored). The JSON has the shape show prints:
+in, once the path is made absolute and cleaned (a trailing "/" is ignored; "." and ".." stand for
+the folders they name). The JSON has the shape show prints:
   {"title": ..., "orbels": [{"title": ..., "links": [{"title": ..., "url": ...,
    "iconFilename": ..., "icon": {"width": W, "height": H, "default": true}}]}]}
 build leaves a missing or null "title", "url" or "iconFilename" absent and ignores "icon";
