@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+#include <QRectF>
+#include <QWidget>
+
+// A round aperture of adjustable diameter in the middle of the view, edged by a ring. While live its
+// inside is fully transparent, so in a see-through window the screen beneath shows; snap() pictures the
+// screen beneath the aperture and freezes that picture inside it. The view handles no input: moving the
+// aperture means moving its window.
+class ApertureView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The aperture's diameter is the shorter side of the view's size at construction.
+    explicit ApertureView(QWidget* parent = nullptr);
+    ApertureView(const QRect& frame, QWidget* parent);
+
+    // The square the disc is inscribed in: apertureSize on each side, centred in the view's size,
+    // unrounded. The view is symmetric about its middle, so this holds for y up and y down alike.
+    static QRectF apertureSquare(const QSizeF& bounds, int apertureSize);
+    QRectF apertureSquare() const { return apertureSquare(QSizeF(size()), m_apertureSize); }
+
+    // Setting the size or the border neither clears the picture nor repaints: the caller asks for that.
+    int apertureSize() const { return m_apertureSize; }
+    void setApertureSize(int size) { m_apertureSize = size; }
+    float borderWidth() const { return m_borderWidth; }
+    void setBorderWidth(float width) { m_borderWidth = width; }
+    QColor borderColor() const { return m_borderColor; }
+    void setBorderColor(const QColor& color) { m_borderColor = color; }
+
+    // The picture inside the aperture: a transparent square while live, the view's own copy of the last
+    // capture when frozen, null after a capture that failed.
+    QImage currentImage() const { return m_currentImage; }
+    bool isLive() const { return m_live; }
+
+    // A fully transparent picture of apertureSize × apertureSize: the aperture is live again.
+    void clearCurrentImage();
+    void reset() { clearCurrentImage(); }
+
+    // Pictures the screen beneath the window inside the aperture square, freezes a copy of it in the
+    // aperture and repaints at once. Returns the capture itself (not the copy), or null when nothing could
+    // be captured, in which case the aperture shows nothing.
+    QImage snap();
+
+    // Where the window cannot be see-through: a still picture of the screen whose top-left lies at
+    // screenOrigin (global coordinates). While live, the aperture shows the part of it that lies beneath
+    // the aperture. A null picture goes back to showing the transparent picture.
+    void setBackdrop(const QImage& picture, const QPoint& screenOrigin);
+    QImage backdrop() const { return m_backdrop; }
+    // The part of the backdrop beneath area (in this widget's coordinates) of widget; transparent where
+    // the backdrop does not reach.
+    QImage backdropBeneath(const QWidget* widget, const QRectF& area) const;
+
+    // Repaints at once.
+    void display() { repaint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void initialize();
+
+    int m_apertureSize = 0;
+    QImage m_currentImage;
+    float m_borderWidth = 1.0f;
+    QColor m_borderColor = Qt::black;
+    bool m_live = true;
+    QImage m_backdrop;
+    QPoint m_backdropOrigin;
+};

@@ -1,0 +1,235 @@
+#include "views/IconGrabberWindowController.h"
+
+#include "extensions/NSColorHexadecimalValue.h"
+#include "imaging/NSImageTransforms.h"
+#include "views/ApertureView.h"
+#include "views/CompositorCheck.h"
+#include "views/SoundButton.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWindow>
+
+const QString IconGrabberWindowController::borderColorValue = QStringLiteral("#3616b6");
+
+namespace {
+
+constexpr int sliderSteps = 10000;
+// Room for the largest aperture the slider reaches (290 points) and its ring.
+constexpr int apertureViewSide = 300;
+
+} // namespace
+
+IconGrabberWindowController::IconGrabberWindowController(QWidget* parent) : QWidget(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    buildLayout();
+    reset();
+}
+
+void IconGrabberWindowController::buildLayout()
+{
+    m_apertureView = new ApertureView(QRect(0, 0, apertureViewSide, apertureViewSide), this);
+    m_apertureView->setFixedSize(apertureViewSide, apertureViewSide);
+
+    // The controls sit on a panel of their own so they stay readable over any picture on the screen.
+    auto* panel = new QWidget(this);
+    panel->setAutoFillBackground(true);
+    m_apertureSizeSlider = new QSlider(Qt::Horizontal, panel);
+    m_apertureSizeSlider->setRange(0, sliderSteps);
+    m_apertureSizeSlider->setValue(sliderSteps / 2);
+    m_captureButton = new SoundButton(QStringLiteral("Snap!"), panel);
+    m_cancelButton = new QPushButton(QStringLiteral("Cancel"), panel);
+    m_okButton = new QPushButton(QStringLiteral("OK"), panel);
+    // The keys are the grabber's own (Space and Enter snap): no button takes them by having the focus.
+    for (QPushButton* button : {static_cast<QPushButton*>(m_captureButton), m_cancelButton, m_okButton}) {
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setAutoDefault(false);
+    }
+    m_noticeLabel = new QLabel(panel);
+    m_noticeLabel->setWordWrap(true);
+    m_noticeLabel->hide();
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_captureButton);
+    buttons->addStretch();
+    buttons->addWidget(m_cancelButton);
+    buttons->addWidget(m_okButton);
+    auto* panelLayout = new QVBoxLayout(panel);
+    panelLayout->addWidget(m_apertureSizeSlider);
+    panelLayout->addLayout(buttons);
+    panelLayout->addWidget(m_noticeLabel);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_apertureView, 0, Qt::AlignHCenter);
+    layout->addWidget(panel);
+
+    connect(m_captureButton, &QAbstractButton::clicked, this,
+            &IconGrabberWindowController::clickedCaptureButton);
+    connect(m_okButton, &QAbstractButton::clicked, this, &IconGrabberWindowController::clickedOkButton);
+    connect(m_cancelButton, &QAbstractButton::clicked, this,
+            &IconGrabberWindowController::clickedCancelButton);
+    connect(m_apertureSizeSlider, &QSlider::valueChanged, this,
+            &IconGrabberWindowController::changedApertureSize);
+}
+
+float IconGrabberWindowController::sliderValue() const
+{
+    return static_cast<float>(m_apertureSizeSlider->value()) / static_cast<float>(sliderSteps);
+}
+
+int IconGrabberWindowController::apertureSizeForSliderValue(float value)
+{
+    return static_cast<int>(value * 220.0f + 70.0f);
+}
+
+void IconGrabberWindowController::reset()
+{
+    m_apertureView->setBorderWidth(borderWidth);
+    m_apertureView->setBorderColor(NSColorHexadecimalValue::colorWithWebFormatValue(borderColorValue));
+    m_apertureView->reset();
+    changedApertureSize();
+    m_apertureIsFull = false;
+    m_captureButton->setText(QStringLiteral("Snap!"));
+    m_captureButton->setSound(Sound::soundNamed(QStringLiteral("Pop")));
+    m_okButton->setEnabled(false);
+    m_apertureSizeSlider->setEnabled(true);
+}
+
+void IconGrabberWindowController::clickedCaptureButton()
+{
+    if (m_apertureIsFull) {
+        reset();
+        return;
+    }
+    const QImage capture = m_apertureView->snap();
+    m_apertureIsFull = true;
+    m_captureButton->setText(QStringLiteral("Do Over"));
+    m_captureButton->setSound(nullptr);
+    m_okButton->setEnabled(true);
+    m_apertureSizeSlider->setEnabled(false);
+    m_currentIcon = capture;
+}
+
+void IconGrabberWindowController::clickedOkButton()
+{
+    reset();
+    leave();
+    Q_EMIT iconGrabberDone(m_currentIcon);
+}
+
+void IconGrabberWindowController::clickedCancelButton()
+{
+    reset();
+    leave();
+    Q_EMIT iconGrabberDone(QImage());
+}
+
+void IconGrabberWindowController::changedApertureSize()
+{
+    m_apertureView->setApertureSize(apertureSizeForSliderValue(sliderValue()));
+    m_apertureView->display();
+}
+
+void IconGrabberWindowController::runWithIt()
+{
+    // Shown first: the picture taken where there is no see-through needs the window's place on screen.
+    QWidget* top = window();
+    top->show();
+    prepareSeeThrough();
+    top->raise();
+    top->activateWindow();
+    setFocus(Qt::OtherFocusReason);
+}
+
+void IconGrabberWindowController::prepareSeeThrough()
+{
+    leave();
+    if (!NSImageTransforms::screenCaptureAvailable()) {
+        m_noticeLabel->setText(QStringLiteral("This session does not let the grabber see the screen: a snap "
+                                              "gives no picture."));
+        m_noticeLabel->show();
+        return;
+    }
+    if (CompositorCheck::compositingManagerRuns()) {
+        m_noticeLabel->hide();
+        return;
+    }
+    takeBackdrop();
+    m_noticeLabel->setText(
+        QStringLiteral("No compositing manager runs, so the window cannot be see-through: "
+                       "the aperture shows the screen as it was when the grabber opened."));
+    m_noticeLabel->show();
+}
+
+void IconGrabberWindowController::takeBackdrop()
+{
+    QWidget* top = window();
+    QWindow* handle = top->windowHandle();
+    QScreen* screen = handle != nullptr ? handle->screen() : nullptr;
+    if (screen == nullptr)
+        return;
+    // The whole screen, in the window's coordinates: the window may go anywhere on it afterwards.
+    const QRect area = screen->geometry();
+    const QRectF inWindow(handle->mapFromGlobal(area.topLeft()), area.size());
+    m_apertureView->setBackdrop(NSImageTransforms::partialScreenCapture(handle, inWindow), area.topLeft());
+    // The backdrop must follow the window as it moves.
+    m_watchedWindow = top;
+    top->installEventFilter(this);
+    update();
+}
+
+void IconGrabberWindowController::leave()
+{
+    if (m_watchedWindow != nullptr)
+        m_watchedWindow->removeEventFilter(this);
+    m_watchedWindow = nullptr;
+    m_apertureView->setBackdrop(QImage(), QPoint());
+    update();
+}
+
+bool IconGrabberWindowController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_watchedWindow && event->type() == QEvent::Move)
+        update();
+    return QWidget::eventFilter(watched, event);
+}
+
+void IconGrabberWindowController::paintEvent(QPaintEvent*)
+{
+    // Without see-through, the still picture of the screen stands in for it around the aperture too, so
+    // the unpainted parts of the window do not show black.
+    const QImage backdrop = m_apertureView->backdrop();
+    if (backdrop.isNull())
+        return;
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QPointF(0, 0), m_apertureView->backdropBeneath(this, QRectF(rect())));
+}
+
+void IconGrabberWindowController::keyPressEvent(QKeyEvent* event)
+{
+    QAbstractButton* button = nullptr;
+    switch (event->key()) {
+    case Qt::Key_Space:
+        button = m_captureButton;
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        button = m_apertureIsFull ? static_cast<QAbstractButton*>(m_okButton) : m_captureButton;
+        break;
+    case Qt::Key_Escape:
+        button = m_cancelButton;
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // A held key would flip between snapping and starting over.
+    if (!event->isAutoRepeat())
+        button->click();
+    event->accept();
+}

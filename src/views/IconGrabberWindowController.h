@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QWidget>
+
+class ApertureView;
+class SoundButton;
+
+// The icon grabber: a round aperture over the screen with a capture button ("Snap!" / "Do Over"), OK,
+// Cancel and a slider for the aperture's size. The user moves the see-through window over a picture,
+// snaps, and accepts or cancels; the outcome is reported once through iconGrabberDone.
+//
+// Two states: aiming (aperture see-through, "Snap!" with its sound, OK off, slider on) and captured
+// (aperture frozen, "Do Over" without sound, OK on, slider off). Every way out goes through reset(), so
+// the grabber always opens aiming.
+//
+// Keys: Space presses the capture button; Enter snaps while aiming and accepts while captured; Escape
+// cancels.
+class IconGrabberWindowController : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit IconGrabberWindowController(QWidget* parent = nullptr);
+
+    static constexpr float borderWidth = 10.0f;
+    static const QString borderColorValue;
+
+    // The slider's value, 0 to 1, in single precision.
+    float sliderValue() const;
+    // The aperture's size for a slider value: v × 220 + 70, truncated toward zero.
+    static int apertureSizeForSliderValue(float value);
+
+    // The last capture, kept until the next one replaces it (reset() leaves it); null before the first
+    // snap or after a capture that failed.
+    QImage currentIcon() const { return m_currentIcon; }
+    bool apertureIsFull() const { return m_apertureIsFull; }
+
+    ApertureView* apertureView() const { return m_apertureView; }
+    SoundButton* captureButton() const { return m_captureButton; }
+    QPushButton* okButton() const { return m_okButton; }
+    QPushButton* cancelButton() const { return m_cancelButton; }
+    QSlider* apertureSizeSlider() const { return m_apertureSizeSlider; }
+    // Tells the user when the session cannot show the screen through the aperture; hidden otherwise.
+    QLabel* noticeLabel() const { return m_noticeLabel; }
+
+public Q_SLOTS:
+    // Back to aiming: the ring's look, a see-through aperture sized by the slider, "Snap!" with its sound,
+    // OK off, slider on.
+    void reset();
+    // Shows the grabber's window in front with the keyboard. Where the window cannot be see-through it
+    // first takes one picture of the screen beneath and shows it in the aperture, and says so.
+    void runWithIt();
+    void clickedCaptureButton();
+    void clickedOkButton();
+    void clickedCancelButton();
+    void changedApertureSize();
+
+Q_SIGNALS:
+    // Once per OK or Cancel, after the grabber has reset itself: the raw square capture after OK (null
+    // when the capture failed), null after Cancel.
+    void iconGrabberDone(const QImage& image);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildLayout();
+    void prepareSeeThrough();
+    void takeBackdrop();
+    void leave();
+
+    ApertureView* m_apertureView = nullptr;
+    SoundButton* m_captureButton = nullptr;
+    QPushButton* m_okButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
+    QSlider* m_apertureSizeSlider = nullptr;
+    QLabel* m_noticeLabel = nullptr;
+    QWidget* m_watchedWindow = nullptr;
+    QImage m_currentIcon;
+    bool m_apertureIsFull = false;
+};

@@ -1,0 +1,73 @@
+#include "views/Sound.h"
+
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+// PulseAudio's and PipeWire's players reach the desktop's sound server; ALSA's player is the last resort.
+const QStringList Sound::playersInOrder = {QStringLiteral("paplay"), QStringLiteral("pw-play"),
+                                           QStringLiteral("aplay")};
+
+namespace {
+
+// The sounds of our own, by name, in the application's resources.
+QString resourceFor(const QString& name)
+{
+    if (name == QStringLiteral("Pop"))
+        return QStringLiteral(":/rizava/views/pop.wav");
+    return {};
+}
+
+std::unique_ptr<QTemporaryFile> copyToDisk(const QString& resource)
+{
+    // Players read files, not the application's resources: the sound is copied out once.
+    QFile source(resource);
+    if (!source.open(QIODevice::ReadOnly))
+        return {};
+    auto file = std::make_unique<QTemporaryFile>(QStringLiteral("rizava-sound-XXXXXX.wav"));
+    if (!file->open() || file->write(source.readAll()) != source.size() || !file->flush())
+        return {};
+    file->close();
+    return file;
+}
+
+} // namespace
+
+Sound::Sound(const QString& name, std::unique_ptr<QTemporaryFile> file)
+    : m_name(name), m_file(std::move(file))
+{}
+
+Sound::~Sound() = default;
+
+std::shared_ptr<const Sound> Sound::soundNamed(const QString& name)
+{
+    static QHash<QString, std::shared_ptr<const Sound>> loaded;
+    if (const auto found = loaded.constFind(name); found != loaded.constEnd())
+        return *found;
+    const QString resource = resourceFor(name);
+    if (resource.isEmpty())
+        return {};
+    auto file = copyToDisk(resource);
+    if (!file)
+        return {};
+    std::shared_ptr<const Sound> sound(new Sound(name, std::move(file)));
+    loaded.insert(name, sound);
+    return sound;
+}
+
+QString Sound::filePath() const
+{
+    return m_file->fileName();
+}
+
+bool Sound::play() const
+{
+    for (const QString& player : playersInOrder) {
+        const QString program = QStandardPaths::findExecutable(player);
+        if (!program.isEmpty() && QProcess::startDetached(program, {filePath()}))
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QTemporaryFile;
+
+// A short sound the application ships, played through the desktop's command-line player. Playing never
+// waits and never fails loudly: a machine without a player or without an audio device plays nothing.
+class Sound
+{
+public:
+    ~Sound();
+    Sound(const Sound&) = delete;
+    Sound& operator=(const Sound&) = delete;
+
+    // The application's sound of that name ("Pop"), the same object on every call; null for a name the
+    // application has no sound for.
+    static std::shared_ptr<const Sound> soundNamed(const QString& name);
+
+    QString name() const { return m_name; }
+    // The sound as a WAV file on disk, there as long as the sound object lives.
+    QString filePath() const;
+
+    // Starts the first player found on the PATH (playersInOrder) on the file and returns at once; false
+    // when no player could be started.
+    bool play() const;
+
+    static const QStringList playersInOrder;
+
+private:
+    Sound(const QString& name, std::unique_ptr<QTemporaryFile> file);
+
+    QString m_name;
+    std::unique_ptr<QTemporaryFile> m_file;
+};

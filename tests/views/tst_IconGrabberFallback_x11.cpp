@@ -1,0 +1,140 @@
+#include "PrivateXServer.h"
+#include "views/ApertureView.h"
+#include "views/IconGrabberWindowController.h"
+#include "views/SoundButton.h"
+
+#include <QPainter>
+#include <QProcess>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QtTest>
+
+namespace {
+
+const char childVariable[] = "RIZAVA_GRABBER_FALLBACK_CHILD";
+
+QRgb patternAt(int x, int y)
+{
+    return qRgb(x % 256, y % 256, 16 * (x / 256) + y / 256 + 90);
+}
+
+class PatternWidget : public QWidget
+{
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QImage pattern(size(), QImage::Format_RGB32);
+        for (int y = 0; y < pattern.height(); ++y)
+            for (int x = 0; x < pattern.width(); ++x)
+                pattern.setPixel(x, y, patternAt(x, y));
+        QPainter(this).drawImage(0, 0, pattern);
+    }
+};
+
+QRgb screenPixel(const QPoint& global)
+{
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, global.x(), global.y(), 1, 1)
+        .toImage()
+        .pixel(0, 0);
+}
+
+} // namespace
+
+// Without a compositing manager a see-through window would show black where it paints nothing. The
+// grabber then shows a still picture of the screen, taken when it opens, and says so. The test's own
+// display has a compositing manager, so the grabber runs in a child process on a private X server that
+// has none.
+class TestIconGrabberFallback : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void withoutCompositor();
+
+private:
+    void runAsChild();
+};
+
+void TestIconGrabberFallback::withoutCompositor()
+{
+    if (qEnvironmentVariableIsSet(childVariable)) {
+        runAsChild();
+        return;
+    }
+    if (!PrivateXServer::isAvailable())
+        QSKIP("needs Xvfb and xdpyinfo");
+    PrivateXServer server(QStringLiteral("1024x768"));
+    QVERIFY2(server.waitUntilReady(), qPrintable(server.display()));
+    QProcessEnvironment environment = server.environment();
+    environment.insert(QString::fromLatin1(childVariable), QStringLiteral("1"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("withoutCompositor")});
+    QVERIFY(child.waitForFinished(120000));
+    const QByteArray output = child.readAll();
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+    QVERIFY2(output.contains("PASS   : TestIconGrabberFallback::withoutCompositor()"), output.constData());
+}
+
+void TestIconGrabberFallback::runAsChild()
+{
+    PatternWidget pattern;
+    pattern.setGeometry(20, 20, 960, 720);
+    pattern.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pattern));
+    QTRY_COMPARE(pattern.mapToGlobal(QPoint(0, 0)), QPoint(20, 20));
+
+    QWidget host;
+    host.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    host.setAttribute(Qt::WA_TranslucentBackground);
+    auto* grabber = new IconGrabberWindowController(&host);
+    auto* layout = new QVBoxLayout(&host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(grabber);
+    host.move(200, 150);
+    grabber->runWithIt();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QTRY_COMPARE(host.mapToGlobal(QPoint(0, 0)), QPoint(200, 150));
+
+    // The user is told, and the grabber holds a picture of the whole screen.
+    QVERIFY(grabber->noticeLabel()->isVisible());
+    QVERIFY(!grabber->noticeLabel()->text().isEmpty());
+    QCOMPARE(grabber->apertureView()->backdrop().size(), QSize(1024, 768));
+
+    ApertureView* view = grabber->apertureView();
+    const QPoint centre = view->apertureSquare().toRect().center();
+    const QPoint corner(3, 3); // outside the disc
+    const auto verifyBeneath = [&](const QPoint& inView) {
+        const QPoint global = view->mapToGlobal(inView);
+        const QPoint onPattern = global - pattern.mapToGlobal(QPoint(0, 0));
+        QTRY_COMPARE(screenPixel(global), patternAt(onPattern.x(), onPattern.y()));
+    };
+    verifyBeneath(centre);
+    verifyBeneath(corner);
+
+    // The picture follows the window as it moves.
+    host.move(331, 207);
+    QTRY_COMPARE(host.mapToGlobal(QPoint(0, 0)), QPoint(331, 207));
+    verifyBeneath(centre);
+    verifyBeneath(corner);
+
+    // A snap still pictures the screen itself.
+    grabber->captureButton()->click();
+    const QImage capture = grabber->currentIcon();
+    const QRect square = view->apertureSquare().toRect();
+    const QPoint origin = view->mapToGlobal(square.topLeft()) - pattern.mapToGlobal(QPoint(0, 0));
+    QCOMPARE(capture.size(), square.size());
+    for (int y = 0; y < capture.height(); y += 7)
+        for (int x = 0; x < capture.width(); x += 7)
+            QCOMPARE(capture.pixel(x, y), patternAt(origin.x() + x, origin.y() + y));
+
+    // Leaving lets the picture go.
+    grabber->cancelButton()->click();
+    QVERIFY(view->backdrop().isNull());
+}
+
+QTEST_MAIN(TestIconGrabberFallback)
+#include "tst_IconGrabberFallback_x11.moc"

@@ -1,0 +1,275 @@
+#include "FakeSoundPlayers.h"
+#include "extensions/NSColorHexadecimalValue.h"
+#include "views/ApertureView.h"
+#include "views/IconGrabberWindowController.h"
+#include "views/SoundButton.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+// Offscreen, nothing can be captured: every snap gives a null picture. The pictures themselves are
+// checked on a real X server (tst_IconGrabber_x11).
+class TestIconGrabberWindowController : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void sizeForSliderValue_data();
+    void sizeForSliderValue();
+    void sliderMovesTheAperture_data();
+    void sliderMovesTheAperture();
+    void opensAiming();
+    void transitions_data();
+    void transitions();
+    void sliderIsLockedWhileCaptured();
+    void resetRestoresTheRing();
+    void keys_data();
+    void keys();
+    void heldKeyActsOnce();
+    void snapPlaysPopDoOverPlaysNothing();
+    void tellsWhenTheScreenCannotBeSeen();
+};
+
+namespace {
+
+// Where the grabber stands: the parts of its state a user can see.
+void verifyAiming(IconGrabberWindowController& grabber)
+{
+    QVERIFY(!grabber.apertureIsFull());
+    QCOMPARE(grabber.captureButton()->text(), QStringLiteral("Snap!"));
+    QVERIFY(grabber.captureButton()->sound());
+    QCOMPARE(grabber.captureButton()->sound()->name(), QStringLiteral("Pop"));
+    QVERIFY(!grabber.okButton()->isEnabled());
+    QVERIFY(grabber.apertureSizeSlider()->isEnabled());
+    QVERIFY(grabber.apertureView()->isLive());
+}
+
+void verifyCaptured(IconGrabberWindowController& grabber)
+{
+    QVERIFY(grabber.apertureIsFull());
+    QCOMPARE(grabber.captureButton()->text(), QStringLiteral("Do Over"));
+    QVERIFY(!grabber.captureButton()->sound());
+    QVERIFY(grabber.okButton()->isEnabled());
+    QVERIFY(!grabber.apertureSizeSlider()->isEnabled());
+    QVERIFY(!grabber.apertureView()->isLive());
+}
+
+void verifyRing(IconGrabberWindowController& grabber)
+{
+    QCOMPARE(grabber.apertureView()->borderWidth(), 10.0f);
+    const QColor colour = grabber.apertureView()->borderColor();
+    QCOMPARE(colour, NSColorHexadecimalValue::colorWithWebFormatValue(QStringLiteral("#3616b6")));
+    QCOMPARE(NSColorHexadecimalValue::hexadecimalValueOfAnNSColor(colour), QStringLiteral("#3616b6"));
+}
+
+} // namespace
+
+void TestIconGrabberWindowController::sizeForSliderValue_data()
+{
+    QTest::addColumn<float>("value");
+    QTest::addColumn<int>("size");
+    QTest::newRow("0") << 0.0f << 70;
+    QTest::newRow("0.5") << 0.5f << 180;
+    QTest::newRow("1") << 1.0f << 290;
+    QTest::newRow("0.9999 truncates") << 0.9999f << 289;
+    QTest::newRow("0.0045 truncates") << 0.0045f << 70;
+    QTest::newRow("0.25") << 0.25f << 125;
+}
+
+void TestIconGrabberWindowController::sizeForSliderValue()
+{
+    QFETCH(float, value);
+    QFETCH(int, size);
+    QCOMPARE(IconGrabberWindowController::apertureSizeForSliderValue(value), size);
+}
+
+void TestIconGrabberWindowController::sliderMovesTheAperture_data()
+{
+    QTest::addColumn<int>("position"); // of the slider, in its own steps
+    QTest::addColumn<int>("size");
+    QTest::newRow("left end") << 0 << 70;
+    QTest::newRow("middle") << 5000 << 180;
+    QTest::newRow("right end") << 10000 << 290;
+    QTest::newRow("just short of the end") << 9999 << 289;
+}
+
+void TestIconGrabberWindowController::sliderMovesTheAperture()
+{
+    QFETCH(int, position);
+    QFETCH(int, size);
+    IconGrabberWindowController grabber;
+    QSlider* slider = grabber.apertureSizeSlider();
+    QCOMPARE(slider->minimum(), 0);
+    QCOMPARE(slider->maximum(), 10000);
+    slider->setValue(position);
+    QCOMPARE(grabber.apertureView()->apertureSize(), size);
+    verifyAiming(grabber);
+    // The whole aperture fits the view at every size.
+    QVERIFY(grabber.apertureView()->width() >= size && grabber.apertureView()->height() >= size);
+}
+
+void TestIconGrabberWindowController::opensAiming()
+{
+    IconGrabberWindowController grabber;
+    verifyAiming(grabber);
+    QVERIFY(grabber.currentIcon().isNull());
+    QCOMPARE(grabber.apertureView()->apertureSize(), 180);
+    verifyRing(grabber);
+    QVERIFY(grabber.cancelButton()->isEnabled());
+}
+
+void TestIconGrabberWindowController::transitions_data()
+{
+    // Actions: s = capture button, o = OK, c = Cancel.
+    QTest::addColumn<QString>("actions");
+    QTest::addColumn<bool>("captured");
+    QTest::addColumn<int>("reports");
+    QTest::newRow("snap") << u"s"_s << true << 0;
+    QTest::newRow("snap, do over") << u"ss"_s << false << 0;
+    QTest::newRow("snap, do over, snap") << u"sss"_s << true << 0;
+    QTest::newRow("snap, OK") << u"so"_s << false << 1;
+    QTest::newRow("snap, cancel") << u"sc"_s << false << 1;
+    QTest::newRow("cancel while aiming") << u"c"_s << false << 1;
+    QTest::newRow("OK while aiming is refused") << u"o"_s << false << 0;
+    QTest::newRow("snap, OK, snap again") << u"sos"_s << true << 1;
+    QTest::newRow("two rounds") << u"scso"_s << false << 2;
+}
+
+void TestIconGrabberWindowController::transitions()
+{
+    QFETCH(QString, actions);
+    QFETCH(bool, captured);
+    QFETCH(int, reports);
+    IconGrabberWindowController grabber;
+    QSignalSpy done(&grabber, &IconGrabberWindowController::iconGrabberDone);
+    for (const QChar action : actions) {
+        QPushButton* button = action == u's'   ? static_cast<QPushButton*>(grabber.captureButton())
+                              : action == u'o' ? grabber.okButton()
+                                               : grabber.cancelButton();
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    if (captured)
+        verifyCaptured(grabber);
+    else
+        verifyAiming(grabber);
+    QCOMPARE(done.count(), reports);
+    // Every report leaves the grabber aiming, ready to be opened again; here every picture is null.
+    for (const QList<QVariant>& report : done)
+        QVERIFY(report.at(0).value<QImage>().isNull());
+}
+
+void TestIconGrabberWindowController::sliderIsLockedWhileCaptured()
+{
+    IconGrabberWindowController grabber;
+    grabber.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grabber));
+    QSlider* slider = grabber.apertureSizeSlider();
+    grabber.captureButton()->click();
+    const int size = grabber.apertureView()->apertureSize();
+    slider->setFocus();
+    QTest::keyClick(slider, Qt::Key_End);
+    QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(slider->width() - 2, slider->height() / 2));
+    QCOMPARE(grabber.apertureView()->apertureSize(), size);
+    // Aiming again, the same slider moves it.
+    grabber.captureButton()->click();
+    slider->setFocus();
+    QTest::keyClick(slider, Qt::Key_End);
+    QCOMPARE(grabber.apertureView()->apertureSize(), 290);
+}
+
+void TestIconGrabberWindowController::resetRestoresTheRing()
+{
+    IconGrabberWindowController grabber;
+    grabber.apertureView()->setBorderWidth(2);
+    grabber.apertureView()->setBorderColor(Qt::red);
+    grabber.captureButton()->click();
+    grabber.reset();
+    verifyRing(grabber);
+    verifyAiming(grabber);
+}
+
+void TestIconGrabberWindowController::keys_data()
+{
+    QTest::addColumn<bool>("startCaptured");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("toSlider"); // sent to the slider, which has the focus, rather than the grabber
+    QTest::addColumn<bool>("captured");
+    QTest::addColumn<int>("reports");
+    QTest::newRow("Space snaps") << false << int(Qt::Key_Space) << false << true << 0;
+    QTest::newRow("Space through the slider") << false << int(Qt::Key_Space) << true << true << 0;
+    QTest::newRow("Return snaps") << false << int(Qt::Key_Return) << false << true << 0;
+    QTest::newRow("keypad Enter snaps") << false << int(Qt::Key_Enter) << true << true << 0;
+    QTest::newRow("Space after a snap: do over") << true << int(Qt::Key_Space) << false << false << 0;
+    QTest::newRow("Return after a snap: OK") << true << int(Qt::Key_Return) << false << false << 1;
+    QTest::newRow("Escape while aiming cancels") << false << int(Qt::Key_Escape) << true << false << 1;
+    QTest::newRow("Escape after a snap cancels") << true << int(Qt::Key_Escape) << false << false << 1;
+    QTest::newRow("another key does nothing") << false << int(Qt::Key_A) << false << false << 0;
+}
+
+void TestIconGrabberWindowController::keys()
+{
+    QFETCH(bool, startCaptured);
+    QFETCH(int, key);
+    QFETCH(bool, toSlider);
+    QFETCH(bool, captured);
+    QFETCH(int, reports);
+    IconGrabberWindowController grabber;
+    grabber.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grabber));
+    if (startCaptured)
+        grabber.captureButton()->click();
+    QSignalSpy done(&grabber, &IconGrabberWindowController::iconGrabberDone);
+    QWidget* target = toSlider ? static_cast<QWidget*>(grabber.apertureSizeSlider()) : &grabber;
+    QTest::keyClick(target, Qt::Key(key));
+    if (captured)
+        verifyCaptured(grabber);
+    else
+        verifyAiming(grabber);
+    QCOMPARE(done.count(), reports);
+    if (reports == 1 && key == Qt::Key_Escape)
+        QVERIFY(done.at(0).at(0).value<QImage>().isNull());
+}
+
+void TestIconGrabberWindowController::heldKeyActsOnce()
+{
+    IconGrabberWindowController grabber;
+    QTest::keyPress(&grabber, Qt::Key_Space);
+    verifyCaptured(grabber);
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+    QCoreApplication::sendEvent(&grabber, &repeat);
+    verifyCaptured(grabber);
+}
+
+void TestIconGrabberWindowController::snapPlaysPopDoOverPlaysNothing()
+{
+    FakeSoundPlayers players({QStringLiteral("paplay")});
+    QVERIFY(players.isValid());
+    IconGrabberWindowController grabber;
+    const QString pop = QStringLiteral("paplay ") + Sound::soundNamed(QStringLiteral("Pop"))->filePath();
+
+    grabber.captureButton()->click();
+    QTRY_COMPARE(players.calls(), QStringList{pop});
+    grabber.captureButton()->click(); // Do Over
+    grabber.cancelButton()->click();
+    grabber.captureButton()->click();
+    QTRY_COMPARE(players.calls().size(), 2);
+    QCOMPARE(players.calls(), (QStringList{pop, pop}));
+}
+
+void TestIconGrabberWindowController::tellsWhenTheScreenCannotBeSeen()
+{
+    QWidget window;
+    IconGrabberWindowController grabber(&window);
+    QVERIFY(!grabber.noticeLabel()->isVisibleTo(&grabber));
+    grabber.runWithIt();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(grabber.noticeLabel()->isVisibleTo(&grabber));
+    QVERIFY(!grabber.noticeLabel()->text().isEmpty());
+    QVERIFY(grabber.hasFocus());
+    verifyAiming(grabber);
+}
+
+QTEST_MAIN(TestIconGrabberWindowController)
+#include "tst_IconGrabberWindowController.moc"

@@ -1,0 +1,213 @@
+#include "views/ApertureView.h"
+#include "views/IconGrabberWindowController.h"
+#include "views/SoundButton.h"
+
+#include <QPainter>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+#include <QtTest>
+
+namespace {
+
+// Every pixel of the pattern says where it is; a shift gives the same window a different picture.
+QRgb patternAt(int x, int y, int shift)
+{
+    return qRgb((x + shift) % 256, (y + 2 * shift) % 256, 16 * (x / 256) + y / 256 + 60 + shift);
+}
+
+class PatternWidget : public QWidget
+{
+public:
+    int shift = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QImage pattern(size(), QImage::Format_RGB32);
+        for (int y = 0; y < pattern.height(); ++y)
+            for (int x = 0; x < pattern.width(); ++x)
+                pattern.setPixel(x, y, patternAt(x, y, shift));
+        QPainter(this).drawImage(0, 0, pattern);
+    }
+};
+
+QRgb screenPixel(const QPoint& global)
+{
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, global.x(), global.y(), 1, 1)
+        .toImage()
+        .pixel(0, 0);
+}
+
+} // namespace
+
+// The grabber as a user meets it: a see-through floating window over a window with a known picture, on a
+// real X server with a compositing manager.
+class TestIconGrabber : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void snapAndAccept();
+    void doOverReportsTheSecondCapture();
+    void cancelReportsNothing();
+    void apertureIsSeeThroughThenFrozen();
+
+private:
+    // Where on the pattern the aperture's square lies, and how large it is.
+    QRect apertureOnPattern() const;
+    void verifyShowsPattern(const QImage& image, const QRect& onPattern, int shift);
+    void moveGrabberTo(const QPoint& position);
+
+    PatternWidget pattern;
+    QWidget host;
+    IconGrabberWindowController* grabber = nullptr;
+};
+
+void TestIconGrabber::initTestCase()
+{
+    pattern.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    pattern.setGeometry(50, 40, 1000, 800);
+    pattern.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pattern));
+    QTRY_COMPARE(pattern.mapToGlobal(QPoint(0, 0)), QPoint(50, 40));
+
+    host.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    host.setAttribute(Qt::WA_TranslucentBackground);
+    grabber = new IconGrabberWindowController(&host);
+    auto* layout = new QVBoxLayout(&host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(grabber);
+    host.move(300, 200);
+    grabber->runWithIt();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QTRY_COMPARE(host.mapToGlobal(QPoint(0, 0)), QPoint(300, 200));
+    // With a compositing manager the window is see-through and nothing needs saying.
+    QVERIFY(grabber->apertureView()->backdrop().isNull());
+    QVERIFY(!grabber->noticeLabel()->isVisible());
+}
+
+void TestIconGrabber::init()
+{
+    pattern.shift = 0;
+    pattern.repaint();
+    moveGrabberTo(QPoint(300, 200));
+}
+
+QRect TestIconGrabber::apertureOnPattern() const
+{
+    const QRect square = grabber->apertureView()->apertureSquare().toRect();
+    return {grabber->apertureView()->mapToGlobal(square.topLeft()) - pattern.mapToGlobal(QPoint(0, 0)),
+            square.size()};
+}
+
+void TestIconGrabber::verifyShowsPattern(const QImage& image, const QRect& onPattern, int shift)
+{
+    QCOMPARE(image.size(), onPattern.size());
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb expected = patternAt(onPattern.x() + x, onPattern.y() + y, shift);
+            if (image.pixel(x, y) != expected)
+                QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is %3, expected %4")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(image.pixel(x, y), 0, 16)
+                                     .arg(expected, 0, 16)));
+        }
+    }
+}
+
+void TestIconGrabber::moveGrabberTo(const QPoint& position)
+{
+    host.move(position);
+    QTRY_COMPARE(host.mapToGlobal(QPoint(0, 0)), position);
+}
+
+void TestIconGrabber::snapAndAccept()
+{
+    QSignalSpy done(grabber, &IconGrabberWindowController::iconGrabberDone);
+    grabber->apertureSizeSlider()->setValue(0); // 70 points
+    const QRect onPattern = apertureOnPattern();
+    QCOMPARE(onPattern.size(), QSize(70, 70));
+
+    QTest::mouseClick(grabber->captureButton(), Qt::LeftButton);
+    const QImage capture = grabber->currentIcon();
+    // Exactly the pixels beneath the aperture: nothing of the ring, the buttons or the window.
+    verifyShowsPattern(capture, onPattern, 0);
+    // The aperture shows its own copy.
+    const QImage frozen = grabber->apertureView()->currentImage();
+    QVERIFY(frozen.cacheKey() != capture.cacheKey());
+    verifyShowsPattern(frozen, onPattern, 0);
+    QVERIFY(host.isVisible());
+
+    QTest::mouseClick(grabber->okButton(), Qt::LeftButton);
+    QCOMPARE(done.count(), 1);
+    verifyShowsPattern(done.at(0).at(0).value<QImage>(), onPattern, 0);
+    QVERIFY(!grabber->apertureIsFull());
+    grabber->apertureSizeSlider()->setValue(5000);
+}
+
+void TestIconGrabber::doOverReportsTheSecondCapture()
+{
+    QSignalSpy done(grabber, &IconGrabberWindowController::iconGrabberDone);
+    const QRect first = apertureOnPattern();
+    QCOMPARE(first.size(), QSize(180, 180));
+    QTest::mouseClick(grabber->captureButton(), Qt::LeftButton);
+    verifyShowsPattern(grabber->currentIcon(), first, 0);
+
+    QTest::mouseClick(grabber->captureButton(), Qt::LeftButton); // Do Over
+    QVERIFY(grabber->apertureView()->isLive());
+    moveGrabberTo(QPoint(437, 263));
+    const QRect second = apertureOnPattern();
+    QCOMPARE(second.topLeft() - first.topLeft(), QPoint(137, 63));
+    QTest::mouseClick(grabber->captureButton(), Qt::LeftButton);
+    QTest::mouseClick(grabber->okButton(), Qt::LeftButton);
+    QCOMPARE(done.count(), 1);
+    verifyShowsPattern(done.at(0).at(0).value<QImage>(), second, 0);
+}
+
+void TestIconGrabber::cancelReportsNothing()
+{
+    QSignalSpy done(grabber, &IconGrabberWindowController::iconGrabberDone);
+    QTest::mouseClick(grabber->captureButton(), Qt::LeftButton);
+    QTest::keyClick(grabber, Qt::Key_Escape);
+    QCOMPARE(done.count(), 1);
+    QVERIFY(done.at(0).at(0).value<QImage>().isNull());
+    // The capture is kept all the same, until the next one.
+    verifyShowsPattern(grabber->currentIcon(), apertureOnPattern(), 0);
+    QVERIFY(!grabber->apertureIsFull());
+}
+
+void TestIconGrabber::apertureIsSeeThroughThenFrozen()
+{
+    ApertureView* view = grabber->apertureView();
+    const QRect square = view->apertureSquare().toRect();
+    const QPoint centre = view->mapToGlobal(square.center());
+    const QPoint onPattern = centre - pattern.mapToGlobal(QPoint(0, 0));
+    // Live: the screen beneath shows through the disc; the ring lies inside its edge.
+    QTRY_COMPARE(screenPixel(centre), patternAt(onPattern.x(), onPattern.y(), 0));
+    const QPoint onRing = view->mapToGlobal(QPoint(square.left() + 2, square.center().y()));
+    QTRY_COMPARE(screenPixel(onRing), view->borderColor().rgb());
+
+    // Frozen: the disc keeps the snapped picture while what lies beneath changes.
+    QTest::keyClick(grabber, Qt::Key_Space);
+    QVERIFY(grabber->apertureIsFull());
+    QVERIFY(!grabber->currentIcon().isNull());
+    // The window hides for the capture: wait until it is back on screen.
+    QTRY_COMPARE(screenPixel(onRing), view->borderColor().rgb());
+    pattern.shift = 77;
+    pattern.repaint();
+    const QPoint beside = pattern.mapToGlobal(QPoint(10, 10));
+    QTRY_COMPARE(screenPixel(beside), patternAt(10, 10, 77));
+    QCOMPARE(screenPixel(centre), patternAt(onPattern.x(), onPattern.y(), 0));
+
+    // Do Over: see-through again, onto the new picture.
+    QTest::keyClick(grabber, Qt::Key_Space);
+    QTRY_COMPARE(screenPixel(centre), patternAt(onPattern.x(), onPattern.y(), 77));
+}
+
+QTEST_MAIN(TestIconGrabber)
+#include "tst_IconGrabber_x11.moc"
