@@ -1,7 +1,10 @@
 // The saved page as a user meets it: a page folder made by rizava-tool, shown by real headless Chromium,
 // opened from disk and from a web server on loopback, driven over the DevTools protocol.
 
+#include "LoopbackHttpServer.h"
+
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QHash>
 #include <QJsonArray>
@@ -9,8 +12,6 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QWebSocket>
@@ -35,67 +36,43 @@ QString encodeUriComponent(const QString& text)
     return QString::fromUtf8(QUrl::toPercentEncoding(text, "!*'()"));
 }
 
-// Serves the files below one folder over http on loopback, as the user's own web server would, and keeps
-// the path of every request so a test can see what the page asked for.
-class LoopbackServer
+// Like most web servers, none names a character set for scripts.
+QByteArray contentType(const QString& file)
 {
-public:
-    bool listen(const QString& root)
-    {
-        m_root = QDir(root).canonicalPath();
-        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] { acceptAll(); });
-        return m_server.listen(QHostAddress::LocalHost);
-    }
+    if (file.endsWith(QLatin1String(".html")))
+        return "text/html; charset=utf-8";
+    if (file.endsWith(QLatin1String(".js")))
+        return "text/javascript";
+    if (file.endsWith(QLatin1String(".png")))
+        return "image/png";
+    return "application/octet-stream";
+}
 
-    QString origin() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
-    QStringList requests() const { return m_requests; }
-    void clearRequests() { m_requests.clear(); }
-
-private:
-    void acceptAll()
-    {
-        while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { serve(socket); });
-            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        }
-    }
-
-    void serve(QTcpSocket* socket)
-    {
-        if (!socket->peek(socket->bytesAvailable()).contains("\r\n\r\n"))
-            return;
-        const QList<QByteArray> requestLine = socket->readAll().split('\n').value(0).trimmed().split(' ');
-        const QString path = QUrl::fromPercentEncoding(requestLine.value(1).split('?').value(0));
-        m_requests.append(path);
-        const QString file = QDir::cleanPath(m_root + path);
+// Has the server answer for every file below root, at the path a browser asks for it by, as a user's own
+// web server would.
+void serveFolder(LoopbackHttpServer& server, const QString& root)
+{
+    QDirIterator files(root, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        QStringList segments = QDir(root).relativeFilePath(file).split(QLatin1Char('/'));
+        for (QString& segment : segments)
+            segment = encodeUriComponent(segment);
         QFile content(file);
-        if (requestLine.value(0) != "GET" || !file.startsWith(m_root + QLatin1Char('/')) ||
-            !content.open(QIODevice::ReadOnly)) {
-            socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-        } else {
-            const QByteArray body = content.readAll();
-            socket->write("HTTP/1.1 200 OK\r\nContent-Type: " + contentType(file) + "\r\nContent-Length: " +
-                          QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-        }
-        socket->disconnectFromHost();
+        if (content.open(QIODevice::ReadOnly))
+            server.serve(QByteArray("/") + segments.join(QLatin1Char('/')).toLatin1(),
+                         CannedResponse::content(content.readAll(), contentType(file)));
     }
+}
 
-    // Like most servers, none names a character set for scripts.
-    static QByteArray contentType(const QString& file)
-    {
-        if (file.endsWith(QLatin1String(".html")))
-            return "text/html; charset=utf-8";
-        if (file.endsWith(QLatin1String(".js")))
-            return "text/javascript";
-        if (file.endsWith(QLatin1String(".png")))
-            return "image/png";
-        return "application/octet-stream";
-    }
-
-    QTcpServer m_server;
-    QString m_root;
-    QStringList m_requests;
-};
+// The paths of the requests the server received since the first count of them.
+QStringList requestPaths(const LoopbackHttpServer& server, qsizetype since)
+{
+    QStringList paths;
+    for (const QByteArray& line : server.requestLines().mid(since))
+        paths.append(QString::fromLatin1(line.split(' ').value(1)));
+    return paths;
+}
 
 // Headless Chromium with a fresh profile, spoken to over its DevTools WebSocket. Every wait ends after
 // timeoutMs with a message in error().
@@ -439,7 +416,8 @@ private:
     QStringList requestedUrls();
 
     QTemporaryDir m_root;
-    LoopbackServer m_server;
+    LoopbackHttpServer m_server;
+    qsizetype m_requestsBefore = 0;
     Browser m_browser;
     std::optional<Tab> m_tab;
     QString m_target;
@@ -464,7 +442,7 @@ QString testIcon(const QString& name)
 void TestPage::initTestCase()
 {
     QVERIFY(m_root.isValid());
-    QVERIFY2(m_server.listen(m_root.path()), "cannot listen on loopback");
+    QVERIFY2(m_server.listen(), "cannot listen on loopback");
     QVERIFY2(m_browser.start(), qPrintable(m_browser.error()));
 
     QFile landing(m_root.filePath(QStringLiteral("landing.html")));
@@ -480,7 +458,8 @@ void TestPage::initTestCase()
                   {QStringLiteral("Wide icon"), QStringLiteral("http://wide.example/path?q=1&r=2"),
                    testIcon(QStringLiteral("wide.png")), QStringLiteral("icon_2.png")},
                   {QStringLiteral("No icon"), QStringLiteral("https://plain.example/"), QString(), QString()},
-                  {QStringLiteral("Landing page"), m_server.origin() + QStringLiteral("/landing.html"),
+                  {QStringLiteral("Landing page"),
+                   m_server.url(QStringLiteral("/landing.html")).toString(QUrl::FullyEncoded),
                    testIcon(QStringLiteral("square.png")), QStringLiteral("icon_3.png")}}},
                 {QStringLiteral("Tools & Mail"),
                  {{QStringLiteral("Write to me"), QStringLiteral("mailto:me@example.org"),
@@ -495,6 +474,7 @@ void TestPage::initTestCase()
 
     QVERIFY2(buildPageFolder(noDataFolder, QStringLiteral("Old page"), m_orbels), qPrintable(m_error));
     QVERIFY(QFile::remove(m_root.filePath(noDataFolder + QStringLiteral("/rizava.js"))));
+    serveFolder(m_server, m_root.path());
 }
 
 void TestPage::init()
@@ -523,7 +503,7 @@ void TestPage::init()
                           {QStringLiteral("deviceScaleFactor"), 1},
                           {QStringLiteral("mobile"), false}}),
              qPrintable(m_tab->error()));
-    m_server.clearRequests();
+    m_requestsBefore = m_server.requestLines().size();
 }
 
 void TestPage::cleanup()
@@ -574,8 +554,9 @@ bool TestPage::buildPageFolder(const QString& name, const QString& title, const 
 QString TestPage::pageUrl(const QString& mode, const QString& folderName) const
 {
     if (mode == QLatin1String("http"))
-        return m_server.origin() + QLatin1Char('/') + QString::fromUtf8(QUrl::toPercentEncoding(folderName)) +
-               QStringLiteral("/rizava.html");
+        return m_server
+            .url(QLatin1Char('/') + encodeUriComponent(folderName) + QStringLiteral("/rizava.html"))
+            .toString(QUrl::FullyEncoded);
     return QUrl::fromLocalFile(m_root.filePath(folderName + QStringLiteral("/rizava.html")))
         .toString(QUrl::FullyEncoded);
 }
@@ -651,7 +632,7 @@ void TestPage::showsSavedPage()
     expected.sort();
     QCOMPARE(requested, expected);
     if (mode == QLatin1String("http"))
-        QCOMPARE(m_server.requests().size(), expected.size());
+        QCOMPARE(requestPaths(m_server, m_requestsBefore).size(), expected.size());
 
     // No script error, no refused resource, no warning of the browser's own.
     QStringList complaints;
@@ -689,6 +670,7 @@ void TestPage::hostileProfileRunsNoScript()
           {QStringLiteral("Safe & \"sound\""), QStringLiteral("https://safe.example/?a=1&b=2"),
            testIcon(QStringLiteral("wide.png")), QStringLiteral("icon_3.png")}}}};
     QVERIFY2(buildPageFolder(hostileFolder, title, orbels), qPrintable(m_error));
+    serveFolder(m_server, m_root.path());
     QVERIFY2(m_tab->call(QStringLiteral("Runtime.addBinding"),
                          {{QStringLiteral("name"), QStringLiteral("rizavaCanary")}}),
              qPrintable(m_tab->error()));
@@ -799,8 +781,9 @@ void TestPage::enterOpensFirstMatch()
     QVERIFY2(m_tab->waitForEvent(QStringLiteral("Page.loadEventFired")), qPrintable(m_tab->error()));
     const auto location = m_tab->evaluate(QStringLiteral("location.href"));
     QVERIFY2(location, qPrintable(m_tab->error()));
-    QCOMPARE(location->toString(), m_server.origin() + QStringLiteral("/landing.html"));
-    QVERIFY(m_server.requests().contains(QStringLiteral("/landing.html")));
+    QCOMPARE(location->toString(),
+             m_server.url(QStringLiteral("/landing.html")).toString(QUrl::FullyEncoded));
+    QVERIFY(requestPaths(m_server, m_requestsBefore).contains(QStringLiteral("/landing.html")));
 }
 
 void TestPage::keyboardMovesFocusVisibly()
