@@ -1,5 +1,7 @@
 #include "views/DataSourceTableModel.h"
 
+#include <algorithm>
+
 DataSourceTableModel::DataSourceTableModel(TableDataSource& dataSource, QList<Column> columns,
                                            QObject* parent)
     : QAbstractTableModel(parent), m_dataSource(dataSource), m_columns(std::move(columns)),
@@ -16,6 +18,12 @@ int DataSourceTableModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : int(m_columns.size());
 }
 
+bool DataSourceTableModel::isCell(const QModelIndex& index) const
+{
+    return index.isValid() && index.model() == this && index.row() < m_rows.size() &&
+           index.column() < m_columns.size();
+}
+
 int DataSourceTableModel::dataSourceRow(int row) const
 {
     if (row < 0 || row >= m_rows.size())
@@ -29,8 +37,7 @@ int DataSourceTableModel::dataSourceRow(int row) const
 
 QVariant DataSourceTableModel::data(const QModelIndex& index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid) ||
-        (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!isCell(index) || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
     const int row = dataSourceRow(index.row());
     if (row < 0)
@@ -40,7 +47,7 @@ QVariant DataSourceTableModel::data(const QModelIndex& index, int role) const
 
 bool DataSourceTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid) || role != Qt::EditRole)
+    if (!isCell(index) || role != Qt::EditRole)
         return false;
     const int row = dataSourceRow(index.row());
     if (row < 0)
@@ -54,7 +61,7 @@ bool DataSourceTableModel::setData(const QModelIndex& index, const QVariant& val
 
 Qt::ItemFlags DataSourceTableModel::flags(const QModelIndex& index) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (!isCell(index))
         return Qt::NoItemFlags;
     return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable | Qt::ItemNeverHasChildren;
 }
@@ -110,5 +117,6 @@ bool DataSourceTableModel::insertNewRows(const QList<const void*>& current)
         m_rows.insert(row, current.at(row));
         endInsertRows();
     }
-    return m_rows == current;
+    // std::equal rather than QList's ==, which hands memcmp a null pointer for empty lists.
+    return std::equal(m_rows.cbegin(), m_rows.cend(), current.cbegin(), current.cend());
 }

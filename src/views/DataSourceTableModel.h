@@ -36,6 +36,7 @@ Q_SIGNALS:
     void cellEdited(int row, const QString& column);
 
 private:
+    bool isCell(const QModelIndex& index) const;
     int dataSourceRow(int row) const;
     void removeVanishedRows(const QList<const void*>& current);
     bool insertNewRows(const QList<const void*>& current);

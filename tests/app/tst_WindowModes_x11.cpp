@@ -3,6 +3,7 @@
 #include "app/MainWindowController.h"
 #include "app/MorphClock.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QProcess>
 #include <QScreen>
@@ -38,6 +39,26 @@ QString netWmState(const QWidget& window)
     xprop.waitForFinished(5000);
     return QString::fromLocal8Bit(xprop.readAllStandardOutput());
 }
+
+// Records the mouse presses that reach any widget, during the morph and after it. A press handed on from
+// a widget to its parents is one press.
+class PressRecorder : public QObject
+{
+public:
+    bool morphing = false;
+    QSet<quint64> during;
+    QSet<quint64> after;
+
+    PressRecorder() { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType())
+            (morphing ? during : after).insert(static_cast<QMouseEvent*>(event)->timestamp());
+        return false;
+    }
+};
 
 bool isRed(const QColor& colour)
 {
@@ -91,7 +112,8 @@ private Q_SLOTS:
         // The grabber's place holder draws nothing: the backdrop shows through the window's middle.
         const QPoint grabberCentre =
             f.window.iconGrabberView->mapToGlobal(f.window.iconGrabberView->rect().center());
-        QTRY_VERIFY_WITH_TIMEOUT(isRed(screenColourAt(grabberCentre)), 5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(isRed(screenColourAt(grabberCentre)),
+                                  qPrintable(u"seen: "_s + screenColourAt(grabberCentre).name()), 5000);
         QTRY_VERIFY(netWmState(f.window).contains(u"_NET_WM_STATE_ABOVE"_s));
 
         QVERIFY(f.controller->morphFromView(f.window.iconGrabberView, f.window.mainView, mainFrame));
@@ -101,6 +123,25 @@ private Q_SLOTS:
                                  5000);
         QTRY_VERIFY(!netWmState(f.window).contains(u"_NET_WM_STATE_ABOVE"_s));
         QVERIFY(f.window.mainView->isVisible());
+    }
+
+    void userInputWaitsWhileTheViewsMorph()
+    {
+        Fixture f;
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        const QPoint target = f.window.mapToGlobal(f.window.rect().center());
+        PressRecorder presses;
+        // A real click on the window 0.2 s into the half-second morph.
+        QProcess::startDetached(u"xdotool"_s,
+                                {u"mousemove"_s, QString::number(target.x()), QString::number(target.y()),
+                                 u"sleep"_s, u"0.2"_s, u"click"_s, u"1"_s});
+        QTest::qWait(50);
+        presses.morphing = true;
+        QVERIFY(
+            f.controller->morphFromView(f.window.mainView, f.window.iconGrabberView, f.window.geometry()));
+        presses.morphing = false;
+        QTRY_COMPARE_WITH_TIMEOUT(presses.after.size(), 1, 5000);
+        QVERIFY(presses.during.isEmpty());
     }
 };
 
