@@ -402,7 +402,8 @@ private Q_SLOTS:
     void hostileProfileRunsNoScript();
     void filterNarrowsLinks_data();
     void filterNarrowsLinks();
-    void enterOpensFirstMatch();
+    void opensLink_data();
+    void opensLink();
     void keyboardMovesFocusVisibly();
     void appearance_data();
     void appearance();
@@ -769,15 +770,27 @@ void TestPage::filterNarrowsLinks()
     QCOMPARE(state->toObject().value(QStringLiteral("message")).toString(), message);
 }
 
-void TestPage::enterOpensFirstMatch()
+void TestPage::opensLink_data()
 {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("mouse click") << QStringLiteral("click");
+    QTest::newRow("Enter in the filter box opens the first match") << QStringLiteral("filter");
+}
+
+void TestPage::opensLink()
+{
+    QFETCH(QString, how);
     const QString url = pageUrl(QStringLiteral("http"), mainFolder);
     QVERIFY2(m_tab->navigate(url), qPrintable(m_tab->error()));
-    QVERIFY2(m_tab->press(QStringLiteral("/")), qPrintable(m_tab->error()));
-    // "page" matches only the landing page's title, which lies on this very server.
-    QVERIFY2(m_tab->type(QStringLiteral("page")), qPrintable(m_tab->error()));
-    m_tab->takeEvents(QStringLiteral("Page.loadEventFired"));
-    QVERIFY2(m_tab->press(QStringLiteral("Enter")), qPrintable(m_tab->error()));
+    if (how == QLatin1String("filter")) {
+        QVERIFY2(m_tab->press(QStringLiteral("/")), qPrintable(m_tab->error()));
+        // "page" matches only the landing page's title, which lies on this very server.
+        QVERIFY2(m_tab->type(QStringLiteral("page")), qPrintable(m_tab->error()));
+        QVERIFY2(m_tab->press(QStringLiteral("Enter")), qPrintable(m_tab->error()));
+    } else {
+        QVERIFY2(m_tab->click(QStringLiteral("section:nth-of-type(1) li:nth-child(4) a")),
+                 qPrintable(m_tab->error()));
+    }
     QVERIFY2(m_tab->waitForEvent(QStringLiteral("Page.loadEventFired")), qPrintable(m_tab->error()));
     const auto location = m_tab->evaluate(QStringLiteral("location.href"));
     QVERIFY2(location, qPrintable(m_tab->error()));
