@@ -1,5 +1,6 @@
 #include "FolderSnapshot.h"
 #include "ImmutableFlag.h"
+#include "OpenHook.h"
 #include "PageFolderFixture.h"
 #include "TmpfsMount.h"
 #include "model/OrbelProfile.h"
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -97,6 +99,8 @@ private Q_SLOTS:
     void removingTheOldPageNeverFollowsLinks();
     void readOnlyBaseFolder();
     void fullDisk();
+    void outOfFilesAtEveryStep();
+    void plainFileWhereTheIconsFolderMustGo();
     void failedIconWrite();
     void immovableFileAtThePagePath();
 };
@@ -309,6 +313,65 @@ void TestPageFolder::fullDisk()
     // With room again the same profile saves, so the failure above was the full disk.
     QVERIFY(QFile::remove(disk.path() + u"/filler"_s));
     QVERIFY(profile->saveToBaseFolder(disk.path(), pageName));
+}
+
+void TestPageFolder::outOfFilesAtEveryStep()
+{
+    TmpfsMount disk(4 * 1024 * 1024);
+    if (!disk.isMounted())
+        QSKIP(qPrintable(u"a disk out of files needs a tmpfs mount, which failed: "_s + disk.errorString()));
+    QVERIFY(sampleProfile()->saveToBaseFolder(disk.path(), pageName));
+    const auto before = FolderSnapshot::take(disk.path());
+    const qint64 used = disk.usedInodes();
+    QVERIFY(used > 0);
+
+    // Room for one more file or folder each time, so the save runs out at each of its steps in turn:
+    // the folder aside, each page file, the icons folder, each icon.
+    auto profile = editedProfile(u"/elsewhere"_s);
+    const ProfileState state(*profile);
+    qint64 failures = 0;
+    for (qint64 room = 0; room < 20; ++room) {
+        QVERIFY(disk.limitInodes(used + room));
+        if (profile->saveToBaseFolder(disk.path(), pageName))
+            break;
+        ++failures;
+        QVERIFY2(ProfileState(*profile) == state, qPrintable(u"room for %1"_s.arg(room)));
+        QVERIFY2(FolderSnapshot::take(disk.path()) == before, qPrintable(u"room for %1"_s.arg(room)));
+    }
+    QCOMPARE(profile->basePath(), disk.path());
+    QCOMPARE(FolderSnapshot::entries(disk.path()), QStringList{pageName});
+    // Each entry of the new page folder, and the folder itself, was once the one that did not fit.
+    QCOMPARE(failures, FolderSnapshot::take(disk.path() + u"/"_s + pageName).size() + 1);
+}
+
+void TestPageFolder::plainFileWhereTheIconsFolderMustGo()
+{
+    TmpfsMount disk(4 * 1024 * 1024);
+    if (!disk.isMounted())
+        QSKIP(qPrintable(u"the fixture needs a tmpfs mount, which failed: "_s + disk.errorString()));
+    QVERIFY(sampleProfile()->saveToBaseFolder(disk.path(), pageName));
+    const auto before = FolderSnapshot::take(disk.path());
+
+    // The moment the save writes the profile file into its new folder, something else puts a plain
+    // file where that folder's icons folder must go.
+    std::atomic<bool> planted = false;
+    OpenHook hook(disk.path(), [&planted](const QString& opened) {
+        const QFileInfo info(opened);
+        if (info.fileName() != u"rizava.xml"_s || info.dir().dirName() == pageName)
+            return;
+        const QByteArray icons = QFile::encodeName(info.dir().filePath(u"icons"_s));
+        if (::mknod(icons.constData(), S_IFREG | 0644, 0) == 0)
+            planted = true;
+    });
+    if (!hook.isActive())
+        QSKIP(qPrintable(u"the fixture needs file access permission events: "_s + hook.errorString()));
+
+    auto profile = editedProfile(u"/elsewhere"_s);
+    const ProfileState state(*profile);
+    QVERIFY(!profile->saveToBaseFolder(disk.path(), pageName));
+    QVERIFY(planted);
+    QVERIFY(ProfileState(*profile) == state);
+    QCOMPARE(FolderSnapshot::take(disk.path()), before);
 }
 
 void TestPageFolder::failedIconWrite()

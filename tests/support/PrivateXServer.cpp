@@ -6,14 +6,16 @@
 
 PrivateXServer::PrivateXServer(const QString& screenSize)
 {
+    // -noreset: a server resets when its last client leaves and refuses connections meanwhile, which the
+    // probe that waits for it would cause.
     for (int number = 400; number < 500 && m_display.isEmpty(); ++number) {
         if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)) &&
             !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
             m_display = QStringLiteral(":%1").arg(number);
     }
-    m_server.start(QStringLiteral("Xvfb"),
-                   {m_display, QStringLiteral("-screen"), QStringLiteral("0"),
-                    screenSize + QStringLiteral("x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    m_server.start(QStringLiteral("Xvfb"), {m_display, QStringLiteral("-screen"), QStringLiteral("0"),
+                                            screenSize + QStringLiteral("x24"), QStringLiteral("-nolisten"),
+                                            QStringLiteral("tcp"), QStringLiteral("-noreset")});
 }
 
 PrivateXServer::~PrivateXServer()

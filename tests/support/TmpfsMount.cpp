@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/mount.h>
+#include <sys/statvfs.h>
 
 TmpfsMount::TmpfsMount(qint64 sizeInBytes)
 {
@@ -24,6 +25,21 @@ bool TmpfsMount::remountReadOnly()
 {
     return ::mount(nullptr, QFile::encodeName(m_dir.path()).constData(), nullptr, MS_REMOUNT | MS_RDONLY,
                    nullptr) == 0;
+}
+
+qint64 TmpfsMount::usedInodes() const
+{
+    struct statvfs info;
+    if (::statvfs(QFile::encodeName(m_dir.path()).constData(), &info) != 0)
+        return -1;
+    return qint64(info.f_files - info.f_ffree);
+}
+
+bool TmpfsMount::limitInodes(qint64 count)
+{
+    const QByteArray options = "nr_inodes=" + QByteArray::number(count);
+    return ::mount(nullptr, QFile::encodeName(m_dir.path()).constData(), nullptr, MS_REMOUNT,
+                   options.constData()) == 0;
 }
 
 bool TmpfsMount::fill(const QString& name)

@@ -20,6 +20,11 @@ public:
     QString errorString() const { return m_error; }
 
     bool remountReadOnly();
+    // Files and folders in use, the root folder included.
+    qint64 usedInodes() const;
+    // Allows only count files and folders in all (not fewer than are in use), so that making one more
+    // fails as on a disk that has run out of them.
+    bool limitInodes(qint64 count);
     // Writes one file that takes up all the space left; true when the disk is then full.
     bool fill(const QString& name);
 
