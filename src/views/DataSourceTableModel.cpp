@@ -28,11 +28,10 @@ int DataSourceTableModel::dataSourceRow(int row) const
 {
     if (row < 0 || row >= m_rows.size())
         return -1;
-    const QList<const void*> current = m_dataSource.rowIdentities();
-    if (row < current.size() && current.at(row) == m_rows.at(row))
+    if (row < m_dataSource.numberOfRowsInTableView() && m_dataSource.rowIdentity(row) == m_rows.at(row))
         return row;
     // Between a command and the reload that follows it a row may sit elsewhere, or be gone.
-    return int(current.indexOf(m_rows.at(row)));
+    return int(m_dataSource.rowIdentities().indexOf(m_rows.at(row)));
 }
 
 QVariant DataSourceTableModel::data(const QModelIndex& index, int role) const

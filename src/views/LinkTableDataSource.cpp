@@ -25,14 +25,9 @@ void LinkTableDataSource::tableView(const QVariant& value, const QString& column
         m_links->at(row)->setUrl(value.toString());
 }
 
-QList<const void*> LinkTableDataSource::rowIdentities() const
+const void* LinkTableDataSource::rowIdentity(int row) const
 {
-    QList<const void*> identities;
-    if (m_links) {
-        for (const auto& link : *m_links)
-            identities.append(link.get());
-    }
-    return identities;
+    return m_links->at(row).get();
 }
 
 void LinkTableDataSource::addLink(const QString& iconFilename)

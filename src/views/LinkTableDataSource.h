@@ -20,7 +20,7 @@ public:
     int numberOfRowsInTableView() const override;
     QVariant tableView(const QString& column, int row) const override;
     void tableView(const QVariant& value, const QString& column, int row) override;
-    QList<const void*> rowIdentities() const override;
+    const void* rowIdentity(int row) const override;
 
     // Appends a new link with the defaults and that icon file name; without a list it is dropped.
     void addLink(const QString& iconFilename);

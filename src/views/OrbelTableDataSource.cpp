@@ -22,14 +22,9 @@ void OrbelTableDataSource::tableView(const QVariant& value, const QString& colum
         m_rizava->at(row)->setTitle(value.toString());
 }
 
-QList<const void*> OrbelTableDataSource::rowIdentities() const
+const void* OrbelTableDataSource::rowIdentity(int row) const
 {
-    QList<const void*> identities;
-    if (m_rizava) {
-        for (const auto& orbel : *m_rizava)
-            identities.append(orbel.get());
-    }
-    return identities;
+    return m_rizava->at(row).get();
 }
 
 void OrbelTableDataSource::addOrbel()

@@ -21,7 +21,7 @@ public:
     int numberOfRowsInTableView() const override;
     QVariant tableView(const QString& column, int row) const override;
     void tableView(const QVariant& value, const QString& column, int row) override;
-    QList<const void*> rowIdentities() const override;
+    const void* rowIdentity(int row) const override;
 
     // Appends a new orbel titled "orbelName"; without a list nothing happens.
     void addOrbel();

@@ -1,3 +1,13 @@
 #include "views/TableDataSource.h"
 
 const QString TableDataSource::unknownColumn = QStringLiteral("Unknown column");
+
+QList<const void*> TableDataSource::rowIdentities() const
+{
+    QList<const void*> identities;
+    const int rows = numberOfRowsInTableView();
+    identities.reserve(rows);
+    for (int row = 0; row < rows; ++row)
+        identities.append(rowIdentity(row));
+    return identities;
+}

@@ -22,9 +22,11 @@ public:
     virtual QVariant tableView(const QString& column, int row) const = 0;
     // An edit of the cell, taken as the table delivers it.
     virtual void tableView(const QVariant& value, const QString& column, int row) = 0;
-    // The identity of each row's object, in row order: lets a table follow rows that moved, appeared or
-    // went away between two reloads.
-    virtual QList<const void*> rowIdentities() const = 0;
+    // The identity of the object at row: lets a table follow rows that moved, appeared or went away
+    // between two reloads.
+    virtual const void* rowIdentity(int row) const = 0;
+    // Every row's identity, in row order.
+    QList<const void*> rowIdentities() const;
 
 protected:
     TableDataSource() = default;
