@@ -91,6 +91,7 @@ class TestPageFolder : public QObject
 
 private Q_SLOTS:
     void saveWritesExactlyThePageFolder();
+    void olderPageFolderSavesByteForByte();
     void saveRefuses_data();
     void saveRefuses();
     void saveReplacesWhatStoodThere_data();
@@ -142,6 +143,33 @@ void TestPageFolder::saveWritesExactlyThePageFolder()
     QString rereadText;
     reread->toXmlString(rereadText);
     QCOMPARE(rereadText, text);
+}
+
+void TestPageFolder::olderPageFolderSavesByteForByte()
+{
+    const QString dataBase = QStringLiteral(RIZAVA_TEST_DATA "/model");
+    const auto profile = OrbelProfile::OrbelProfileWithContentsOfBaseFolder(dataBase, u"older.rizava"_s);
+    QVERIFY(profile);
+    QCOMPARE(profile->title(), u"Home Base"_s);
+    QCOMPARE(profile->rizava()->size(), 2);
+    const auto links = profile->rizava()->first()->links();
+    QCOMPARE(profile->rizava()->first()->title(), u"Daily & News"_s);
+    QCOMPARE(links->size(), 3);
+    QCOMPARE(links->at(0)->url(), u"http://weather.example/?city=Oslo&units=metric"_s);
+    QCOMPARE(links->at(1)->title(), u"Mail \u00e9t\u00e9"_s);
+    QCOMPARE(links->at(0)->icon().pixel(40, 40), qRgb(255, 128, 0));
+    QCOMPARE(links->at(1)->icon().size(), QSize(120, 120));
+    QVERIFY(links->at(2)->hasDefaultIcon());
+
+    // Values without the escaped characters are written exactly as the older version wrote them.
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    QVERIFY(profile->saveToBaseFolder(base.path(), u"older.rizava"_s));
+    const QString page = base.filePath(u"older.rizava"_s);
+    QCOMPARE(fileBytes(page + u"/rizava.xml"_s), fileBytes(dataBase + u"/older.rizava/rizava.xml"_s));
+    QCOMPARE(FolderSnapshot::entries(page + u"/icons"_s),
+             (QStringList{u"icon_1.png"_s, u"icon_2.png"_s, u"icon_3.png"_s}));
+    QCOMPARE(fileBytes(page + u"/rizava.html"_s), fileBytes(u":/rizava/rizava.html"_s));
 }
 
 void TestPageFolder::saveRefuses_data()
