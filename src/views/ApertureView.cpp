@@ -5,6 +5,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 ApertureView::ApertureView(QWidget* parent) : QWidget(parent)
 {

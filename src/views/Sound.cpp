@@ -35,7 +35,7 @@ std::unique_ptr<QTemporaryFile> copyToDisk(const QString& resource)
 
 } // namespace
 
-Sound::Sound(const QString& name, std::unique_ptr<QTemporaryFile> file)
+Sound::Sound(Key, const QString& name, std::unique_ptr<QTemporaryFile> file)
     : m_name(name), m_file(std::move(file))
 {}
 
@@ -52,7 +52,7 @@ std::shared_ptr<const Sound> Sound::soundNamed(const QString& name)
     auto file = copyToDisk(resource);
     if (!file)
         return {};
-    std::shared_ptr<const Sound> sound(new Sound(name, std::move(file)));
+    auto sound = std::make_shared<const Sound>(Key(), name, std::move(file));
     loaded.insert(name, sound);
     return sound;
 }

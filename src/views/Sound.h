@@ -10,7 +10,14 @@ class QTemporaryFile;
 // waits and never fails loudly: a machine without a player or without an audio device plays nothing.
 class Sound
 {
+    // Only soundNamed makes sounds.
+    struct Key
+    {
+        explicit Key() = default;
+    };
+
 public:
+    Sound(Key, const QString& name, std::unique_ptr<QTemporaryFile> file);
     ~Sound();
     Sound(const Sound&) = delete;
     Sound& operator=(const Sound&) = delete;
@@ -30,8 +37,6 @@ public:
     static const QStringList playersInOrder;
 
 private:
-    Sound(const QString& name, std::unique_ptr<QTemporaryFile> file);
-
     QString m_name;
     std::unique_ptr<QTemporaryFile> m_file;
 };

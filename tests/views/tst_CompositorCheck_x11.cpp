@@ -33,8 +33,8 @@ private Q_SLOTS:
 
 void TestCompositorCheck::theTestDisplayHasOne()
 {
-    // The test command's X server runs xcompmgr.
-    QVERIFY(CompositorCheck::compositingManagerRuns());
+    // The test command's X server runs xcompmgr, which may still be starting.
+    QTRY_VERIFY(CompositorCheck::compositingManagerRuns());
 }
 
 void TestCompositorCheck::followsTheCompositingManager()

@@ -144,6 +144,11 @@ void TestIconGrabberWindowController::transitions()
     QFETCH(int, reports);
     IconGrabberWindowController grabber;
     QSignalSpy done(&grabber, &IconGrabberWindowController::iconGrabberDone);
+    // The grabber has reset itself by the time it reports.
+    int reportsWhileCaptured = 0;
+    connect(&grabber, &IconGrabberWindowController::iconGrabberDone, this, [&] {
+        reportsWhileCaptured += grabber.apertureIsFull() || grabber.okButton()->isEnabled() ? 1 : 0;
+    });
     for (const QChar action : actions) {
         QPushButton* button = action == u's'   ? static_cast<QPushButton*>(grabber.captureButton())
                               : action == u'o' ? grabber.okButton()
@@ -155,6 +160,7 @@ void TestIconGrabberWindowController::transitions()
     else
         verifyAiming(grabber);
     QCOMPARE(done.count(), reports);
+    QCOMPARE(reportsWhileCaptured, 0);
     // Every report leaves the grabber aiming, ready to be opened again; here every picture is null.
     for (const QList<QVariant>& report : done)
         QVERIFY(report.at(0).value<QImage>().isNull());
