@@ -1,6 +1,8 @@
 // Start-up of the application to its first painted main window, against a bare Qt Widgets window that
-// quits after its first paint. Each iteration starts a fresh process (this very program in a child role),
-// so both sides pay for loading, connecting to the display and painting. Run on an X server:
+// quits after its first paint, and against a window that shows one line of text (which, unlike the bare
+// window, loads the font database as every real window does). Each iteration starts a fresh process (this
+// very program in a child role), so every side pays for loading, connecting to the display and painting.
+// Run on an X server:
 //   scripts/with-x11 build/bench/bench_startup
 #include "app/MainWindow.h"
 #include "app/MainWindowController.h"
@@ -8,6 +10,7 @@
 #include "app/MorphClock.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -40,13 +43,15 @@ private:
     bool m_seen = false;
 };
 
-int runChild(int argc, char* argv[], bool rizava)
+int runChild(int argc, char* argv[], const char* role)
 {
     QApplication::setApplicationName(QStringLiteral("Rizava"));
     QApplication app(argc, argv);
-    if (!rizava) {
+    if (std::strcmp(role, "rizava") != 0) {
         QWidget window;
         window.resize(760, 520);
+        if (std::strcmp(role, "text") == 0)
+            new QLabel(QStringLiteral("My Favorite Websites"), &window);
         FirstPaintWatcher watcher(window);
         window.show();
         return QApplication::exec();
@@ -81,6 +86,11 @@ void BM_BareWindowToFirstPaint(benchmark::State& state)
     startChild(state, "--child=bare");
 }
 
+void BM_TextWindowToFirstPaint(benchmark::State& state)
+{
+    startChild(state, "--child=text");
+}
+
 void BM_RizavaToFirstPaint(benchmark::State& state)
 {
     startChild(state, "--child=rizava");
@@ -89,12 +99,13 @@ void BM_RizavaToFirstPaint(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_BareWindowToFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_TextWindowToFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_RizavaToFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 int main(int argc, char* argv[])
 {
     if (argc > 1 && std::strncmp(argv[1], "--child=", 8) == 0)
-        return runChild(argc, argv, std::strcmp(argv[1], "--child=rizava") == 0);
+        return runChild(argc, argv, argv[1] + 8);
     selfPath = argv[0];
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
