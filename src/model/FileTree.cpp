@@ -1,7 +1,9 @@
 #include "model/FileTree.h"
 
 #include <QFile>
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -59,9 +61,14 @@ bool FileTree::removeTree(const QString& path)
 
 bool FileTree::rename(const QString& from, const QString& to)
 {
-    if (exists(to))
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    // Some file systems cannot refuse to replace by themselves; there, look first.
+    if (errno != EINVAL || exists(to))
         return false;
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    return std::rename(source.constData(), target.constData()) == 0;
 }
 
 bool FileTree::makeFolder(const QString& path)
