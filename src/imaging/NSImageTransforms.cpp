@@ -102,29 +102,36 @@ void pause(int milliseconds)
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
-// Grabs area of the screen once the window above it is gone: the X server has taken the unmap (sync), the
-// picture differs from before (when a window was hidden: the one with it on) and two grabs in a row agree.
-// The wait is bounded, for a window that looked exactly like what lies beneath it or a screen that never
-// settles.
-QImage grabSettled(QScreen* screen, const QRect& area, const QImage& before)
+QImage grab(QScreen* screen, const QRect& area)
+{
+    return screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+}
+
+// Grabs area until two grabs in a row agree and, when unwanted is given, differ from it; bounded by limit
+// milliseconds, after which the last grab is taken as it is.
+QImage grabSteady(QScreen* screen, const QRect& area, int limit, const QImage& unwanted = {})
 {
     constexpr int step = 10;
-    constexpr int limit = 1500;
-    const auto grab = [&] {
-        return screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
-    };
-    QGuiApplication::sync();
     QElapsedTimer timer;
     timer.start();
-    QImage previous = grab();
+    QImage previous = grab(screen, area);
     while (timer.elapsed() < limit) {
         pause(step);
-        QImage current = grab();
-        if (current == previous && current != before)
+        QImage current = grab(screen, area);
+        if (current == previous && current != unwanted)
             return current;
         previous = current;
     }
     return previous;
+}
+
+// The picture beneath a window just hidden: once the X server has taken the unmap (sync), the screen must
+// change from the picture with the window on it and then hold still; the compositor and the windows
+// beneath repaint in their own time. Bounded, for a window that looked exactly like what lies beneath it.
+QImage grabBeneath(QScreen* screen, const QRect& area, const QImage& withWindow)
+{
+    QGuiApplication::sync();
+    return grabSteady(screen, area, 1500, withWindow);
 }
 
 } // namespace
@@ -317,10 +324,11 @@ QImage NSImageTransforms::partialScreenCapture(QWindow* window, const QRectF& re
     const bool wasActive = window->isActive();
     QImage before;
     if (wasVisible) {
-        before = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+        // A window shown a moment ago may not be on the screen yet: the picture with it on, once steady.
+        before = grabSteady(screen, area, 300);
         window->hide();
     }
-    const QImage shot = grabSettled(screen, area, before);
+    const QImage shot = grabBeneath(screen, area, before);
     if (wasVisible)
         window->show();
     if (wasActive)

@@ -37,13 +37,19 @@ protected:
     }
 };
 
-// Stays above the windows other tests may open on the same display meanwhile; the cover, shown last, lies
-// above the pattern.
+// Stays above the windows other tests may open on the same display meanwhile, in the bottom-left corner
+// where a window manager puts new windows last (the capture test of the views has the bottom-right one);
+// the cover, shown last, lies above the pattern.
 void place(QWindow& window, const QRect& geometry)
 {
     window.setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     window.setGeometry(geometry);
     window.show();
+}
+
+QRgb onScreen(const QPoint& point)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0, point.x(), point.y(), 1, 1).toImage().pixel(0, 0);
 }
 
 } // namespace
@@ -68,13 +74,15 @@ private:
 void TestScreenCapture::initTestCase()
 {
     QVERIFY(NSImageTransforms::screenCaptureAvailable());
-    place(pattern, QRect(700, 500, 400, 300));
+    place(pattern, QRect(40, 660, 400, 300));
     QVERIFY(QTest::qWaitForWindowExposed(&pattern));
-    place(cover, QRect(760, 560, 200, 150));
+    place(cover, QRect(100, 720, 200, 150));
     QVERIFY(QTest::qWaitForWindowExposed(&cover));
     // Both windows must sit where asked for the expected pixels to be worked out.
-    QTRY_COMPARE(pattern.mapToGlobal(QPoint(0, 0)), QPoint(700, 500));
-    QTRY_COMPARE(cover.mapToGlobal(QPoint(0, 0)), QPoint(760, 560));
+    QTRY_COMPARE(pattern.mapToGlobal(QPoint(0, 0)), QPoint(40, 660));
+    QTRY_COMPARE(cover.mapToGlobal(QPoint(0, 0)), QPoint(100, 720));
+    // The screen shows the window (the compositor may lag behind the window's own exposure).
+    QTRY_COMPARE(onScreen(cover.mapToGlobal(QPoint(1, 1))), qRgb(255, 0, 255));
 }
 
 void TestScreenCapture::capturesWhatLiesBeneath_data()
@@ -108,7 +116,8 @@ void TestScreenCapture::capturesWhatLiesBeneath()
     // The window is back, where it was.
     QVERIFY(cover.isVisible());
     QVERIFY(QTest::qWaitForWindowExposed(&cover));
-    QTRY_COMPARE(cover.mapToGlobal(QPoint(0, 0)), QPoint(760, 560));
+    QTRY_COMPARE(onScreen(cover.mapToGlobal(QPoint(1, 1))), qRgb(255, 0, 255));
+    QTRY_COMPARE(cover.mapToGlobal(QPoint(0, 0)), QPoint(100, 720));
 }
 
 void TestScreenCapture::narrowAreas_data()
@@ -138,6 +147,7 @@ void TestScreenCapture::hiddenWindowStaysHidden()
     QVERIFY(!cover.isVisible());
     cover.show();
     QVERIFY(QTest::qWaitForWindowExposed(&cover));
+    QTRY_COMPARE(onScreen(cover.mapToGlobal(QPoint(1, 1))), qRgb(255, 0, 255));
 }
 
 QTEST_MAIN(TestScreenCapture)

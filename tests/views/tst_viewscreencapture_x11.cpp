@@ -1,6 +1,7 @@
 #include "views/ViewScreenCapture.h"
 
 #include <QPainter>
+#include <QScreen>
 #include <QWidget>
 #include <QtTest>
 
@@ -36,11 +37,17 @@ QWidget* colouredWidget(QWidget* parent, const QColor& colour)
     return widget;
 }
 
+// Above other tests' windows, in the bottom-right corner (the core capture test has the bottom-left one).
 void place(QWidget& window, const QRect& geometry)
 {
     window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     window.setGeometry(geometry);
     window.show();
+}
+
+QRgb onScreen(const QPoint& point)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0, point.x(), point.y(), 1, 1).toImage().pixel(0, 0);
 }
 
 } // namespace
@@ -64,7 +71,7 @@ private:
 
 void TestViewScreenCapture::initTestCase()
 {
-    place(pattern, QRect(650, 450, 420, 320));
+    place(pattern, QRect(820, 660, 420, 320));
     QVERIFY(QTest::qWaitForWindowExposed(&pattern));
     QPalette palette = cover.palette();
     palette.setColor(QPalette::Window, Qt::magenta);
@@ -73,10 +80,12 @@ void TestViewScreenCapture::initTestCase()
     panel->setGeometry(20, 30, 120, 90);
     nested = colouredWidget(panel, Qt::darkYellow);
     nested->setGeometry(5, 10, 50, 40);
-    place(cover, QRect(700, 500, 200, 150));
+    place(cover, QRect(870, 710, 200, 150));
     QVERIFY(QTest::qWaitForWindowExposed(&cover));
-    QTRY_COMPARE(pattern.mapToGlobal(QPoint(0, 0)), QPoint(650, 450));
-    QTRY_COMPARE(cover.mapToGlobal(QPoint(0, 0)), QPoint(700, 500));
+    QTRY_COMPARE(pattern.mapToGlobal(QPoint(0, 0)), QPoint(820, 660));
+    QTRY_COMPARE(cover.mapToGlobal(QPoint(0, 0)), QPoint(870, 710));
+    // The screen shows the window (the compositor may lag behind the window's own exposure).
+    QTRY_COMPARE(onScreen(cover.mapToGlobal(QPoint(1, 1))), qRgb(255, 0, 255));
 }
 
 void TestViewScreenCapture::capturesBeneathTheView_data()
@@ -106,17 +115,23 @@ void TestViewScreenCapture::capturesBeneathTheView()
         for (int x = 0; x < shot.width(); ++x) {
             const QRgb expected = patternAt(onPattern.x() + x, onPattern.y() + y);
             if (shot.pixel(x, y) != expected)
-                QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is %3, expected %4")
-                                     .arg(x)
-                                     .arg(y)
-                                     .arg(shot.pixel(x, y), 0, 16)
-                                     .arg(expected, 0, 16)));
+                QFAIL(qPrintable(
+                    QStringLiteral("pixel (%1, %2) is %3, expected %4; window at %5, %6, pattern at %7, %8")
+                        .arg(x)
+                        .arg(y)
+                        .arg(shot.pixel(x, y), 0, 16)
+                        .arg(expected, 0, 16)
+                        .arg(cover.mapToGlobal(QPoint(0, 0)).x())
+                        .arg(cover.mapToGlobal(QPoint(0, 0)).y())
+                        .arg(pattern.mapToGlobal(QPoint(0, 0)).x())
+                        .arg(pattern.mapToGlobal(QPoint(0, 0)).y())));
         }
     }
     // The window and its views are shown again.
     QVERIFY(cover.isVisible());
     QVERIFY(nested->isVisible());
     QVERIFY(QTest::qWaitForWindowExposed(&cover));
+    QTRY_COMPARE(onScreen(cover.mapToGlobal(QPoint(1, 1))), qRgb(255, 0, 255));
 }
 
 void TestViewScreenCapture::refusesWhatCannotBeCaptured()
