@@ -1,7 +1,6 @@
 #include "PrivateXServer.h"
 #include "views/CompositorCheck.h"
 
-#include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
 #include <memory>
@@ -41,7 +40,7 @@ void TestCompositorCheck::followsTheCompositingManager()
 {
     if (!PrivateXServer::isAvailable() ||
         QStandardPaths::findExecutable(QStringLiteral("xcompmgr")).isEmpty())
-        QSKIP("needs Xvfb, xdpyinfo and xcompmgr");
+        QSKIP("needs Xvfb and xcompmgr");
     PrivateXServer server;
     QVERIFY2(server.waitUntilReady(), qPrintable(server.display()));
     const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> owned(connectTo(server.display()),
@@ -50,16 +49,13 @@ void TestCompositorCheck::followsTheCompositingManager()
     QVERIFY(connection != nullptr);
     QVERIFY(!CompositorCheck::compositingManagerRuns(connection, 0));
 
-    QProcess compositor;
-    compositor.setProcessEnvironment(server.environment());
-    compositor.start(QStringLiteral("xcompmgr"), QStringList{});
-    QVERIFY(compositor.waitForStarted());
+    const pid_t compositor = server.startClient(QStringLiteral("xcompmgr"));
+    QVERIFY(compositor > 0);
     QTRY_VERIFY(CompositorCheck::compositingManagerRuns(connection, 0));
     // Another screen's selection says nothing about this one.
     QVERIFY(!CompositorCheck::compositingManagerRuns(connection, 1));
 
-    compositor.terminate();
-    QVERIFY(compositor.waitForFinished());
+    QVERIFY(server.stopClient(compositor));
     QTRY_VERIFY(!CompositorCheck::compositingManagerRuns(connection, 0));
 }
 

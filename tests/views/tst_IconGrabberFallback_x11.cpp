@@ -4,14 +4,12 @@
 #include "views/SoundButton.h"
 
 #include <QPainter>
-#include <QProcess>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QtTest>
+#include <cstdio>
 
 namespace {
-
-const char childVariable[] = "RIZAVA_GRABBER_FALLBACK_CHILD";
 
 QRgb patternAt(int x, int y)
 {
@@ -42,44 +40,18 @@ QRgb screenPixel(const QPoint& global)
 } // namespace
 
 // Without a compositing manager a see-through window would show black where it paints nothing. The
-// grabber then shows a still picture of the screen, taken when it opens, and says so. The test's own
-// display has a compositing manager, so the grabber runs in a child process on a private X server that
-// has none.
+// grabber then shows a still picture of the screen, taken when it opens, and says so. The shared test
+// display has a compositing manager, so this test runs on an X server of its own that has none (see
+// main()).
 class TestIconGrabberFallback : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
     void withoutCompositor();
-
-private:
-    void runAsChild();
 };
 
 void TestIconGrabberFallback::withoutCompositor()
-{
-    if (qEnvironmentVariableIsSet(childVariable)) {
-        runAsChild();
-        return;
-    }
-    if (!PrivateXServer::isAvailable())
-        QSKIP("needs Xvfb and xdpyinfo");
-    PrivateXServer server(QStringLiteral("1024x768"));
-    QVERIFY2(server.waitUntilReady(), qPrintable(server.display()));
-    QProcessEnvironment environment = server.environment();
-    environment.insert(QString::fromLatin1(childVariable), QStringLiteral("1"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    QProcess child;
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("withoutCompositor")});
-    QVERIFY(child.waitForFinished(120000));
-    const QByteArray output = child.readAll();
-    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
-    QVERIFY2(output.contains("PASS   : TestIconGrabberFallback::withoutCompositor()"), output.constData());
-}
-
-void TestIconGrabberFallback::runAsChild()
 {
     PatternWidget pattern;
     pattern.setGeometry(20, 20, 960, 720);
@@ -136,5 +108,17 @@ void TestIconGrabberFallback::runAsChild()
     QVERIFY(view->backdrop().isNull());
 }
 
-QTEST_MAIN(TestIconGrabberFallback)
+int main(int argc, char** argv)
+{
+    PrivateXServer server(QStringLiteral("1024x768"));
+    if (!PrivateXServer::isAvailable() || !server.waitUntilReady()) {
+        std::fprintf(stderr, "no X server could be started\n");
+        return 1;
+    }
+    qputenv("DISPLAY", server.display().toLatin1());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    TestIconGrabberFallback test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_IconGrabberFallback_x11.moc"

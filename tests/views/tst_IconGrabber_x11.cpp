@@ -1,4 +1,6 @@
+#include "PrivateXServer.h"
 #include "views/ApertureView.h"
+#include "views/CompositorCheck.h"
 #include "views/IconGrabberWindowController.h"
 #include "views/SoundButton.h"
 
@@ -7,6 +9,9 @@
 #include <QSignalSpy>
 #include <QVBoxLayout>
 #include <QtTest>
+#include <cstdio>
+#include <cstdlib>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -43,7 +48,7 @@ QRgb screenPixel(const QPoint& global)
 } // namespace
 
 // The grabber as a user meets it: a see-through floating window over a window with a known picture, on a
-// real X server with a compositing manager.
+// real X server with a window manager and a compositing manager, of its own (see main()).
 class TestIconGrabber : public QObject
 {
     Q_OBJECT
@@ -209,5 +214,58 @@ void TestIconGrabber::apertureIsSeeThroughThenFrozen()
     QTRY_COMPARE(screenPixel(centre), patternAt(onPattern.x(), onPattern.y(), 77));
 }
 
-QTEST_MAIN(TestIconGrabber)
+namespace {
+
+// Whether a window manager has announced itself on the first screen's root window, as openbox does once
+// it is ready to manage windows.
+bool windowManagerRuns(xcb_connection_t* connection)
+{
+    const char name[] = "_NET_SUPPORTING_WM_CHECK";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof name - 1, name), nullptr);
+    if (atom == nullptr)
+        return false;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_get_property_reply_t* property = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    const bool announced = property != nullptr && xcb_get_property_value_length(property) > 0;
+    std::free(property);
+    std::free(atom);
+    return announced;
+}
+
+// Waits (bounded) until both the window manager and the compositing manager have taken the display.
+bool waitForManagers(const QString& display)
+{
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        xcb_connection_t* connection = xcb_connect(display.toLatin1().constData(), nullptr);
+        const bool ready = xcb_connection_has_error(connection) == 0 && windowManagerRuns(connection) &&
+                           CompositorCheck::compositingManagerRuns(connection, 0);
+        xcb_disconnect(connection);
+        if (ready)
+            return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+} // namespace
+
+// The test's windows cover a large part of the screen and its checks read the screen: on a display of its
+// own, tests running beside it can neither get in its way nor find its windows in their captures.
+int main(int argc, char** argv)
+{
+    PrivateXServer server(QStringLiteral("1280x1024"));
+    if (!PrivateXServer::isAvailable() || !server.waitUntilReady() ||
+        server.startClient(QStringLiteral("openbox")) <= 0 ||
+        server.startClient(QStringLiteral("xcompmgr")) <= 0 || !waitForManagers(server.display())) {
+        std::fprintf(stderr, "no X server with openbox and xcompmgr could be started\n");
+        return 1;
+    }
+    qputenv("DISPLAY", server.display().toLatin1());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    TestIconGrabber test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_IconGrabber_x11.moc"
