@@ -1,6 +1,7 @@
 #include "app/MessageBoxAlerts.h"
 
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -13,6 +14,9 @@ int MessageBoxAlerts::runAlert(const Alert& alert)
     box.setTextFormat(Qt::PlainText);
     box.setText(alert.title);
     box.setInformativeText(alert.informativeText);
+    // setTextFormat reaches only the title; the informative text would be guessed to be markup.
+    if (auto* informative = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        informative->setTextFormat(Qt::PlainText);
     QAbstractButton* first = nullptr;
     if (alert.buttons.isEmpty()) {
         first = box.addButton(QMessageBox::Ok);

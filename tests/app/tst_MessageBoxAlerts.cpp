@@ -1,0 +1,101 @@
+#include "app/MessageBoxAlerts.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Seen
+{
+    QStringList buttons;
+    QString defaultButton;
+    QStringList labels;
+    Qt::WindowModality modality = Qt::NonModal;
+};
+
+// Once the alert is up, notes what it shows and presses the button titled answer (Escape when empty).
+void answerSoon(const QString& answer, Seen& seen)
+{
+    QTimer::singleShot(0, [answer, &seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        seen.modality = box->windowModality();
+        for (QAbstractButton* button : box->buttons())
+            seen.buttons.append(button->text().remove(QLatin1Char('&')));
+        if (box->defaultButton())
+            seen.defaultButton = box->defaultButton()->text().remove(QLatin1Char('&'));
+        for (const QLabel* label : box->findChildren<QLabel*>()) {
+            if (!label->text().isEmpty() && label->textFormat() == Qt::PlainText)
+                seen.labels.append(label->text());
+        }
+        if (answer.isEmpty()) {
+            QTest::keyClick(box, Qt::Key_Escape);
+            return;
+        }
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text().remove(QLatin1Char('&')) == answer)
+                button->click();
+        }
+    });
+}
+
+} // namespace
+
+class TestMessageBoxAlerts : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void answers_data()
+    {
+        QTest::addColumn<QStringList>("buttons");
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("first button") << QStringList{u"Quit"_s, u"Cancel"_s} << u"Quit"_s << 1;
+        QTest::newRow("second button") << QStringList{u"Quit"_s, u"Cancel"_s} << u"Cancel"_s << 0;
+        QTest::newRow("Escape is the second button")
+            << QStringList{u"Close"_s, u"Cancel"_s} << QString() << 0;
+        QTest::newRow("the platform's own button") << QStringList{} << u"OK"_s << 1;
+    }
+
+    void answers()
+    {
+        QFETCH(QStringList, buttons);
+        QFETCH(QString, press);
+        QFETCH(int, expected);
+        QWidget window;
+        window.show();
+        MessageBoxAlerts alerts(&window);
+        Seen seen;
+        answerSoon(press, seen);
+        QCOMPARE(alerts.runAlert({u"Sure?"_s, u"Text"_s, buttons, Alerts::Presentation::Modal}), expected);
+        if (!buttons.isEmpty()) {
+            QCOMPARE(seen.defaultButton, buttons.first());
+            QCOMPARE(seen.buttons.size(), buttons.size());
+        }
+    }
+
+    void textsAreShownAsTheyAreAndSheetsBelongToTheWindow()
+    {
+        QWidget window;
+        window.show();
+        MessageBoxAlerts alerts(&window);
+        Seen seen;
+        answerSoon(u"Ok"_s, seen);
+        const QString review = u"Your orbel <b>News</b> has %1 links & no more"_s;
+        alerts.runAlert(
+            {u"Take my word for it!"_s, review, {u"Ok"_s, u"Save Anyway"_s}, Alerts::Presentation::Sheet});
+        QCOMPARE(seen.modality, Qt::WindowModal);
+        QVERIFY(seen.labels.contains(u"Take my word for it!"_s));
+        QVERIFY(seen.labels.contains(review));
+    }
+};
+
+QTEST_MAIN(TestMessageBoxAlerts)
+#include "tst_MessageBoxAlerts.moc"
