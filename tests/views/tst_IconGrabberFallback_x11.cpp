@@ -11,6 +11,10 @@
 
 namespace {
 
+// A window manager on a busy machine may take a while to map a window; waiting longer costs nothing when
+// it is quick.
+constexpr int exposeTimeout = 30000;
+
 QRgb patternAt(int x, int y)
 {
     return qRgb(x % 256, y % 256, 16 * (x / 256) + y / 256 + 90);
@@ -56,7 +60,7 @@ void TestIconGrabberFallback::withoutCompositor()
     PatternWidget pattern;
     pattern.setGeometry(20, 20, 960, 720);
     pattern.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&pattern));
+    QVERIFY(QTest::qWaitForWindowExposed(&pattern, exposeTimeout));
     QTRY_COMPARE(pattern.mapToGlobal(QPoint(0, 0)), QPoint(20, 20));
 
     QWidget host;
@@ -68,7 +72,7 @@ void TestIconGrabberFallback::withoutCompositor()
     layout->addWidget(grabber);
     host.move(200, 150);
     grabber->runWithIt();
-    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QVERIFY(QTest::qWaitForWindowExposed(&host, exposeTimeout));
     QTRY_COMPARE(host.mapToGlobal(QPoint(0, 0)), QPoint(200, 150));
 
     // The user is told, and the grabber holds a picture of the whole screen.

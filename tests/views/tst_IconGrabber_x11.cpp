@@ -15,6 +15,10 @@
 
 namespace {
 
+// A window manager on a busy machine may take a while to map a window; waiting longer costs nothing when
+// it is quick.
+constexpr int exposeTimeout = 30000;
+
 // Every pixel of the pattern says where it is; a shift gives the same window a different picture.
 QRgb patternAt(int x, int y, int shift)
 {
@@ -77,7 +81,7 @@ void TestIconGrabber::initTestCase()
     pattern.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     pattern.setGeometry(50, 40, 1000, 800);
     pattern.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&pattern));
+    QVERIFY(QTest::qWaitForWindowExposed(&pattern, exposeTimeout));
     QTRY_COMPARE(pattern.mapToGlobal(QPoint(0, 0)), QPoint(50, 40));
 
     host.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
@@ -88,7 +92,7 @@ void TestIconGrabber::initTestCase()
     layout->addWidget(grabber);
     host.move(300, 200);
     grabber->runWithIt();
-    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QVERIFY(QTest::qWaitForWindowExposed(&host, exposeTimeout));
     QTRY_COMPARE(host.mapToGlobal(QPoint(0, 0)), QPoint(300, 200));
     // With a compositing manager the window is see-through and nothing needs saying.
     QVERIFY(grabber->apertureView()->backdrop().isNull());
