@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QWidget>
@@ -81,7 +82,7 @@ private:
     QPushButton* m_cancelButton = nullptr;
     QSlider* m_apertureSizeSlider = nullptr;
     QLabel* m_noticeLabel = nullptr;
-    QWidget* m_watchedWindow = nullptr;
+    QPointer<QWidget> m_watchedWindow;
     QImage m_currentIcon;
     bool m_apertureIsFull = false;
 };
