@@ -303,7 +303,11 @@ QImage NSImageTransforms::createCircularImage(const QImage& image, int borderThi
 
 bool NSImageTransforms::screenCaptureAvailable()
 {
-    return qGuiApp != nullptr && QGuiApplication::platformName() == QStringLiteral("xcb");
+    // Under a Wayland compositor the X server of an X11 client sees only the X11 windows: everything else
+    // would come out black, so capture counts as unavailable there.
+    const bool wayland = qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ||
+                         qEnvironmentVariable("XDG_SESSION_TYPE") == QStringLiteral("wayland");
+    return qGuiApp != nullptr && QGuiApplication::platformName() == QStringLiteral("xcb") && !wayland;
 }
 
 QImage NSImageTransforms::partialScreenCapture(QWindow* window, const QRectF& rect)
@@ -335,7 +339,10 @@ QImage NSImageTransforms::partialScreenCapture(QWindow* window, const QRectF& re
         window->requestActivate();
     if (shot.width() <= 1)
         return {};
-    return shot;
+    // One point is one pixel in every image of the application, whatever the screen's scale.
+    QImage picture = shot;
+    picture.setDevicePixelRatio(1);
+    return picture;
 }
 
 QImage NSImageTransforms::polishLinkIcon(const QImage& image)

@@ -70,7 +70,8 @@ public:
                                       float zoomMultiplier);
 
     // True where partialScreenCapture can picture the screen: an X11 session (the xcb platform). False on
-    // the offscreen platform and on Wayland without X11, where a capture would only give null.
+    // the offscreen platform and in a Wayland session (even through XWayland, which would show only
+    // black where other programs' windows are), where a capture gives null.
     static bool screenCaptureAvailable();
 
     // Pictures what the screen shows beneath window (the window and every window above it left out)

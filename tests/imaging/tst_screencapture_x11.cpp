@@ -64,6 +64,7 @@ private Q_SLOTS:
     void capturesWhatLiesBeneath();
     void narrowAreas_data();
     void narrowAreas();
+    void unavailableInAWaylandSession();
     void hiddenWindowStaysHidden();
 
 private:
@@ -134,6 +135,19 @@ void TestScreenCapture::narrowAreas()
     QVERIFY(NSImageTransforms::partialScreenCapture(&cover, rect).isNull());
     QVERIFY(cover.isVisible());
     QVERIFY(NSImageTransforms::partialScreenCapture(nullptr, QRectF()).isNull());
+}
+
+void TestScreenCapture::unavailableInAWaylandSession()
+{
+    // Through XWayland the X server would show black for every window that is not an X11 client's.
+    qputenv("WAYLAND_DISPLAY", "wayland-0");
+    const bool available = NSImageTransforms::screenCaptureAvailable();
+    const QImage shot = NSImageTransforms::partialScreenCapture(&cover, QRectF());
+    qunsetenv("WAYLAND_DISPLAY");
+    QVERIFY(!available);
+    QVERIFY(shot.isNull());
+    QVERIFY(cover.isVisible());
+    QVERIFY(NSImageTransforms::screenCaptureAvailable());
 }
 
 void TestScreenCapture::hiddenWindowStaysHidden()
