@@ -75,6 +75,8 @@ quint32 average(quint32 a, quint32 b)
 QImage halfPixelWindow(const QImage& source, const QPoint& origin, int side, const QPoint& step)
 {
     QImage window(side, side, source.format());
+    if (window.isNull())
+        return {};
     for (int y = 0; y < side; ++y) {
         const auto* first =
             reinterpret_cast<const quint32*>(source.constScanLine(origin.y() + y)) + origin.x();
@@ -159,6 +161,8 @@ QImage NSImageTransforms::toGreyScale(const QImage& image)
     // row at a time: nothing outside a row's pixels is ever read.
     const QImage source = image.convertToFormat(QImage::Format_RGBA8888);
     QImage grey(source.size(), QImage::Format_Grayscale8);
+    if (grey.isNull())
+        return {};
     for (int y = 0; y < source.height(); ++y) {
         const uchar* in = source.constScanLine(y);
         uchar* out = grey.scanLine(y);
@@ -177,6 +181,8 @@ QImage NSImageTransforms::flip(const QImage& image, int direction)
     const qreal w = image.width();
     const qreal h = image.height();
     QImage canvas = transparentCanvas(QSize(image.height(), image.width()));
+    if (canvas.isNull())
+        return {};
     QPainter painter(&canvas);
     painter.translate(h / 2, w / 2);
     // Quarter turns are exact in QTransform, and direction % 4 keeps the angle finite for any direction.
@@ -212,6 +218,8 @@ QImage NSImageTransforms::expandImage(const QImage& image, const QSizeF& size, c
     if (pixels.isEmpty())
         return {};
     QImage canvas(pixels, canvasFormat(fillColor.alpha() == 255));
+    if (canvas.isNull())
+        return {};
     canvas.fill(fillColor);
     const float x =
         std::trunc((static_cast<float>(pixels.width()) - static_cast<float>(image.width())) * 0.5f);
@@ -231,6 +239,8 @@ QImage NSImageTransforms::replaceTransparencyInImage(const QImage& image, const 
     if (!image.hasAlphaChannel())
         return image;
     QImage canvas(image.size(), canvasFormat(color.alpha() == 255));
+    if (canvas.isNull())
+        return {};
     canvas.fill(color);
     QPainter painter(&canvas);
     painter.drawImage(QPointF(0, 0), image);
@@ -279,6 +289,8 @@ QImage NSImageTransforms::createCircularImage(const QImage& image, int borderThi
     const int shorter = static_cast<int>(h > w ? w : h);
     const int diameter = static_cast<int>(static_cast<float>(shorter) * zoomMultiplier);
     QImage canvas = transparentCanvas(image.size());
+    if (canvas.isNull())
+        return {};
     // A disc of no size shows nothing, picture or ring.
     if (diameter == 0)
         return canvas;
