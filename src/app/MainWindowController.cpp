@@ -24,7 +24,8 @@ MainWindowController::MainWindowController(MainWindow& window, Alerts& alerts, M
                                                 {{LinkTableDataSource::titleColumn, tr("Title")},
                                                  {LinkTableDataSource::urlColumn, tr("Web Address")}},
                                                 this)),
-      m_windowModes(new WindowModes(window, clock, this)), m_editing(*this), m_quitRules(alerts)
+      m_windowModes(new WindowModes(window, clock, this)), m_editing(*this), m_iconWorkflow(*this),
+      m_quitRules(alerts)
 {
     awakeFromNib();
 }
@@ -71,6 +72,8 @@ void MainWindowController::connectWindow()
             &MainWindowController::documentChanged);
     connect(m_linkTableModel, &DataSourceTableModel::cellEdited, this,
             &MainWindowController::documentChanged);
+    connect(m_window.currentLinkIconButton, &IconControlButton::updateIconForCurrentLink, this,
+            &MainWindowController::updateIconForCurrentLink);
     connect(m_window.quitMenuItem, &QAction::triggered, this, &MainWindowController::pressedQuitMenuItem);
 }
 

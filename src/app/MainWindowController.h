@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/EditingCommands.h"
+#include "app/IconWorkflow.h"
 #include "app/QuitRules.h"
 #include "app/WindowModes.h"
 #include "views/LinkTableDataSource.h"
@@ -75,6 +76,10 @@ public:
     void controlTextDidChange() { m_editing.controlTextDidChange(); }
     QString generateIconFilename() { return m_editing.generateIconFilename(); }
 
+    // The first selected link takes the polished image as its icon; see IconWorkflow.
+    void updateIconForCurrentLink(const QImage& image) { m_iconWorkflow.updateIconForCurrentLink(image); }
+    static QImage polishLinkIcon(const QImage& image) { return IconWorkflow::polishLinkIcon(image); }
+
     // The Quit command: asks when there is something to lose, then asks for the end of the application.
     void pressedQuitMenuItem();
 
@@ -94,6 +99,7 @@ private:
     DataSourceTableModel* m_linkTableModel;
     WindowModes* m_windowModes;
     EditingCommands m_editing;
+    IconWorkflow m_iconWorkflow;
     QuitRules m_quitRules;
     std::shared_ptr<OrbelProfile> m_currentProfile;
     QString m_lastUsedSaveLoadPath;
