@@ -134,6 +134,14 @@ void MainWindow::buildMenus()
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     aboutMenuItem = help->addAction(tr("&About Rizava"));
     aboutMenuItem->setMenuRole(QAction::AboutRole);
+    help->addSeparator();
+    visitAppPageMenuItem = help->addAction(tr("Rizava Web Site"));
+    visitSamplePageMenuItem = help->addAction(tr("A Sample Page"));
+    visitSupportPageMenuItem = help->addAction(tr("Support"));
+    contactAuthorMenuItem = help->addAction(tr("Write to Us\u2026"));
+    help->addSeparator();
+    visitAppsPageMenuItem = help->addAction(tr("More Applications"));
+    donateMenuItem = help->addAction(tr("Donate"));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

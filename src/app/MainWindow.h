@@ -46,6 +46,12 @@ public:
     QAction* revertMenuItem = nullptr;
     QAction* quitMenuItem = nullptr;
     QAction* aboutMenuItem = nullptr;
+    QAction* contactAuthorMenuItem = nullptr;
+    QAction* visitAppPageMenuItem = nullptr;
+    QAction* visitAppsPageMenuItem = nullptr;
+    QAction* visitSupportPageMenuItem = nullptr;
+    QAction* visitSamplePageMenuItem = nullptr;
+    QAction* donateMenuItem = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

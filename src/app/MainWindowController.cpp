@@ -13,10 +13,11 @@
 #include <QAction>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 
 MainWindowController::MainWindowController(MainWindow& window, Alerts& alerts, MorphClock& clock,
-                                           QObject* parent)
+                                           Desktop* desktop, QObject* parent)
     : QObject(parent), m_window(window), m_alerts(alerts),
       m_orbelTableModel(new DataSourceTableModel(m_orbelTableDataSource,
                                                  {{OrbelTableDataSource::titleColumn, tr("Groups")}}, this)),
@@ -25,7 +26,7 @@ MainWindowController::MainWindowController(MainWindow& window, Alerts& alerts, M
                                                  {LinkTableDataSource::urlColumn, tr("Web Address")}},
                                                 this)),
       m_windowModes(new WindowModes(window, clock, this)), m_editing(*this), m_iconWorkflow(*this),
-      m_quitRules(alerts)
+      m_desktop(desktop ? *desktop : m_systemDesktop), m_webPages(window, m_desktop), m_quitRules(alerts)
 {
     awakeFromNib();
 }
@@ -74,7 +75,32 @@ void MainWindowController::connectWindow()
             &MainWindowController::documentChanged);
     connect(m_window.currentLinkIconButton, &IconControlButton::updateIconForCurrentLink, this,
             &MainWindowController::updateIconForCurrentLink);
+    connectDocumentCommands();
     connect(m_window.quitMenuItem, &QAction::triggered, this, &MainWindowController::pressedQuitMenuItem);
+}
+
+void MainWindowController::connectDocumentCommands()
+{
+    connect(m_window.saveMenuItem, &QAction::triggered, this, [this] { m_documents.pressedSaveMenuItem(); });
+    connect(m_window.saveAsMenuItem, &QAction::triggered, this,
+            [this] { m_documents.pressedSaveAsMenuItem(); });
+    connect(m_window.openMenuItem, &QAction::triggered, this, [this] { m_documents.pressedOpenMenuItem(); });
+    connect(m_window.closeMenuItem, &QAction::triggered, this,
+            [this] { m_documents.pressedCloseMenuItem(); });
+    connect(m_window.loadPageInBrowserButton, &QPushButton::clicked, this,
+            [this] { m_documents.pressedLoadPage(); });
+    connect(m_window.aboutMenuItem, &QAction::triggered, this, [this] { m_webPages.pressedAboutMenuItem(); });
+    connect(m_window.contactAuthorMenuItem, &QAction::triggered, this,
+            [this] { m_webPages.pressedContactAuthor(); });
+    connect(m_window.visitAppPageMenuItem, &QAction::triggered, this,
+            [this] { m_webPages.pressedVisitAppPage(); });
+    connect(m_window.visitAppsPageMenuItem, &QAction::triggered, this,
+            [this] { m_webPages.pressedVisitAppsPage(); });
+    connect(m_window.visitSupportPageMenuItem, &QAction::triggered, this,
+            [this] { m_webPages.pressedVisitSupportPage(); });
+    connect(m_window.visitSamplePageMenuItem, &QAction::triggered, this,
+            [this] { m_webPages.pressedVisitSamplePage(); });
+    connect(m_window.donateMenuItem, &QAction::triggered, this, [this] { m_webPages.pressedDonate(); });
 }
 
 void MainWindowController::setCurrentProfile(std::shared_ptr<OrbelProfile> profile)

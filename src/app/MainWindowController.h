@@ -1,8 +1,11 @@
 #pragma once
 
+#include "app/DocumentCommands.h"
 #include "app/EditingCommands.h"
 #include "app/IconWorkflow.h"
 #include "app/QuitRules.h"
+#include "app/SystemDesktop.h"
+#include "app/WebPages.h"
 #include "app/WindowModes.h"
 #include "views/LinkTableDataSource.h"
 #include "views/OrbelTableDataSource.h"
@@ -12,6 +15,7 @@
 #include <memory>
 
 class Alerts;
+class Desktop;
 class DataSourceTableModel;
 class MainWindow;
 class MorphClock;
@@ -25,19 +29,23 @@ class MainWindowController : public QObject
     Q_OBJECT
 
 public:
-    // window, alerts and clock are not owned and must outlive the controller. Construction runs the
-    // start-up: an empty profile, the tables, the icon button's look, the panels' start folder (made when
-    // missing), the hints and the menu states.
-    MainWindowController(MainWindow& window, Alerts& alerts, MorphClock& clock, QObject* parent = nullptr);
+    // window, alerts, clock and desktop (null: the user's own) are not owned and must outlive the controller.
+    // Construction runs the start-up: an empty profile, the tables, the icon button's look, the panels' start
+    // folder (made when missing), the hints and the menu states.
+    MainWindowController(MainWindow& window, Alerts& alerts, MorphClock& clock, Desktop* desktop = nullptr,
+                         QObject* parent = nullptr);
     ~MainWindowController() override;
 
     MainWindow& window() { return m_window; }
     Alerts& alerts() { return m_alerts; }
+    Desktop& desktop() { return m_desktop; }
     OrbelTableDataSource& orbelTableDataSource() { return m_orbelTableDataSource; }
     LinkTableDataSource& linkTableDataSource() { return m_linkTableDataSource; }
     DataSourceTableModel& orbelTableModel() { return *m_orbelTableModel; }
     DataSourceTableModel& linkTableModel() { return *m_linkTableModel; }
     EditingCommands& editing() { return m_editing; }
+    DocumentCommands& documents() { return m_documents; }
+    WebPages& webPages() { return m_webPages; }
     WindowModes& windowModes() { return *m_windowModes; }
 
     std::shared_ptr<OrbelProfile> currentProfile() const { return m_currentProfile; }
@@ -90,6 +98,7 @@ Q_SIGNALS:
 private:
     void awakeFromNib();
     void connectWindow();
+    void connectDocumentCommands();
 
     MainWindow& m_window;
     Alerts& m_alerts;
@@ -100,6 +109,10 @@ private:
     WindowModes* m_windowModes;
     EditingCommands m_editing;
     IconWorkflow m_iconWorkflow;
+    SystemDesktop m_systemDesktop;
+    Desktop& m_desktop;
+    DocumentCommands m_documents{*this};
+    WebPages m_webPages;
     QuitRules m_quitRules;
     std::shared_ptr<OrbelProfile> m_currentProfile;
     QString m_lastUsedSaveLoadPath;

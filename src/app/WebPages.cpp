@@ -1,0 +1,54 @@
+#include "app/WebPages.h"
+
+#include "app/AboutPanel.h"
+#include "app/Desktop.h"
+
+// Secure links even though the site would also answer plain HTTP: the donation page takes payments.
+const QString WebPages::siteHost = QStringLiteral("www.rizava.org");
+const QString WebPages::contactAddress = QStringLiteral("hello@rizava.org");
+
+QUrl WebPages::siteUrl(const QString& path)
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("https"));
+    url.setHost(siteHost);
+    url.setPath(path);
+    return url;
+}
+
+void WebPages::pressedAboutMenuItem()
+{
+    if (!m_aboutPanel)
+        m_aboutPanel = new AboutPanel(&m_window);
+    m_aboutPanel->orderFront();
+}
+
+void WebPages::pressedContactAuthor()
+{
+    m_desktop.openUrl(QUrl(QStringLiteral("mailto:") + contactAddress));
+}
+
+void WebPages::pressedVisitAppPage()
+{
+    m_desktop.openUrl(siteUrl(QStringLiteral("/apps/rizava")));
+}
+
+void WebPages::pressedVisitAppsPage()
+{
+    m_desktop.openUrl(siteUrl(QStringLiteral("/apps")));
+}
+
+void WebPages::pressedVisitSupportPage()
+{
+    m_desktop.openUrl(siteUrl(QStringLiteral("/apps/rizava/support.html")));
+}
+
+void WebPages::pressedVisitSamplePage()
+{
+    m_desktop.openUrl(siteUrl(QStringLiteral("/apps/rizava/sample.rizava/rizava.html")));
+}
+
+void WebPages::pressedDonate()
+{
+    m_desktop.openUrl(siteUrl(QStringLiteral("/donate.html")));
+}
