@@ -1,6 +1,7 @@
 #include "app/MessageBoxAlerts.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -30,28 +31,80 @@ int MessageBoxAlerts::runAlert(const Alert& alert)
     return box.clickedButton() == first ? 1 : 0;
 }
 
+namespace {
+
+// Runs the dialog once: the chosen item, null when cancelled.
+QString chooseOnEntering(QFileDialog& dialog, QString& entered)
+{
+    entered.clear();
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return !entered.isEmpty() ? entered : dialog.selectedFiles().value(0);
+}
+
+// A page folder is the document itself: entering one in a panel chooses it, as a click on a file would.
+void acceptPageFolders(QFileDialog& dialog, const QString& suffix, QString& entered)
+{
+    QObject::connect(&dialog, &QFileDialog::directoryEntered, &dialog,
+                     [&dialog, suffix, &entered](const QString& folder) {
+                         if (folder.endsWith(suffix)) {
+                             entered = folder;
+                             static_cast<QDialog&>(dialog).done(QDialog::Accepted);
+                         }
+                     });
+}
+
+} // namespace
+
 QString MessageBoxAlerts::runSavePanel(const QString& startFolder, const QString& fileType)
 {
+    const QString suffix = QLatin1Char('.') + fileType;
     QFileDialog dialog(m_window, QString(), startFolder);
     dialog.setWindowModality(Qt::WindowModal);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(QStringLiteral("Rizava pages (*.%1)").arg(fileType));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // The dialog's own question knows files only; a page is a folder, asked about below.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setNameFilter(QStringLiteral("Rizava pages (*%1)").arg(suffix));
     dialog.setDefaultSuffix(fileType);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
+    QString entered;
+    acceptPageFolders(dialog, suffix, entered);
+    for (;;) {
+        QString chosen = chooseOnEntering(dialog, entered);
+        if (chosen.isEmpty())
+            return {};
+        // "Home.v2" keeps its dot but is still a page: the type is added whenever it is missing.
+        if (!chosen.endsWith(suffix))
+            chosen += suffix;
+        if (!QFileInfo::exists(chosen) || confirmReplacing(chosen))
+            return chosen;
+        dialog.setDirectory(QFileInfo(chosen).absolutePath());
+    }
+}
+
+bool MessageBoxAlerts::confirmReplacing(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    return runAlert({QStringLiteral("\u201C%1\u201D already exists. Do you want to replace it?").arg(name),
+                     QStringLiteral("The page folder and every icon in it will be replaced by this page."),
+                     {QStringLiteral("Replace"), QStringLiteral("Cancel")},
+                     Presentation::Sheet}) == 1;
 }
 
 QString MessageBoxAlerts::runOpenPanel(const QString& startFolder, const QString& fileType)
 {
-    // A page is a folder: the dialog chooses folders, and only those named as pages are accepted.
+    // A page is a folder: the dialog chooses folders, and only those named as pages are taken.
+    const QString suffix = QLatin1Char('.') + fileType;
     QFileDialog dialog(m_window, QString(), startFolder);
     dialog.setWindowModality(Qt::WindowModal);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setNameFilter(QStringLiteral("Rizava pages (*.%1)").arg(fileType));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    const QString chosen = dialog.selectedFiles().constFirst();
-    return chosen.endsWith(QLatin1Char('.') + fileType) ? chosen : QString();
+    dialog.setNameFilter(QStringLiteral("Rizava pages (*%1)").arg(suffix));
+    QString entered;
+    acceptPageFolders(dialog, suffix, entered);
+    for (;;) {
+        const QString chosen = chooseOnEntering(dialog, entered);
+        if (chosen.isEmpty() || (chosen.endsWith(suffix) && QFileInfo(chosen).isDir()))
+            return chosen;
+    }
 }

@@ -16,5 +16,8 @@ public:
     QString runOpenPanel(const QString& startFolder, const QString& fileType) override;
 
 private:
+    // Asked before a page folder that is already there is replaced by the one saved.
+    bool confirmReplacing(const QString& path);
+
     QWidget* m_window;
 };
