@@ -36,9 +36,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     resize(760, 520);
 }
 
-QTableView* MainWindow::makeTable()
+void MainWindow::setUpTable(QTableView* table)
 {
-    auto* table = new QTableView(mainView);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -46,7 +45,6 @@ QTableView* MainWindow::makeTable()
     table->verticalHeader()->hide();
     table->horizontalHeader()->setStretchLastSection(true);
     table->setAlternatingRowColors(true);
-    return table;
 }
 
 QLabel* MainWindow::makeHint(QTableView* table, const QString& text)
@@ -76,13 +74,15 @@ void MainWindow::buildMainView()
     titleRow->addWidget(profileTitleTextField, 1);
     grid->addLayout(titleRow, 0, 0, 1, 2);
 
-    orbelTable = makeTable();
+    orbelTable = new QTableView(mainView);
+    setUpTable(orbelTable);
     orbelTable->setObjectName(QStringLiteral("orbelTable"));
     orbelTableHint = makeHint(orbelTable, tr("Add a group of links with the + button below."));
     orbelTableButtons =
         new SegmentedControl({QStringLiteral("+"), QStringLiteral("\u2212"), tr("Combine")},
                              {tr("Add Group"), tr("Remove Groups"), tr("Combine Groups")}, mainView);
-    linkTable = makeTable();
+    linkTable = new LinkTableView(mainView);
+    setUpTable(linkTable);
     linkTable->setObjectName(QStringLiteral("linkTable"));
     linkTableHint = makeHint(linkTable, tr("Select one group, then add links with the + button below."));
     linkTableButtons = new SegmentedControl({QStringLiteral("+"), QStringLiteral("\u2212")},

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/LinkTableView.h"
+
 #include <QMainWindow>
 #include <functional>
 
@@ -29,7 +31,7 @@ public:
     QWidget* iconGrabberView = nullptr;
 
     QTableView* orbelTable = nullptr;
-    QTableView* linkTable = nullptr;
+    LinkTableView* linkTable = nullptr;
     SegmentedControl* orbelTableButtons = nullptr;
     SegmentedControl* linkTableButtons = nullptr;
     QLabel* orbelTableHint = nullptr;
@@ -59,7 +61,7 @@ protected:
 private:
     void buildMainView();
     void buildMenus();
-    QTableView* makeTable();
+    void setUpTable(QTableView* table);
     QLabel* makeHint(QTableView* table, const QString& text);
 
     std::function<bool()> m_closeGuard;

@@ -76,6 +76,7 @@ void MainWindowController::connectWindow()
     connect(m_window.currentLinkIconButton, &IconControlButton::updateIconForCurrentLink, this,
             &MainWindowController::updateIconForCurrentLink);
     connectDocumentCommands();
+    connect(m_window.linkTable, &LinkTableView::draggedLinkURL, this, &MainWindowController::draggedLinkURL);
     connect(m_window.quitMenuItem, &QAction::triggered, this, &MainWindowController::pressedQuitMenuItem);
 }
 

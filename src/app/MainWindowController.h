@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/DocumentCommands.h"
+#include "app/DroppedLinks.h"
 #include "app/EditingCommands.h"
 #include "app/IconWorkflow.h"
 #include "app/QuitRules.h"
@@ -88,6 +89,9 @@ public:
     void updateIconForCurrentLink(const QImage& image) { m_iconWorkflow.updateIconForCurrentLink(image); }
     static QImage polishLinkIcon(const QImage& image) { return IconWorkflow::polishLinkIcon(image); }
 
+    // A new link of the selected orbel from an address dropped on the link table; see DroppedLinks.
+    void draggedLinkURL(const QUrl& url) { m_droppedLinks.draggedLinkURL(url); }
+
     // The Quit command: asks when there is something to lose, then asks for the end of the application.
     void pressedQuitMenuItem();
 
@@ -109,6 +113,7 @@ private:
     WindowModes* m_windowModes;
     EditingCommands m_editing;
     IconWorkflow m_iconWorkflow;
+    DroppedLinks m_droppedLinks{*this};
     SystemDesktop m_systemDesktop;
     Desktop& m_desktop;
     DocumentCommands m_documents{*this};

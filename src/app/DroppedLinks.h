@@ -1,0 +1,33 @@
+#pragma once
+
+#include "extensions/IconFetcher.h"
+
+#include <QString>
+#include <QUrl>
+
+class MainWindowController;
+
+// Makes a new link of the selected orbel from an address dropped on the link table: a web address gets
+// a title made from its host and the site's own icon, a local file its file name and the default icon.
+class DroppedLinks
+{
+public:
+    explicit DroppedLinks(MainWindowController& controller) : m_controller(controller) {}
+
+    // Appends the link made from url to the selected orbel and reloads the link table; the selection
+    // stays. A fresh icon file name is used up even when no single orbel is selected, but then no link is
+    // added and the site is not asked for its icon. A link that was added is a change of the document, so
+    // saving becomes possible and quitting asks first. An empty url does nothing.
+    void draggedLinkURL(const QUrl& url);
+
+    // The file or folder name at the end of a file URL's path.
+    static QString lastPathComponent(const QUrl& url);
+
+private:
+    // The site's icon made into a link icon, or a null image; holds the window, with a busy cursor, until
+    // the fetch ends within its bounds.
+    QImage fetchPolishedIcon(const QUrl& url);
+
+    MainWindowController& m_controller;
+    IconFetcher m_fetcher;
+};

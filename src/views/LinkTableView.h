@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QStringList>
+#include <QTableView>
+#include <QUrl>
+
+class QMimeData;
+
+// The main window's link table. Besides showing the selected orbel's links it takes an address dragged
+// onto it, out of a web browser or a file manager, and hands it to whoever listens to draggedLinkURL.
+// Where in the table the address lands does not matter, and the table's own row drag and drop is not
+// used. A drag that carries an address is taken whatever else it carries; any other drag is refused.
+class LinkTableView : public QTableView
+{
+    Q_OBJECT
+
+public:
+    explicit LinkTableView(QWidget* parent = nullptr);
+
+    // The drag formats that carry an address, in the order they are searched: the browsers' address
+    // with title (UTF-16), the list of URIs every source offers, and the old single-address format.
+    static const QStringList urlMimeTypes;
+
+    // The address a drag carries: the first absolute URL found in the formats of urlMimeTypes, in that
+    // order. An empty URL when there is none; plain text is never read as an address.
+    static QUrl URLFromMimeData(const QMimeData& mimeData);
+
+Q_SIGNALS:
+    // An address dropped on the table.
+    void draggedLinkURL(const QUrl& url);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    static bool carriesUrlType(const QMimeData& mimeData);
+    static Qt::DropAction dropActionFor(Qt::DropActions possible);
+    bool draggingUpdated(QDropEvent* event);
+};
