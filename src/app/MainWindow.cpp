@@ -2,6 +2,7 @@
 
 #include "app/ViewContainer.h"
 #include "views/IconControlButton.h"
+#include "views/IconGrabberWindowController.h"
 #include "views/SegmentedControl.h"
 
 #include <QAction>
@@ -28,9 +29,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     viewContainer = new ViewContainer(this);
     setCentralWidget(viewContainer);
     buildMainView();
-    iconGrabberView = new QWidget(viewContainer);
+    iconGrabberWindowController = new IconGrabberWindowController(viewContainer);
+    iconGrabberView = iconGrabberWindowController;
     iconGrabberView->setObjectName(QStringLiteral("iconGrabberView"));
-    iconGrabberView->resize(320, 360);
+    // The window takes this size while grabbing.
+    iconGrabberView->resize(iconGrabberView->sizeHint());
     iconGrabberView->hide();
     buildMenus();
     resize(760, 520);

@@ -6,6 +6,7 @@
 #include <functional>
 
 class IconControlButton;
+class IconGrabberWindowController;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -29,6 +30,8 @@ public:
     ViewContainer* viewContainer = nullptr;
     QWidget* mainView = nullptr;
     QWidget* iconGrabberView = nullptr;
+    // The grabber's controls and aperture; it is the grabber view itself.
+    IconGrabberWindowController* iconGrabberWindowController = nullptr;
 
     QTableView* orbelTable = nullptr;
     LinkTableView* linkTable = nullptr;

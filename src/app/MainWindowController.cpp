@@ -8,6 +8,7 @@
 #include "model/OrbelProfile.h"
 #include "views/DataSourceTableModel.h"
 #include "views/IconControlButton.h"
+#include "views/IconGrabberWindowController.h"
 #include "views/SegmentedControl.h"
 
 #include <QAction>
@@ -25,7 +26,8 @@ MainWindowController::MainWindowController(MainWindow& window, Alerts& alerts, M
                                                 {{LinkTableDataSource::titleColumn, tr("Title")},
                                                  {LinkTableDataSource::urlColumn, tr("Web Address")}},
                                                 this)),
-      m_windowModes(new WindowModes(window, clock, this)), m_editing(*this), m_iconWorkflow(*this),
+      m_windowModes(new WindowModes(window, clock, this)),
+      m_grabberRoundTrip(new GrabberRoundTrip(*this, this)), m_editing(*this), m_iconWorkflow(*this),
       m_desktop(desktop ? *desktop : m_systemDesktop), m_webPages(window, m_desktop), m_quitRules(alerts)
 {
     awakeFromNib();
@@ -77,6 +79,10 @@ void MainWindowController::connectWindow()
             &MainWindowController::updateIconForCurrentLink);
     connectDocumentCommands();
     connect(m_window.linkTable, &LinkTableView::draggedLinkURL, this, &MainWindowController::draggedLinkURL);
+    connect(m_window.currentLinkIconButton, &QAbstractButton::clicked, this,
+            &MainWindowController::pressedLinkIconButton);
+    connect(m_window.iconGrabberWindowController, &IconGrabberWindowController::iconGrabberDone, this,
+            &MainWindowController::iconGrabberDone);
     connect(m_window.quitMenuItem, &QAction::triggered, this, &MainWindowController::pressedQuitMenuItem);
 }
 

@@ -3,6 +3,7 @@
 #include "app/DocumentCommands.h"
 #include "app/DroppedLinks.h"
 #include "app/EditingCommands.h"
+#include "app/GrabberRoundTrip.h"
 #include "app/IconWorkflow.h"
 #include "app/QuitRules.h"
 #include "app/SystemDesktop.h"
@@ -92,6 +93,12 @@ public:
     // A new link of the selected orbel from an address dropped on the link table; see DroppedLinks.
     void draggedLinkURL(const QUrl& url) { m_droppedLinks.draggedLinkURL(url); }
 
+    // The icon grabber round trip for the selected link; see GrabberRoundTrip.
+    GrabberRoundTrip& grabberRoundTrip() { return *m_grabberRoundTrip; }
+    void pressedLinkIconButton() { m_grabberRoundTrip->pressedLinkIconButton(); }
+    void iconGrabberDone(const QImage& image) { m_grabberRoundTrip->iconGrabberDone(image); }
+    QRect mainWindowFrame() const { return m_grabberRoundTrip->mainWindowFrame(); }
+
     // The Quit command: asks when there is something to lose, then asks for the end of the application.
     void pressedQuitMenuItem();
 
@@ -111,6 +118,7 @@ private:
     DataSourceTableModel* m_orbelTableModel;
     DataSourceTableModel* m_linkTableModel;
     WindowModes* m_windowModes;
+    GrabberRoundTrip* m_grabberRoundTrip;
     EditingCommands m_editing;
     IconWorkflow m_iconWorkflow;
     DroppedLinks m_droppedLinks{*this};

@@ -1,0 +1,83 @@
+#include "app/GrabberRoundTrip.h"
+
+#include "app/MainWindow.h"
+#include "app/MainWindowController.h"
+#include "imaging/NSImageTransforms.h"
+#include "views/Alerts.h"
+#include "views/CompositorCheck.h"
+#include "views/IconGrabberWindowController.h"
+
+#include <QItemSelectionModel>
+#include <QTableView>
+
+const QString GrabberRoundTrip::noCaptureTitle = QStringLiteral("The icon grabber can't see your screen");
+const QString GrabberRoundTrip::noCaptureText =
+    QStringLiteral("This desktop session doesn't let applications take pictures of the screen, so the "
+                   "grabber would only show black. You can still drop an image or an image file on the "
+                   "icon button, or grab icons when you run Rizava in an X11 session.");
+const QString GrabberRoundTrip::stillPictureTitle = QStringLiteral("The grabber will show a still picture");
+const QString GrabberRoundTrip::stillPictureText =
+    QStringLiteral("No compositing manager is running, so the grabber's window can't be see-through. "
+                   "Instead it takes one picture of the screen as it opens and shows it in the round "
+                   "aperture as you move the window. Put the picture you want on the screen before you "
+                   "continue.");
+
+GrabberRoundTrip::SessionChecks GrabberRoundTrip::realSessionChecks()
+{
+    return {[] { return NSImageTransforms::screenCaptureAvailable(); },
+            [] { return CompositorCheck::compositingManagerRuns(); }};
+}
+
+GrabberRoundTrip::GrabberRoundTrip(MainWindowController& controller, QObject* parent)
+    : QObject(parent), m_controller(controller), m_checks(realSessionChecks())
+{}
+
+bool GrabberRoundTrip::exactlyOneLinkSelected() const
+{
+    const QItemSelectionModel* selection = m_controller.window().linkTable->selectionModel();
+    return selection && selection->selectedRows().size() == 1;
+}
+
+bool GrabberRoundTrip::sessionAllowsGrabbing()
+{
+    Alerts& alerts = m_controller.alerts();
+    if (!m_checks.screenCaptureAvailable()) {
+        alerts.runAlert({noCaptureTitle, noCaptureText, {QStringLiteral("OK")}, Alerts::Presentation::Modal});
+        return false;
+    }
+    if (m_checks.compositingManagerRuns() || m_toldAboutStillPicture)
+        return true;
+    // Said once: after that the grabber's own notice is reminder enough.
+    m_toldAboutStillPicture = true;
+    return alerts.runAlert({stillPictureTitle,
+                            stillPictureText,
+                            {QStringLiteral("Continue"), QStringLiteral("Cancel")},
+                            Alerts::Presentation::Modal}) == 1;
+}
+
+void GrabberRoundTrip::pressedLinkIconButton()
+{
+    if (m_grabbing || !exactlyOneLinkSelected() || !sessionAllowsGrabbing())
+        return;
+    MainWindow& window = m_controller.window();
+    m_mainWindowFrame = window.geometry();
+    if (!m_controller.morphFromView(window.mainView, window.iconGrabberView, QRect(0, 0, 0, 0)))
+        return;
+    m_grabbing = true;
+    m_controller.configureWindowAsFloatingTransparent();
+    window.iconGrabberWindowController->runWithIt();
+}
+
+void GrabberRoundTrip::iconGrabberDone(const QImage& image)
+{
+    if (!m_grabbing)
+        return;
+    MainWindow& window = m_controller.window();
+    m_controller.morphFromView(window.iconGrabberView, window.mainView, m_mainWindowFrame);
+    m_grabbing = false;
+    m_controller.configureWindowAsRegular();
+    m_controller.updateIconForCurrentLink(image);
+    m_controller.updateMenu();
+    window.raise();
+    window.activateWindow();
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QRect>
+#include <functional>
+
+class MainWindowController;
+
+// The trip from editing into the icon grabber and back. The window turns into the floating see-through
+// lens for the one selected link; when the user leaves the grabber it returns to exactly the frame it had,
+// and a captured picture becomes that link's icon. Where the session cannot show the screen through the
+// lens, the user is told first instead of being shown black.
+class GrabberRoundTrip : public QObject
+{
+    Q_OBJECT
+
+public:
+    // What the session lets the grabber do.
+    struct SessionChecks
+    {
+        std::function<bool()> screenCaptureAvailable;
+        std::function<bool()> compositingManagerRuns;
+    };
+    // The checks of the session this application runs in.
+    static SessionChecks realSessionChecks();
+
+    // controller is not owned and must outlive this object.
+    explicit GrabberRoundTrip(MainWindowController& controller, QObject* parent = nullptr);
+
+    void setSessionChecks(SessionChecks checks) { m_checks = std::move(checks); }
+
+    // Opens the grabber, only with exactly one link selected and where the session lets it see the screen.
+    void pressedLinkIconButton();
+    // Back to editing at the stored frame; a non-null image becomes the selected link's icon. Ignored while
+    // the grabber is not open.
+    void iconGrabberDone(const QImage& image);
+
+    // The window's frame when the grabber was last opened.
+    QRect mainWindowFrame() const { return m_mainWindowFrame; }
+    bool isGrabbing() const { return m_grabbing; }
+
+    static const QString noCaptureTitle;
+    static const QString noCaptureText;
+    static const QString stillPictureTitle;
+    static const QString stillPictureText;
+
+private:
+    bool exactlyOneLinkSelected() const;
+    bool sessionAllowsGrabbing();
+
+    MainWindowController& m_controller;
+    SessionChecks m_checks;
+    QRect m_mainWindowFrame;
+    bool m_grabbing = false;
+    bool m_toldAboutStillPicture = false;
+};
