@@ -1,0 +1,480 @@
+#include "RecordingDesktop.h"
+#include "ScriptedAlerts.h"
+#include "TmpfsMount.h"
+#include "app/AboutPanel.h"
+#include "app/DocumentCommands.h"
+#include "app/MainWindow.h"
+#include "app/MainWindowController.h"
+#include "app/MorphClock.h"
+#include "app/SaveWarningPanel.h"
+#include "app/WebPages.h"
+#include "model/OrbelProfile.h"
+#include "views/DataSourceTableModel.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Save, Save As, Close, New, Revert, load page button.
+using MenuStates = QList<bool>;
+
+MenuStates menuStates(const MainWindow& window)
+{
+    return {window.saveMenuItem->isEnabled(),   window.saveAsMenuItem->isEnabled(),
+            window.closeMenuItem->isEnabled(),  window.newMenuItem->isEnabled(),
+            window.revertMenuItem->isEnabled(), window.loadPageInBrowserButton->isEnabled()};
+}
+
+const QString reviewTitle = u"Take my word for it!"_s;
+const QString openTitle = u"Sure?"_s;
+
+QStringList askedTitles(const ScriptedAlerts& alerts)
+{
+    QStringList titles;
+    for (const auto& alert : alerts.asked)
+        titles.append(alert.title);
+    return titles;
+}
+
+std::shared_ptr<Orbel> makeOrbel(const QString& title, int links)
+{
+    auto orbel = std::make_shared<Orbel>();
+    orbel->setTitle(title);
+    for (int n = 0; n < links; ++n) {
+        auto link = std::make_shared<Link>();
+        link->setTitle(title + QString::number(n));
+        link->setUrl(u"https://example.net/"_s + title + QString::number(n));
+        link->setIconFilename(u"icon_%1_%2.png"_s.arg(title).arg(n));
+        QImage icon(80, 80, QImage::Format_RGB32);
+        icon.fill(QColor::fromHsv(40 * n, 200, 200));
+        link->setIcon(icon);
+        orbel->links()->append(link);
+    }
+    return orbel;
+}
+
+// The real window and controller, scripted dialogs, a recording desktop and a private home folder.
+struct Fixture
+{
+    QTemporaryDir home;
+    ScriptedAlerts alerts;
+    RecordingDesktop desktop;
+    MorphClock clock;
+    MainWindow window;
+    std::unique_ptr<MainWindowController> controller;
+
+    Fixture()
+    {
+        qputenv("HOME", home.path().toLocal8Bit());
+        qputenv("XDG_DATA_HOME", (home.path() + u"/data"_s).toLocal8Bit());
+        controller = std::make_unique<MainWindowController>(window, alerts, clock, &desktop);
+        window.show();
+    }
+
+    OrbelProfile& profile() { return *controller->currentProfile(); }
+    DocumentCommands& documents() { return controller->documents(); }
+
+    // Two orbels the review has nothing to say about; the document is then changed.
+    void fillWithAGoodPage()
+    {
+        profile().rizava()->append(makeOrbel(u"News"_s, 3));
+        profile().rizava()->append(makeOrbel(u"Tools"_s, 4));
+        controller->orbelTableModel().reloadData();
+        controller->documentChanged();
+    }
+
+    // The state "saved" in base/name, written as a save from the window would write it.
+    void saveInPlace(const QString& base, const QString& name)
+    {
+        QVERIFY(profile().saveToBaseFolder(base, name));
+        controller->updateMenu();
+    }
+
+    int linkRows() { return controller->linkTableModel().rowCount(); }
+};
+
+void writeGoodPageFolder(const QString& base, const QString& name)
+{
+    QVERIFY(QDir().mkpath(base));
+    OrbelProfile page;
+    page.setTitle(u"Saved Earlier"_s);
+    page.rizava()->append(makeOrbel(u"Music"_s, 5));
+    page.rizava()->append(makeOrbel(u"Shops"_s, 3));
+    QVERIFY(page.saveToBaseFolder(base, name));
+}
+
+} // namespace
+
+class TestDocumentCommands : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QCoreApplication::setApplicationName(u"Rizava"_s); }
+
+    void splitPath_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("nested") << u"/Volumes/Data/Pages/Home.rizava"_s << u"/Volumes/Data/Pages"_s
+                                << u"Home.rizava"_s;
+        QTest::newRow("in the root") << u"/Home.rizava"_s << u"/"_s << u"Home.rizava"_s;
+        QTest::newRow("trailing slash") << u"/tmp/Home.rizava/"_s << u"/tmp"_s << u"Home.rizava"_s;
+        QTest::newRow("doubled slashes") << u"/tmp//x//Home.rizava"_s << u"/tmp/x"_s << u"Home.rizava"_s;
+    }
+    void splitPath()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, base);
+        QFETCH(QString, name);
+        const auto place = DocumentCommands::splitPath(path);
+        QCOMPARE(place.base, base);
+        QCOMPARE(place.name, name);
+    }
+
+    void saveAsWritesThePageAndShowsWhereItIs()
+    {
+        Fixture f;
+        f.fillWithAGoodPage();
+        const QString base = f.home.path() + u"/Pages"_s;
+        QVERIFY(QDir().mkpath(base));
+        f.alerts.savePaths = {base + u"/Home.rizava"_s};
+        f.window.saveAsMenuItem->trigger();
+
+        QCOMPARE(askedTitles(f.alerts), QStringList());
+        QVERIFY(QFile::exists(base + u"/Home.rizava/rizava.xml"_s));
+        QVERIFY(QFile::exists(base + u"/Home.rizava/rizava.html"_s));
+        QCOMPARE(f.profile().basePath(), base);
+        QCOMPARE(f.profile().filename(), u"Home.rizava"_s);
+        QVERIFY(!f.profile().needsToBeSaved());
+        QCOMPARE(f.controller->lastUsedSaveLoadPath(), base);
+        // Saved with a place: only Close, New, Revert and the page button.
+        QCOMPARE(menuStates(f.window), (MenuStates{false, false, true, true, true, true}));
+
+        SaveWarningPanel* sheet = f.documents().saveWarningPanel();
+        QVERIFY(sheet);
+        QVERIFY(sheet->isVisible());
+        QCOMPARE(sheet->windowModality(), Qt::WindowModal);
+        QCOMPARE(sheet->saveWarningPanelTextField->text(), base + u"/Home.rizava/rizava.html"_s);
+        QTest::mouseClick(sheet->closeButton, Qt::LeftButton);
+        QVERIFY(!sheet->isVisible());
+
+        QTest::mouseClick(f.window.loadPageInBrowserButton, Qt::LeftButton);
+        QCOMPARE(f.desktop.opened, QList<QUrl>{QUrl::fromLocalFile(base + u"/Home.rizava/rizava.html"_s)});
+    }
+
+    // Every way through Save and Save As: the review, the panel and the writing, each declined or failing.
+    void saveTransitions_data()
+    {
+        QTest::addColumn<bool>("placed");
+        QTest::addColumn<bool>("review"); // the page is one empty orbel, which the review warns about
+        QTest::addColumn<bool>("saveAs");
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<bool>("panelAnswered");
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<bool>("written");
+
+        const QStringList none;
+        const QStringList review{reviewTitle};
+        const QStringList failed{u"save failed"_s};
+        const QStringList reviewFailed{reviewTitle, u"save failed"_s};
+        QTest::newRow("untitled: Save runs Save As")
+            << false << false << false << QList<int>{} << true << false << none << true;
+        QTest::newRow("untitled: one review, then the panel")
+            << false << true << false << QList<int>{0} << true << false << review << true;
+        QTest::newRow("untitled: review declined")
+            << false << true << false << QList<int>{1} << true << false << review << false;
+        QTest::newRow("untitled: panel cancelled")
+            << false << false << false << QList<int>{} << false << false << none << false;
+        QTest::newRow("untitled: read-only folder")
+            << false << false << true << QList<int>{1} << true << true << failed << false;
+        QTest::newRow("saved: Save in place")
+            << true << false << false << QList<int>{} << false << false << none << true;
+        QTest::newRow("saved: review declined")
+            << true << true << false << QList<int>{1} << false << false << review << false;
+        QTest::newRow("saved: Save Anyway")
+            << true << true << false << QList<int>{0} << false << false << review << true;
+        QTest::newRow("saved: read-only folder")
+            << true << true << false << QList<int>{0, 1} << false << true << reviewFailed << false;
+        QTest::newRow("saved: Save As elsewhere")
+            << true << false << true << QList<int>{} << true << false << none << true;
+        QTest::newRow("saved: Save As cancelled")
+            << true << false << true << QList<int>{} << false << false << none << false;
+        QTest::newRow("saved: Save As into a read-only folder")
+            << true << false << true << QList<int>{1} << true << true << failed << false;
+    }
+    void saveTransitions()
+    {
+        QFETCH(bool, placed);
+        QFETCH(bool, review);
+        QFETCH(bool, saveAs);
+        QFETCH(QList<int>, answers);
+        QFETCH(bool, panelAnswered);
+        QFETCH(bool, readOnly);
+        QFETCH(QStringList, titles);
+        QFETCH(bool, written);
+
+        TmpfsMount disk(4 * 1024 * 1024);
+        if (!disk.isMounted())
+            QSKIP(qPrintable(u"no tmpfs: "_s + disk.errorString()));
+        Fixture f;
+        if (review) {
+            f.profile().rizava()->append(makeOrbel(u"Empty"_s, 0));
+            f.controller->orbelTableModel().reloadData();
+        } else {
+            f.profile().rizava()->append(makeOrbel(u"News"_s, 3));
+        }
+        const QString oldBase = disk.path() + u"/Old"_s;
+        const QString newBase = disk.path() + u"/New"_s;
+        QVERIFY(QDir().mkpath(oldBase) && QDir().mkpath(newBase));
+        if (placed)
+            f.saveInPlace(oldBase, u"Home.rizava"_s);
+        f.profile().setTitle(u"Changed"_s);
+        f.controller->documentChanged();
+        const QString startFolder = f.controller->lastUsedSaveLoadPath();
+        if (readOnly)
+            QVERIFY(disk.remountReadOnly());
+        if (panelAnswered)
+            f.alerts.savePaths = {newBase + u"/Page.rizava"_s};
+        f.alerts.answers = answers;
+
+        // The Save menu item waits for a place; the command itself still runs as Save As without one.
+        QCOMPARE(f.window.saveMenuItem->isEnabled(), placed);
+        if (!saveAs && !placed)
+            f.documents().pressedSaveMenuItem();
+        else
+            (saveAs ? f.window.saveAsMenuItem : f.window.saveMenuItem)->trigger();
+
+        QCOMPARE(askedTitles(f.alerts), titles);
+        QVERIFY(f.alerts.answers.isEmpty());
+        const bool toNewPlace = !placed || saveAs;
+        const QString expectedBase = written && toNewPlace ? newBase : (placed ? oldBase : QString());
+        QCOMPARE(f.profile().basePath(), expectedBase);
+        QCOMPARE(f.profile().needsToBeSaved(), !written);
+        QCOMPARE(f.controller->lastUsedSaveLoadPath(), written && toNewPlace ? newBase : startFolder);
+        const bool sheetShown =
+            f.documents().saveWarningPanel() && f.documents().saveWarningPanel()->isVisible();
+        QCOMPARE(sheetShown, written && toNewPlace);
+        if (written) {
+            const auto reread = OrbelProfile::OrbelProfileWithContentsOfBaseFolder(f.profile().basePath(),
+                                                                                   f.profile().filename());
+            QVERIFY(reread);
+            QCOMPARE(reread->title(), u"Changed"_s);
+            // Written and no longer unsaved: Save and Save As wait for the next change.
+            QCOMPARE(menuStates(f.window).mid(0, 2), (MenuStates{false, false}));
+        } else {
+            QCOMPARE(menuStates(f.window).at(1), true);
+        }
+        if (!written && placed) {
+            const auto reread = OrbelProfile::OrbelProfileWithContentsOfBaseFolder(oldBase, u"Home.rizava"_s);
+            QVERIFY(reread);
+            QCOMPARE(reread->title(), u"My Favorite Websites"_s);
+        }
+    }
+
+    // Open from every state: asked first only with unsaved changes; cancelled, unreadable or loaded.
+    void openTransitions_data()
+    {
+        QTest::addColumn<bool>("unsaved");
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<QString>("folder"); // "good", "no profile file", or empty for a cancelled panel
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<bool>("loaded");
+
+        const QString sorry = u"Sorry!"_s;
+        QTest::newRow("nothing unsaved: no alert")
+            << false << QList<int>{} << u"good"_s << QStringList{} << true;
+        QTest::newRow("unsaved: Go Ahead")
+            << true << QList<int>{1} << u"good"_s << QStringList{openTitle} << true;
+        QTest::newRow("unsaved: Cancel, no panel")
+            << true << QList<int>{0} << u"good"_s << QStringList{openTitle} << false;
+        QTest::newRow("panel cancelled") << false << QList<int>{} << QString() << QStringList{} << false;
+        QTest::newRow("folder without its profile file")
+            << false << QList<int>{1} << u"no profile file"_s << QStringList{sorry} << false;
+        QTest::newRow("unsaved: folder without its profile file")
+            << true << QList<int>{1, 1} << u"no profile file"_s << QStringList{openTitle, sorry} << false;
+    }
+    void openTransitions()
+    {
+        QFETCH(bool, unsaved);
+        QFETCH(QList<int>, answers);
+        QFETCH(QString, folder);
+        QFETCH(QStringList, titles);
+        QFETCH(bool, loaded);
+
+        Fixture f;
+        const QString base = f.home.path() + u"/Pages"_s;
+        writeGoodPageFolder(base, u"Good.rizava"_s);
+        QVERIFY(QDir().mkpath(base + u"/Weird.rizava/icons"_s));
+        f.profile().rizava()->append(makeOrbel(u"Mine"_s, 4));
+        f.controller->orbelTableModel().reloadData();
+        f.window.orbelTable->selectRow(0);
+        f.window.profileTitleTextField->setText(u"Mine"_s);
+        if (unsaved)
+            f.controller->documentChanged();
+        const auto before = f.controller->currentProfile();
+        const QString startFolder = f.controller->lastUsedSaveLoadPath();
+        f.alerts.answers = answers;
+        if (folder == u"good"_s)
+            f.alerts.openPaths = {base + u"/Good.rizava"_s};
+        else if (!folder.isEmpty())
+            f.alerts.openPaths = {base + u"/Weird.rizava"_s};
+
+        f.window.openMenuItem->trigger();
+
+        QCOMPARE(askedTitles(f.alerts), titles);
+        if (!titles.isEmpty() && titles.constFirst() == openTitle)
+            QCOMPARE(f.alerts.asked.constFirst().presentation, Alerts::Presentation::Sheet);
+        const bool panelShown = !(unsaved && answers.value(0) == 0);
+        QCOMPARE(f.alerts.openPaths.isEmpty(), panelShown || folder.isEmpty());
+        if (!loaded) {
+            QCOMPARE(f.controller->currentProfile(), before);
+            QCOMPARE(f.profile().needsToBeSaved(), unsaved);
+            QCOMPARE(f.controller->lastUsedSaveLoadPath(), startFolder);
+            QCOMPARE(f.controller->orbelTableModel().rowCount(), 1);
+            QCOMPARE(f.linkRows(), 4);
+            QCOMPARE(f.window.profileTitleTextField->text(), u"Mine"_s);
+            return;
+        }
+        QCOMPARE(f.profile().title(), u"Saved Earlier"_s);
+        QCOMPARE(f.profile().basePath(), base);
+        QCOMPARE(f.profile().filename(), u"Good.rizava"_s);
+        QVERIFY(!f.profile().needsToBeSaved());
+        QCOMPARE(f.controller->lastUsedSaveLoadPath(), base);
+        QCOMPARE(f.window.profileTitleTextField->text(), u"Saved Earlier"_s);
+        QCOMPARE(f.controller->orbelTableModel().rowCount(), 2);
+        QCOMPARE(f.window.orbelTable->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(f.window.orbelTable->selectionModel()->selectedRows().constFirst().row(), 0);
+        // The first orbel's links are listed and the hints follow.
+        QCOMPARE(f.linkRows(), 5);
+        QCOMPARE(f.controller->linkTableModel().index(0, 0).data().toString(), u"Music0"_s);
+        QVERIFY(!f.window.orbelTableHint->isVisibleTo(&f.window));
+        QVERIFY(!f.window.linkTableHint->isVisibleTo(&f.window));
+        QCOMPARE(menuStates(f.window), (MenuStates{false, false, true, true, true, true}));
+    }
+
+    void closeTransitions_data()
+    {
+        QTest::addColumn<bool>("unsaved");
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("saved, nothing unsaved: no alert") << false << QList<int>{} << true;
+        QTest::newRow("unsaved: Close") << true << QList<int>{1} << true;
+        QTest::newRow("unsaved: Cancel") << true << QList<int>{0} << false;
+    }
+    void closeTransitions()
+    {
+        QFETCH(bool, unsaved);
+        QFETCH(QList<int>, answers);
+        QFETCH(bool, closed);
+
+        Fixture f;
+        const QString base = f.home.path() + u"/Pages"_s;
+        writeGoodPageFolder(base, u"Good.rizava"_s);
+        f.alerts.openPaths = {base + u"/Good.rizava"_s};
+        f.window.openMenuItem->trigger();
+        QCOMPARE(f.linkRows(), 5);
+        if (unsaved)
+            f.controller->documentChanged();
+        const QString startFolder = f.controller->lastUsedSaveLoadPath();
+        const auto before = f.controller->currentProfile();
+        f.alerts.answers = answers;
+
+        f.window.closeMenuItem->trigger();
+
+        QCOMPARE(askedTitles(f.alerts), unsaved ? QStringList{u"Sure?"_s} : QStringList{});
+        QCOMPARE(f.controller->lastUsedSaveLoadPath(), startFolder);
+        if (!closed) {
+            QCOMPARE(f.controller->currentProfile(), before);
+            QVERIFY(f.profile().needsToBeSaved());
+            QCOMPARE(f.linkRows(), 5);
+            return;
+        }
+        QVERIFY(f.controller->currentProfile() != before);
+        QCOMPARE(f.profile().title(), u"My Favorite Websites"_s);
+        QVERIFY(f.profile().basePath().isEmpty());
+        QVERIFY(!f.profile().needsToBeSaved());
+        QCOMPARE(f.controller->orbelTableModel().rowCount(), 0);
+        QCOMPARE(f.linkRows(), 0);
+        QCOMPARE(f.window.profileTitleTextField->text(), QString());
+        QVERIFY(f.window.orbelTableHint->isVisibleTo(&f.window));
+        QCOMPARE(menuStates(f.window), (MenuStates{false, false, false, true, false, false}));
+    }
+
+    void loadPageWithoutAPlaceOpensNothing()
+    {
+        Fixture f;
+        f.documents().pressedLoadPage();
+        QVERIFY(f.desktop.opened.isEmpty());
+    }
+
+    void webCommandsOpenOneAddressEach_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QUrl>("url");
+        const QString site = u"https://"_s + WebPages::siteHost;
+        QTest::newRow("contact") << u"contactAuthorMenuItem"_s
+                                 << QUrl(u"mailto:"_s + WebPages::contactAddress);
+        QTest::newRow("app page") << u"visitAppPageMenuItem"_s << QUrl(site + u"/apps/rizava"_s);
+        QTest::newRow("apps page") << u"visitAppsPageMenuItem"_s << QUrl(site + u"/apps"_s);
+        QTest::newRow("support") << u"visitSupportPageMenuItem"_s
+                                 << QUrl(site + u"/apps/rizava/support.html"_s);
+        QTest::newRow("sample") << u"visitSamplePageMenuItem"_s
+                                << QUrl(site + u"/apps/rizava/sample.rizava/rizava.html"_s);
+        QTest::newRow("donate") << u"donateMenuItem"_s << QUrl(site + u"/donate.html"_s);
+    }
+    void webCommandsOpenOneAddressEach()
+    {
+        QFETCH(QString, command);
+        QFETCH(QUrl, url);
+        Fixture f;
+        f.fillWithAGoodPage();
+        const MenuStates states = menuStates(f.window);
+        const QMap<QString, QAction*> actions{
+            {u"contactAuthorMenuItem"_s, f.window.contactAuthorMenuItem},
+            {u"visitAppPageMenuItem"_s, f.window.visitAppPageMenuItem},
+            {u"visitAppsPageMenuItem"_s, f.window.visitAppsPageMenuItem},
+            {u"visitSupportPageMenuItem"_s, f.window.visitSupportPageMenuItem},
+            {u"visitSamplePageMenuItem"_s, f.window.visitSamplePageMenuItem},
+            {u"donateMenuItem"_s, f.window.donateMenuItem}};
+        actions.value(command)->trigger();
+        QCOMPARE(f.desktop.opened, QList<QUrl>{url});
+        QVERIFY(f.desktop.opened.constFirst().isValid());
+        QVERIFY(f.profile().needsToBeSaved());
+        QCOMPARE(menuStates(f.window), states);
+        QVERIFY(f.window.mainView->isVisible());
+    }
+
+    void aboutPanelComesToTheFrontOnce()
+    {
+        Fixture f;
+        QCoreApplication::setApplicationVersion(u"1.2.3"_s);
+        f.window.aboutMenuItem->trigger();
+        AboutPanel* panel = f.controller->webPages().aboutPanel();
+        QVERIFY(panel);
+        QVERIFY(panel->isVisible());
+        QCOMPARE(panel->findChild<QLabel*>(u"aboutVersion"_s)->text(), u"Version 1.2.3"_s);
+        f.window.aboutMenuItem->trigger();
+        QCOMPARE(f.controller->webPages().aboutPanel(), panel);
+        QCOMPARE(f.window.findChildren<AboutPanel*>().size(), 1);
+        QVERIFY(panel->isVisible());
+        QVERIFY(f.desktop.opened.isEmpty());
+        QVERIFY(!f.profile().needsToBeSaved());
+    }
+};
+
+QTEST_MAIN(TestDocumentCommands)
+#include "tst_DocumentCommands.moc"
