@@ -13,18 +13,17 @@ const QString uriListType = QStringLiteral("text/uri-list");
 const QString netscapeUrlType = QStringLiteral("_NETSCAPE_URL");
 
 // The text of a drag format. Browsers write some formats in UTF-16 (in the machine's byte order when
-// there is no byte-order mark) and others in UTF-8; an address in UTF-16 always holds zero bytes, UTF-8
-// text never does. A trailing NUL that some sources add is no part of the text.
+// there is no byte-order mark) and others in UTF-8. An address in UTF-16 holds zero bytes before its
+// end, UTF-8 text none; the NULs that some sources add at the end are no part of the text.
 QString textOf(const QByteArray& data)
 {
-    const bool utf16 = data.startsWith("\xff\xfe") || data.startsWith("\xfe\xff") || data.contains('\0');
-    QString text;
-    if (utf16 && data.size() % 2 == 0) {
-        QStringDecoder decoder(QStringConverter::Utf16);
-        text = decoder.decode(data);
-    } else {
-        text = QString::fromUtf8(data);
-    }
+    QByteArray content = data;
+    while (content.endsWith('\0'))
+        content.chop(1);
+    if (!data.startsWith("\xff\xfe") && !data.startsWith("\xfe\xff") && !content.contains('\0'))
+        return QString::fromUtf8(content);
+    QStringDecoder decoder(QStringConverter::Utf16);
+    QString text = decoder.decode(data);
     while (text.endsWith(QChar(0)))
         text.chop(1);
     return text;

@@ -132,6 +132,8 @@ private Q_SLOTS:
         QTest::newRow("old single-address format")
             << Formats{{netscape, "http://old.example.com/page\nOld page"}}
             << QUrl(u"http://old.example.com/page"_s);
+        QTest::newRow("old format in UTF-8 with a closing NUL")
+            << Formats{{netscape, QByteArray("http://a.example/", 18)}} << QUrl(u"http://a.example/"_s);
         QTest::newRow("broken address with title, good list")
             << Formats{{moz, utf16(u"\nno address"_s)}, {uriList, "http://example.com/"}}
             << QUrl(u"http://example.com/"_s);
