@@ -1,0 +1,335 @@
+#include "PrivateXServer.h"
+#include "ScriptedAlerts.h"
+#include "app/GrabberRoundTrip.h"
+#include "app/MainWindow.h"
+#include "app/MainWindowController.h"
+#include "app/MorphClock.h"
+#include "model/OrbelProfile.h"
+#include "views/ApertureView.h"
+#include "views/CompositorCheck.h"
+#include "views/DataSourceTableModel.h"
+#include "views/IconControlButton.h"
+#include "views/IconGrabberWindowController.h"
+#include "views/SoundButton.h"
+
+#include <QPainter>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+#include <cstdio>
+#include <cstdlib>
+#include <xcb/xcb.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A window manager on a busy machine may take a while to map a window.
+constexpr int exposeTimeout = 30000;
+
+// Every pixel of the pattern says where it is.
+QRgb patternAt(int x, int y)
+{
+    return qRgb(x % 256, (y * 3) % 256, 16 * (x / 256) + y / 256 + 40);
+}
+
+class PatternWidget : public QWidget
+{
+public:
+    PatternWidget() : QWidget(nullptr, Qt::FramelessWindowHint) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QImage pattern(size(), QImage::Format_RGB32);
+        for (int y = 0; y < pattern.height(); ++y)
+            for (int x = 0; x < pattern.width(); ++x)
+                pattern.setPixel(x, y, patternAt(x, y));
+        QPainter(this).drawImage(0, 0, pattern);
+    }
+};
+
+QRgb screenPixel(const QPoint& global)
+{
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, global.x(), global.y(), 1, 1)
+        .toImage()
+        .pixel(0, 0);
+}
+
+// The window manager's state of window: _NET_WM_STATE_ABOVE while it is kept above other windows.
+QString netWmState(const QWidget& window)
+{
+    QProcess xprop;
+    xprop.start(u"xprop"_s, {u"-id"_s, QString::number(window.winId()), u"_NET_WM_STATE"_s});
+    xprop.waitForFinished(5000);
+    return QString::fromLocal8Bit(xprop.readAllStandardOutput());
+}
+
+QImage imageOfPattern(const QRect& onPattern)
+{
+    QImage image(onPattern.size(), QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, patternAt(onPattern.x() + x, onPattern.y() + y));
+    return image;
+}
+
+// The first differing pixel of two images of the same size, as a message; empty when they are alike.
+QString difference(const QImage& actual, const QImage& expected)
+{
+    if (actual.size() != expected.size())
+        return u"size %1×%2, expected %3×%4"_s.arg(actual.width())
+            .arg(actual.height())
+            .arg(expected.width())
+            .arg(expected.height());
+    for (int y = 0; y < actual.height(); ++y)
+        for (int x = 0; x < actual.width(); ++x)
+            if (actual.pixel(x, y) != expected.pixel(x, y))
+                return u"pixel (%1, %2) is %3, expected %4"_s.arg(x)
+                    .arg(y)
+                    .arg(actual.pixel(x, y), 0, 16)
+                    .arg(expected.pixel(x, y), 0, 16);
+    return {};
+}
+
+} // namespace
+
+// The round trip as a user makes it, on an X server of its own with a window manager and a compositing
+// manager: a link selected, the icon button pressed, the see-through lens moved over a window with a known
+// picture, snapped and accepted.
+class TestGrabberRoundTripX11 : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void snapAndAccept_data();
+    void snapAndAccept();
+    void cancelLeavesTheLinkAlone();
+
+private:
+    OrbelProfile& profile() { return *controller->currentProfile(); }
+    std::shared_ptr<Link> link(int row) { return profile().rizava()->at(0)->links()->at(row); }
+    IconGrabberWindowController* grabber() { return window->iconGrabberWindowController; }
+    QRect apertureOnPattern();
+    void openGrabber(const QRect& frame);
+    void moveWindowBy(const QPoint& delta);
+
+    QTemporaryDir home;
+    PatternWidget pattern;
+    ScriptedAlerts alerts;
+    MorphClock clock;
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<MainWindowController> controller;
+};
+
+void TestGrabberRoundTripX11::initTestCase()
+{
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home.path() + u"/data"_s).toLocal8Bit());
+    pattern.setGeometry(20, 20, 1100, 900);
+    pattern.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pattern, exposeTimeout));
+    QTRY_COMPARE(pattern.mapToGlobal(QPoint(0, 0)), QPoint(20, 20));
+}
+
+void TestGrabberRoundTripX11::init()
+{
+    window = std::make_unique<MainWindow>();
+    controller = std::make_unique<MainWindowController>(*window, alerts, clock);
+    auto orbel = std::make_shared<Orbel>();
+    orbel->setTitle(u"Sites"_s);
+    for (const QColor& colour : {QColor(Qt::red), QColor(Qt::green)}) {
+        auto site = std::make_shared<Link>();
+        site->setTitle(colour.name());
+        QImage icon(90, 90, QImage::Format_RGB32);
+        icon.fill(colour);
+        site->setIcon(icon);
+        orbel->links()->append(site);
+    }
+    profile().rizava()->append(orbel);
+    controller->orbelTableModel().reloadData();
+    window->setGeometry(200, 150, 760, 520);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get(), exposeTimeout));
+    QTRY_VERIFY(window->isActiveWindow());
+    for (QTableView* table : {window->orbelTable, static_cast<QTableView*>(window->linkTable)}) {
+        const QRect cell = table->visualRect(table->model()->index(table == window->orbelTable ? 0 : 1, 0));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    }
+    QCOMPARE(window->linkTable->selectionModel()->selectedRows().size(), 1);
+}
+
+void TestGrabberRoundTripX11::cleanup()
+{
+    controller.reset();
+    window.reset();
+    QVERIFY(alerts.asked.isEmpty());
+}
+
+QRect TestGrabberRoundTripX11::apertureOnPattern()
+{
+    ApertureView* view = grabber()->apertureView();
+    const QRect square = view->apertureSquare().toRect();
+    return {view->mapToGlobal(square.topLeft()) - pattern.mapToGlobal(QPoint(0, 0)), square.size()};
+}
+
+void TestGrabberRoundTripX11::openGrabber(const QRect& frame)
+{
+    window->setGeometry(frame);
+    QTRY_COMPARE(window->geometry(), frame);
+    QTest::mouseClick(window->currentLinkIconButton, Qt::LeftButton);
+    QVERIFY(controller->grabberRoundTrip().isGrabbing());
+    QCOMPARE(controller->mainWindowFrame(), frame);
+    QVERIFY(grabber()->isVisible());
+    QTRY_VERIFY(grabber()->hasFocus());
+    QTRY_VERIFY(netWmState(*window).contains(u"_NET_WM_STATE_ABOVE"_s));
+    // See-through: the pattern shows in the middle of the aperture, the ring at its edge.
+    ApertureView* view = grabber()->apertureView();
+    const QRect square = view->apertureSquare().toRect();
+    const QPoint centre = view->mapToGlobal(square.center());
+    const QPoint onPattern = centre - pattern.mapToGlobal(QPoint(0, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(screenPixel(centre), patternAt(onPattern.x(), onPattern.y()), 5000);
+    QTRY_COMPARE(screenPixel(view->mapToGlobal(QPoint(square.left() + 2, square.center().y()))),
+                 view->borderColor().rgb());
+}
+
+void TestGrabberRoundTripX11::moveWindowBy(const QPoint& delta)
+{
+    const QPoint aperture = grabber()->apertureView()->mapToGlobal(QPoint(0, 0));
+    window->move(window->pos() + delta);
+    QTRY_COMPARE(grabber()->apertureView()->mapToGlobal(QPoint(0, 0)), aperture + delta);
+}
+
+void TestGrabberRoundTripX11::snapAndAccept_data()
+{
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<bool>("doOver");
+    QTest::newRow("snap") << QRect(200, 150, 760, 520) << false;
+    QTest::newRow("moved and resized first") << QRect(140, 110, 840, 600) << false;
+    QTest::newRow("do over, second snap") << QRect(200, 150, 760, 520) << true;
+}
+
+void TestGrabberRoundTripX11::snapAndAccept()
+{
+    QFETCH(QRect, frame);
+    QFETCH(bool, doOver);
+    const QImage before = link(0)->icon();
+    QSignalSpy done(grabber(), &IconGrabberWindowController::iconGrabberDone);
+    openGrabber(frame);
+    grabber()->apertureSizeSlider()->setValue(0); // 70 points
+    moveWindowBy(QPoint(-90, 60));
+    QRect onPattern = apertureOnPattern();
+    QCOMPARE(onPattern.size(), QSize(70, 70));
+    QTest::mouseClick(grabber()->captureButton(), Qt::LeftButton);
+    if (doOver) {
+        QTest::mouseClick(grabber()->captureButton(), Qt::LeftButton);
+        moveWindowBy(QPoint(150, -40));
+        onPattern = apertureOnPattern();
+        QTest::mouseClick(grabber()->captureButton(), Qt::LeftButton);
+    }
+    QTest::mouseClick(grabber()->okButton(), Qt::LeftButton);
+
+    // Exactly the pixels beneath the aperture reached the link, polished.
+    QCOMPARE(done.size(), 1);
+    const QImage capture = done.at(0).at(0).value<QImage>();
+    const QImage expected = imageOfPattern(onPattern);
+    QString mismatch = difference(capture.convertToFormat(QImage::Format_RGB32), expected);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    mismatch =
+        difference(link(1)->icon().convertToFormat(QImage::Format_RGB32),
+                   MainWindowController::polishLinkIcon(expected).convertToFormat(QImage::Format_RGB32));
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    QCOMPARE(link(0)->icon().cacheKey(), before.cacheKey());
+    QVERIFY(profile().needsToBeSaved());
+    QVERIFY(window->saveAsMenuItem->isEnabled());
+
+    // Back where and as large as it was, opaque, in front, in its regular configuration.
+    QVERIFY(!controller->grabberRoundTrip().isGrabbing());
+    QVERIFY(window->mainView->isVisible());
+    QTRY_COMPARE(window->geometry(), frame);
+    QTRY_VERIFY(window->isActiveWindow());
+    QVERIFY(!controller->windowModes().isFloatingTransparent());
+    QTRY_VERIFY(!netWmState(*window).contains(u"_NET_WM_STATE_ABOVE"_s));
+    const QPoint middle = window->mainView->mapToGlobal(window->mainView->rect().center());
+    const QPoint middleOnPattern = middle - pattern.mapToGlobal(QPoint(0, 0));
+    QTRY_VERIFY(screenPixel(middle) != patternAt(middleOnPattern.x(), middleOnPattern.y()));
+}
+
+void TestGrabberRoundTripX11::cancelLeavesTheLinkAlone()
+{
+    const QRect frame(200, 150, 760, 520);
+    const QImage before = link(1)->icon();
+    openGrabber(frame);
+    moveWindowBy(QPoint(50, 50));
+    QTest::mouseClick(grabber()->captureButton(), Qt::LeftButton);
+    QTest::mouseClick(grabber()->cancelButton(), Qt::LeftButton);
+    QCOMPARE(link(1)->icon().cacheKey(), before.cacheKey());
+    QVERIFY(!profile().needsToBeSaved());
+    QVERIFY(window->mainView->isVisible());
+    QTRY_COMPARE(window->geometry(), frame);
+    QTRY_VERIFY(window->isActiveWindow());
+    QTRY_VERIFY(!netWmState(*window).contains(u"_NET_WM_STATE_ABOVE"_s));
+}
+
+namespace {
+
+// Whether a window manager has announced itself on the first screen's root window.
+bool windowManagerRuns(xcb_connection_t* connection)
+{
+    const char name[] = "_NET_SUPPORTING_WM_CHECK";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof name - 1, name), nullptr);
+    if (atom == nullptr)
+        return false;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_get_property_reply_t* property = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    const bool announced = property != nullptr && xcb_get_property_value_length(property) > 0;
+    std::free(property);
+    std::free(atom);
+    return announced;
+}
+
+bool waitForManagers(const QString& display)
+{
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        xcb_connection_t* connection = xcb_connect(display.toLatin1().constData(), nullptr);
+        const bool ready = xcb_connection_has_error(connection) == 0 && windowManagerRuns(connection) &&
+                           CompositorCheck::compositingManagerRuns(connection, 0);
+        xcb_disconnect(connection);
+        if (ready)
+            return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+} // namespace
+
+// The test reads the screen: on a display of its own, tests running beside it cannot get in the way.
+int main(int argc, char** argv)
+{
+    PrivateXServer server(QStringLiteral("1280x1024"));
+    if (!PrivateXServer::isAvailable() || !server.waitUntilReady() ||
+        server.startClient(QStringLiteral("openbox")) <= 0 ||
+        server.startClient(QStringLiteral("xcompmgr")) <= 0 || !waitForManagers(server.display())) {
+        std::fprintf(stderr, "no X server with openbox and xcompmgr could be started\n");
+        return 1;
+    }
+    qputenv("DISPLAY", server.display().toLatin1());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    TestGrabberRoundTripX11 test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_GrabberRoundTrip_x11.moc"
