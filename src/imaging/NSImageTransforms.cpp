@@ -1,5 +1,6 @@
 #include "imaging/NSImageTransforms.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -7,12 +8,13 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
-#include <QSaveFile>
 #include <QScreen>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 namespace {
 
@@ -142,15 +144,27 @@ bool NSImageTransforms::saveImage(const QImage& image, const QString& path)
 {
     if (image.isNull())
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!QImageWriter(&buffer, "png").write(image))
         return false;
-    QImageWriter writer(&file, "png");
-    if (!writer.write(image)) {
-        file.cancelWriting();
+    // Written beside the target and renamed over it, so a failed write never leaves a broken file. No sync
+    // of its own: a page folder is synced once as a whole before it is put in place, which is far cheaper
+    // than one sync per icon.
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (!file.open() || file.write(png) != png.size() || !file.flush())
         return false;
-    }
-    return file.commit();
+    file.close();
+    // A temporary file is private to its owner; an icon is for whoever shows the page.
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(file.fileName()).toStdString(),
+                            QFile::encodeName(path).toStdString(), error);
+    if (error)
+        return false;
+    file.setAutoRemove(false);
+    return true;
 }
 
 QImage NSImageTransforms::toGreyScale(const QImage& image)

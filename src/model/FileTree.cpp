@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -74,4 +75,14 @@ bool FileTree::rename(const QString& from, const QString& to)
 bool FileTree::makeFolder(const QString& path)
 {
     return ::mkdir(QFile::encodeName(path).constData(), 0777) == 0;
+}
+
+bool FileTree::syncFileSystem(const QString& path)
+{
+    const int folder = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return false;
+    const bool synced = ::syncfs(folder) == 0;
+    ::close(folder);
+    return synced;
 }

@@ -22,4 +22,6 @@ public:
     // Renames from to to inside one file system; false when to already exists.
     static bool rename(const QString& from, const QString& to);
     static bool makeFolder(const QString& path);
+    // Writes everything of the file system that holds path through to the disk. False on a write error.
+    static bool syncFileSystem(const QString& path);
 };

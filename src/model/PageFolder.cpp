@@ -73,7 +73,10 @@ bool PageFolder::save(const OrbelProfile& profile, const QString& base, const QS
     const QString built = makeHiddenFolder(base);
     if (built.isNull())
         return false;
-    if (!writeContents(profile, built) || !swapIn(built, Paths::join(base, name), base)) {
+    // One sync for the whole new page before it replaces the old one, so a crash right after the swap
+    // cannot leave a page whose files were never written through.
+    if (!writeContents(profile, built) || !FileTree::syncFileSystem(built) ||
+        !swapIn(built, Paths::join(base, name), base)) {
         FileTree::removeTree(built);
         return false;
     }
