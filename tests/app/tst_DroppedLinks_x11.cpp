@@ -1,0 +1,157 @@
+#include "LoopbackHttpServer.h"
+#include "PrivateXServer.h"
+#include "ScriptedAlerts.h"
+#include "WebIconFixtures.h"
+#include "app/MainWindow.h"
+#include "app/MainWindowController.h"
+#include "app/MorphClock.h"
+#include "model/OrbelProfile.h"
+#include "views/DataSourceTableModel.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString dragSourceOption = u"--drag-source"_s;
+
+// Another program's window that drags a link as Firefox offers it: the address with its title in UTF-16,
+// the list of URIs and plain text. It prints the action the drop ended with (as a number).
+class FirefoxLikeSource : public QWidget
+{
+public:
+    explicit FirefoxLikeSource(const QString& address) : m_address(address) {}
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override { m_pressedAt = event->position().toPoint(); }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (!(event->buttons() & Qt::LeftButton) || m_dragging ||
+            (event->position().toPoint() - m_pressedAt).manhattanLength() < QApplication::startDragDistance())
+            return;
+        m_dragging = true;
+        auto* data = new QMimeData;
+        const QString withTitle = m_address + u"\nToday's news"_s;
+        data->setData(u"text/x-moz-url"_s,
+                      QByteArray(reinterpret_cast<const char*>(withTitle.utf16()), withTitle.size() * 2));
+        data->setData(u"text/uri-list"_s, m_address.toUtf8() + "\r\n");
+        data->setData(u"text/plain"_s, m_address.toUtf8());
+        auto* drag = new QDrag(this);
+        drag->setMimeData(data);
+        const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
+        // Like a browser, the program lives on: the target reads the dropped data after the drag ended here.
+        std::printf("%d\n", int(action));
+        std::fflush(stdout);
+    }
+
+private:
+    QString m_address;
+    QPoint m_pressedAt;
+    bool m_dragging = false;
+};
+
+int runDragSource(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    FirefoxLikeSource source(QString::fromUtf8(argv[2]));
+    source.setGeometry(800, 100, 200, 200);
+    source.show();
+    if (!QTest::qWaitForWindowExposed(&source))
+        return 1;
+    std::printf("ready\n");
+    std::fflush(stdout);
+    return QApplication::exec();
+}
+
+} // namespace
+
+// A link dragged out of another program onto the link table, through the X server's own drag and drop
+// protocol: the drop arrives as the platform delivers it, in the formats Qt makes of what the source
+// offers.
+class TestDroppedLinksX11 : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void linkDraggedFromAnotherProgram()
+    {
+        LoopbackHttpServer site;
+        if (!site.listenOnWebPort())
+            QSKIP("cannot listen on port 80 of a loopback address");
+        site.serve("/favicon.ico", CannedResponse::content(
+                                       WebIconFixtures::ico({16, 32}, {Qt::red, Qt::blue}), "image/x-icon"));
+        QTemporaryDir home;
+        qputenv("HOME", home.path().toLocal8Bit());
+        qputenv("XDG_DATA_HOME", (home.path() + u"/data"_s).toLocal8Bit());
+        ScriptedAlerts alerts;
+        MorphClock clock;
+        MainWindow window;
+        MainWindowController controller(window, alerts, clock);
+        auto orbel = std::make_shared<Orbel>();
+        controller.currentProfile()->rizava()->append(orbel);
+        controller.orbelTableModel().reloadData();
+        window.orbelTable->selectRow(0);
+        window.setGeometry(0, 0, 760, 520);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        const QString address = u"http://%1/news/today.html"_s.arg(site.address().toString());
+        QProcess source;
+        source.start(QCoreApplication::applicationFilePath(), {dragSourceOption, address});
+        QVERIFY(source.waitForReadyRead(20000));
+        QCOMPARE(source.readLine().trimmed(), "ready");
+
+        const QPoint target =
+            window.linkTable->viewport()->mapToGlobal(window.linkTable->viewport()->rect().center());
+        const auto at = [](QPoint point) {
+            return QStringList{u"mousemove"_s, QString::number(point.x()), QString::number(point.y())};
+        };
+        const QStringList pause{u"sleep"_s, u"0.3"_s};
+        QProcess pointer;
+        pointer.start(u"xdotool"_s, at({900, 200}) + QStringList{u"mousedown"_s, u"1"_s} + pause +
+                                        at({880, 210}) + pause + at({860, 220}) + pause + at(target) + pause +
+                                        at(target + QPoint(4, 4)) + pause +
+                                        QStringList{u"mouseup"_s, u"1"_s});
+        QVERIFY2(pointer.waitForStarted(), "xdotool is needed");
+
+        QTRY_COMPARE_WITH_TIMEOUT(orbel->links()->size(), 1, 20000);
+        const Link& link = *orbel->links()->at(0);
+        QCOMPARE(link.url(), address);
+        QCOMPARE(link.icon().size(), QSize(80, 80));
+        QCOMPARE(link.icon().pixelColor(40, 40), QColor(Qt::blue));
+        QVERIFY(controller.currentProfile()->needsToBeSaved());
+        // The source is told the address was copied: nothing of it is to be deleted.
+        QTRY_VERIFY(source.canReadLine());
+        QCOMPARE(source.readLine().trimmed(), QByteArray::number(int(Qt::CopyAction)));
+        QTRY_COMPARE(pointer.state(), QProcess::NotRunning);
+        QCOMPARE(pointer.exitCode(), 0);
+        source.terminate();
+        QVERIFY(source.waitForFinished(20000));
+    }
+};
+
+// The drag runs through the pointer of a display of this test's own, where nothing else moves it.
+int main(int argc, char** argv)
+{
+    if (argc > 2 && QString::fromUtf8(argv[1]) == dragSourceOption)
+        return runDragSource(argc, argv);
+    PrivateXServer server(u"1280x1024"_s);
+    if (!PrivateXServer::isAvailable() || !server.waitUntilReady()) {
+        std::fprintf(stderr, "no X server could be started\n");
+        return 1;
+    }
+    qputenv("DISPLAY", server.display().toLatin1());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    TestDroppedLinksX11 test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_DroppedLinks_x11.moc"
