@@ -30,6 +30,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+PrivateXServer* server = nullptr;
+pid_t compositingManager = -1;
+
 // A window manager on a busy machine may take a while to map a window.
 constexpr int exposeTimeout = 30000;
 
@@ -61,6 +64,18 @@ QRgb screenPixel(const QPoint& global)
         ->grabWindow(0, global.x(), global.y(), 1, 1)
         .toImage()
         .pixel(0, 0);
+}
+
+// Whether the screen shows expected at global and still does a moment later: without a compositing
+// manager a moved window may show a stale picture for a moment before it is painted again.
+bool screenSettlesOn(const QPoint& global, QRgb expected)
+{
+    for (int reading = 0; reading < 3; ++reading) {
+        if (screenPixel(global) != expected)
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
 }
 
 // The window manager's state of window: _NET_WM_STATE_ABOVE while it is kept above other windows.
@@ -115,6 +130,8 @@ private Q_SLOTS:
     void snapAndAccept_data();
     void snapAndAccept();
     void cancelLeavesTheLinkAlone();
+    // Last: it stops the compositing manager.
+    void withoutACompositingManagerTheUserIsToldAndSeesAStillPicture();
 
 private:
     OrbelProfile& profile() { return *controller->currentProfile(); }
@@ -123,6 +140,8 @@ private:
     QRect apertureOnPattern();
     void openGrabber(const QRect& frame);
     void moveWindowBy(const QPoint& delta);
+    // The raw capture is exactly expected, and the selected link holds it polished.
+    void verifyIcons(const QImage& capture, const QImage& expected);
 
     QTemporaryDir home;
     PatternWidget pattern;
@@ -198,7 +217,7 @@ void TestGrabberRoundTripX11::openGrabber(const QRect& frame)
     const QRect square = view->apertureSquare().toRect();
     const QPoint centre = view->mapToGlobal(square.center());
     const QPoint onPattern = centre - pattern.mapToGlobal(QPoint(0, 0));
-    QTRY_COMPARE_WITH_TIMEOUT(screenPixel(centre), patternAt(onPattern.x(), onPattern.y()), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(screenPixel(centre), patternAt(onPattern.x(), onPattern.y()), 15000);
     QTRY_COMPARE(screenPixel(view->mapToGlobal(QPoint(square.left() + 2, square.center().y()))),
                  view->borderColor().rgb());
 }
@@ -208,6 +227,16 @@ void TestGrabberRoundTripX11::moveWindowBy(const QPoint& delta)
     const QPoint aperture = grabber()->apertureView()->mapToGlobal(QPoint(0, 0));
     window->move(window->pos() + delta);
     QTRY_COMPARE(grabber()->apertureView()->mapToGlobal(QPoint(0, 0)), aperture + delta);
+}
+
+void TestGrabberRoundTripX11::verifyIcons(const QImage& capture, const QImage& expected)
+{
+    QString mismatch = difference(capture.convertToFormat(QImage::Format_RGB32), expected);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    mismatch =
+        difference(link(1)->icon().convertToFormat(QImage::Format_RGB32),
+                   MainWindowController::polishLinkIcon(expected).convertToFormat(QImage::Format_RGB32));
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 
 void TestGrabberRoundTripX11::snapAndAccept_data()
@@ -243,12 +272,7 @@ void TestGrabberRoundTripX11::snapAndAccept()
     QCOMPARE(done.size(), 1);
     const QImage capture = done.at(0).at(0).value<QImage>();
     const QImage expected = imageOfPattern(onPattern);
-    QString mismatch = difference(capture.convertToFormat(QImage::Format_RGB32), expected);
-    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
-    mismatch =
-        difference(link(1)->icon().convertToFormat(QImage::Format_RGB32),
-                   MainWindowController::polishLinkIcon(expected).convertToFormat(QImage::Format_RGB32));
-    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    verifyIcons(capture, expected);
     QCOMPARE(link(0)->icon().cacheKey(), before.cacheKey());
     QVERIFY(profile().needsToBeSaved());
     QVERIFY(window->saveAsMenuItem->isEnabled());
@@ -279,6 +303,40 @@ void TestGrabberRoundTripX11::cancelLeavesTheLinkAlone()
     QTRY_COMPARE(window->geometry(), frame);
     QTRY_VERIFY(window->isActiveWindow());
     QTRY_VERIFY(!netWmState(*window).contains(u"_NET_WM_STATE_ABOVE"_s));
+}
+
+void TestGrabberRoundTripX11::withoutACompositingManagerTheUserIsToldAndSeesAStillPicture()
+{
+    QVERIFY(server->stopClient(compositingManager));
+    QTRY_VERIFY(!CompositorCheck::compositingManagerRuns());
+    QSignalSpy done(grabber(), &IconGrabberWindowController::iconGrabberDone);
+    alerts.answers = {1};
+    QTest::mouseClick(window->currentLinkIconButton, Qt::LeftButton);
+    QCOMPARE(alerts.asked.size(), 1);
+    QCOMPARE(alerts.asked.at(0).title, GrabberRoundTrip::stillPictureTitle);
+    alerts.asked.clear();
+    QVERIFY(controller->grabberRoundTrip().isGrabbing());
+    QVERIFY(!grabber()->apertureView()->backdrop().isNull());
+
+    // Not black: the aperture shows the picture beneath. Checked where the grabber opened: after a move
+    // the X server may carry the window's old picture along without a repaint.
+    grabber()->apertureSizeSlider()->setValue(0);
+    ApertureView* view = grabber()->apertureView();
+    const QPoint centre = view->mapToGlobal(view->apertureSquare().toRect().center());
+    const QPoint onPattern = centre - pattern.mapToGlobal(QPoint(0, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(screenSettlesOn(centre, patternAt(onPattern.x(), onPattern.y())), 15000);
+    const QRect snapped = apertureOnPattern();
+    QTest::mouseClick(grabber()->captureButton(), Qt::LeftButton);
+    QTest::mouseClick(grabber()->okButton(), Qt::LeftButton);
+    QCOMPARE(done.size(), 1);
+    verifyIcons(done.at(0).at(0).value<QImage>(), imageOfPattern(snapped));
+    QVERIFY(window->mainView->isVisible());
+
+    // Said once: the second trip asks nothing (an alert would fail the test).
+    QTest::mouseClick(window->currentLinkIconButton, Qt::LeftButton);
+    QVERIFY(controller->grabberRoundTrip().isGrabbing());
+    QTest::mouseClick(grabber()->cancelButton(), Qt::LeftButton);
+    QVERIFY(window->mainView->isVisible());
 }
 
 namespace {
@@ -319,14 +377,16 @@ bool waitForManagers(const QString& display)
 // The test reads the screen: on a display of its own, tests running beside it cannot get in the way.
 int main(int argc, char** argv)
 {
-    PrivateXServer server(QStringLiteral("1280x1024"));
-    if (!PrivateXServer::isAvailable() || !server.waitUntilReady() ||
-        server.startClient(QStringLiteral("openbox")) <= 0 ||
-        server.startClient(QStringLiteral("xcompmgr")) <= 0 || !waitForManagers(server.display())) {
+    PrivateXServer privateServer(QStringLiteral("1280x1024"));
+    server = &privateServer;
+    if (!PrivateXServer::isAvailable() || !server->waitUntilReady() ||
+        server->startClient(QStringLiteral("openbox")) <= 0 ||
+        (compositingManager = server->startClient(QStringLiteral("xcompmgr"))) <= 0 ||
+        !waitForManagers(server->display())) {
         std::fprintf(stderr, "no X server with openbox and xcompmgr could be started\n");
         return 1;
     }
-    qputenv("DISPLAY", server.display().toLatin1());
+    qputenv("DISPLAY", server->display().toLatin1());
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
     TestGrabberRoundTripX11 test;
