@@ -33,52 +33,77 @@ int MessageBoxAlerts::runAlert(const Alert& alert)
 
 namespace {
 
-// Runs the dialog once: the chosen item, null when cancelled.
-QString chooseOnEntering(QFileDialog& dialog, QString& entered)
+// A page folder is the document itself: taking one (its name typed, or the folder entered) chooses it, as
+// a file would be chosen, where a plain file dialog would only step into it.
+class PagePanel : public QFileDialog
 {
-    entered.clear();
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    return !entered.isEmpty() ? entered : dialog.selectedFiles().value(0);
-}
+public:
+    PagePanel(QWidget* parent, const QString& startFolder, const QString& fileType)
+        : QFileDialog(parent, QString(), startFolder), m_suffix(QLatin1Char('.') + fileType)
+    {
+        setWindowModality(Qt::WindowModal);
+        setOption(QFileDialog::DontUseNativeDialog);
+        setNameFilter(QStringLiteral("Rizava pages (*%1)").arg(m_suffix));
+        connect(this, &QFileDialog::directoryEntered, this, [this](const QString& folder) {
+            if (isPageFolder(folder))
+                choose(folder);
+        });
+    }
 
-// A page folder is the document itself: entering one in a panel chooses it, as a click on a file would.
-void acceptPageFolders(QFileDialog& dialog, const QString& suffix, QString& entered)
-{
-    QObject::connect(&dialog, &QFileDialog::directoryEntered, &dialog,
-                     [&dialog, suffix, &entered](const QString& folder) {
-                         if (folder.endsWith(suffix)) {
-                             entered = folder;
-                             static_cast<QDialog&>(dialog).done(QDialog::Accepted);
-                         }
-                     });
-}
+    QString suffix() const { return m_suffix; }
+
+    // Runs the panel once: the chosen item, null when cancelled.
+    QString run()
+    {
+        m_chosen.clear();
+        if (exec() != QDialog::Accepted)
+            return {};
+        return !m_chosen.isEmpty() ? m_chosen : selectedFiles().value(0);
+    }
+
+    void accept() override
+    {
+        const QString typed = selectedFiles().value(0);
+        if (isPageFolder(typed))
+            choose(typed);
+        else
+            QFileDialog::accept();
+    }
+
+private:
+    bool isPageFolder(const QString& path) const
+    {
+        return path.endsWith(m_suffix) && QFileInfo(path).isDir();
+    }
+    void choose(const QString& folder)
+    {
+        m_chosen = folder;
+        QDialog::accept();
+    }
+
+    QString m_suffix;
+    QString m_chosen;
+};
 
 } // namespace
 
 QString MessageBoxAlerts::runSavePanel(const QString& startFolder, const QString& fileType)
 {
-    const QString suffix = QLatin1Char('.') + fileType;
-    QFileDialog dialog(m_window, QString(), startFolder);
-    dialog.setWindowModality(Qt::WindowModal);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    PagePanel panel(m_window, startFolder, fileType);
+    panel.setAcceptMode(QFileDialog::AcceptSave);
     // The dialog's own question knows files only; a page is a folder, asked about below.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setNameFilter(QStringLiteral("Rizava pages (*%1)").arg(suffix));
-    dialog.setDefaultSuffix(fileType);
-    QString entered;
-    acceptPageFolders(dialog, suffix, entered);
+    panel.setOption(QFileDialog::DontConfirmOverwrite);
+    panel.setDefaultSuffix(fileType);
     for (;;) {
-        QString chosen = chooseOnEntering(dialog, entered);
+        QString chosen = panel.run();
         if (chosen.isEmpty())
             return {};
         // "Home.v2" keeps its dot but is still a page: the type is added whenever it is missing.
-        if (!chosen.endsWith(suffix))
-            chosen += suffix;
+        if (!chosen.endsWith(panel.suffix()))
+            chosen += panel.suffix();
         if (!QFileInfo::exists(chosen) || confirmReplacing(chosen))
             return chosen;
-        dialog.setDirectory(QFileInfo(chosen).absolutePath());
+        panel.setDirectory(QFileInfo(chosen).absolutePath());
     }
 }
 
@@ -93,18 +118,12 @@ bool MessageBoxAlerts::confirmReplacing(const QString& path)
 
 QString MessageBoxAlerts::runOpenPanel(const QString& startFolder, const QString& fileType)
 {
-    // A page is a folder: the dialog chooses folders, and only those named as pages are taken.
-    const QString suffix = QLatin1Char('.') + fileType;
-    QFileDialog dialog(m_window, QString(), startFolder);
-    dialog.setWindowModality(Qt::WindowModal);
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setNameFilter(QStringLiteral("Rizava pages (*%1)").arg(suffix));
-    QString entered;
-    acceptPageFolders(dialog, suffix, entered);
+    // A page is a folder: the panel chooses folders, and asks again until it is given a page folder.
+    PagePanel panel(m_window, startFolder, fileType);
+    panel.setFileMode(QFileDialog::Directory);
     for (;;) {
-        const QString chosen = chooseOnEntering(dialog, entered);
-        if (chosen.isEmpty() || (chosen.endsWith(suffix) && QFileInfo(chosen).isDir()))
+        const QString chosen = panel.run();
+        if (chosen.isEmpty() || (chosen.endsWith(panel.suffix()) && QFileInfo(chosen).isDir()))
             return chosen;
     }
 }
