@@ -212,3 +212,28 @@ void DocumentCommands::closeWarningAlertDone(int returnCode)
     m_controller.tableViewSelectionDidChange();
     m_controller.updateMenu();
 }
+
+void DocumentCommands::pressedRevertMenuItem()
+{
+    const auto profile = m_controller.currentProfile();
+    if (!profile || !hasPlace(*profile))
+        return;
+    if (profile->needsToBeSaved()) {
+        revertWarningAlertDone(m_controller.alerts().runAlert(
+            {QStringLiteral("Sure?"),
+             QStringLiteral(
+                 "If you go back to the saved page, all changes since the last save will be lost."),
+             {QStringLiteral("Revert"), QStringLiteral("Cancel")},
+             Alerts::Presentation::Sheet}));
+        return;
+    }
+    revertWarningAlertDone(1);
+}
+
+void DocumentCommands::revertWarningAlertDone(int returnCode)
+{
+    if (returnCode == 0)
+        return;
+    // Reading the page folder again is exactly an Open of it, the failure alert included.
+    openPanelDone(m_controller.currentProfile()->getPathToPageFolder());
+}

@@ -35,6 +35,14 @@ public:
     // returnCode 1 replaces the profile with a fresh untitled one, 0 stops.
     void closeWarningAlertDone(int returnCode);
 
+    // New starts a fresh untitled profile, asking first as Close does.
+    void pressedNewMenuItem() { pressedCloseMenuItem(); }
+    // Reads the profile's page folder again, asking first when there are unsaved changes; the answer
+    // goes to revertWarningAlertDone. Without a place nothing happens.
+    void pressedRevertMenuItem();
+    // returnCode 1 reads the page folder again, 0 stops.
+    void revertWarningAlertDone(int returnCode);
+
     // Made on the first successful Save As; null before.
     SaveWarningPanel* saveWarningPanel() const { return m_saveWarningPanel; }
 

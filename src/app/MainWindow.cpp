@@ -127,7 +127,9 @@ void MainWindow::buildMenus()
     saveMenuItem = file->addAction(tr("&Save"));
     saveMenuItem->setShortcut(QKeySequence::Save);
     saveAsMenuItem = file->addAction(tr("Save &As\u2026"));
-    saveAsMenuItem->setShortcut(QKeySequence::SaveAs);
+    // Some desktops bind no key to Save As; the common one then.
+    saveAsMenuItem->setShortcut(QKeySequence::keyBindings(QKeySequence::SaveAs)
+                                    .value(0, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)));
     revertMenuItem = file->addAction(tr("&Revert"));
     file->addSeparator();
     quitMenuItem = file->addAction(tr("&Quit"));

@@ -94,6 +94,9 @@ void MainWindowController::connectDocumentCommands()
     connect(m_window.openMenuItem, &QAction::triggered, this, [this] { m_documents.pressedOpenMenuItem(); });
     connect(m_window.closeMenuItem, &QAction::triggered, this,
             [this] { m_documents.pressedCloseMenuItem(); });
+    connect(m_window.newMenuItem, &QAction::triggered, this, [this] { m_documents.pressedNewMenuItem(); });
+    connect(m_window.revertMenuItem, &QAction::triggered, this,
+            [this] { m_documents.pressedRevertMenuItem(); });
     connect(m_window.loadPageInBrowserButton, &QPushButton::clicked, this,
             [this] { m_documents.pressedLoadPage(); });
     connect(m_window.aboutMenuItem, &QAction::triggered, this, [this] { m_webPages.pressedAboutMenuItem(); });

@@ -368,15 +368,21 @@ private Q_SLOTS:
 
     void closeTransitions_data()
     {
+        QTest::addColumn<bool>("viaNew");
         QTest::addColumn<bool>("unsaved");
         QTest::addColumn<QList<int>>("answers");
         QTest::addColumn<bool>("closed");
-        QTest::newRow("saved, nothing unsaved: no alert") << false << QList<int>{} << true;
-        QTest::newRow("unsaved: Close") << true << QList<int>{1} << true;
-        QTest::newRow("unsaved: Cancel") << true << QList<int>{0} << false;
+        for (const bool viaNew : {false, true}) {
+            const char* command = viaNew ? "New" : "Close";
+            QTest::addRow("%s, nothing unsaved: no alert", command)
+                << viaNew << false << QList<int>{} << true;
+            QTest::addRow("%s, unsaved: Close", command) << viaNew << true << QList<int>{1} << true;
+            QTest::addRow("%s, unsaved: Cancel", command) << viaNew << true << QList<int>{0} << false;
+        }
     }
     void closeTransitions()
     {
+        QFETCH(bool, viaNew);
         QFETCH(bool, unsaved);
         QFETCH(QList<int>, answers);
         QFETCH(bool, closed);
@@ -393,7 +399,7 @@ private Q_SLOTS:
         const auto before = f.controller->currentProfile();
         f.alerts.answers = answers;
 
-        f.window.closeMenuItem->trigger();
+        (viaNew ? f.window.newMenuItem : f.window.closeMenuItem)->trigger();
 
         QCOMPARE(askedTitles(f.alerts), unsaved ? QStringList{u"Sure?"_s} : QStringList{});
         QCOMPARE(f.controller->lastUsedSaveLoadPath(), startFolder);
@@ -412,6 +418,63 @@ private Q_SLOTS:
         QCOMPARE(f.window.profileTitleTextField->text(), QString());
         QVERIFY(f.window.orbelTableHint->isVisibleTo(&f.window));
         QCOMPARE(menuStates(f.window), (MenuStates{false, false, false, true, false, false}));
+    }
+
+    void revertTransitions_data()
+    {
+        QTest::addColumn<bool>("unsaved");
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<bool>("reverted");
+        QTest::newRow("nothing unsaved: read again without asking") << false << QList<int>{} << true;
+        QTest::newRow("unsaved: Revert") << true << QList<int>{1} << true;
+        QTest::newRow("unsaved: Cancel") << true << QList<int>{0} << false;
+    }
+    void revertTransitions()
+    {
+        QFETCH(bool, unsaved);
+        QFETCH(QList<int>, answers);
+        QFETCH(bool, reverted);
+
+        Fixture f;
+        const QString base = f.home.path() + u"/Pages"_s;
+        writeGoodPageFolder(base, u"Good.rizava"_s);
+        f.alerts.openPaths = {base + u"/Good.rizava"_s};
+        f.window.openMenuItem->trigger();
+        f.profile().setTitle(u"Edited"_s);
+        f.profile().rizava()->removeLast();
+        f.controller->orbelTableModel().reloadData();
+        if (unsaved)
+            f.controller->documentChanged();
+        const auto before = f.controller->currentProfile();
+        f.alerts.answers = answers;
+
+        f.window.revertMenuItem->trigger();
+
+        QCOMPARE(askedTitles(f.alerts), unsaved ? QStringList{u"Sure?"_s} : QStringList{});
+        if (!reverted) {
+            QCOMPARE(f.controller->currentProfile(), before);
+            QCOMPARE(f.profile().title(), u"Edited"_s);
+            QVERIFY(f.profile().needsToBeSaved());
+            return;
+        }
+        QVERIFY(f.controller->currentProfile() != before);
+        QCOMPARE(f.profile().title(), u"Saved Earlier"_s);
+        QCOMPARE(f.window.profileTitleTextField->text(), u"Saved Earlier"_s);
+        QCOMPARE(f.controller->orbelTableModel().rowCount(), 2);
+        QCOMPARE(f.linkRows(), 5);
+        QVERIFY(!f.profile().needsToBeSaved());
+        QCOMPARE(f.profile().basePath(), base);
+    }
+
+    void revertOfAnUntitledProfileDoesNothing()
+    {
+        Fixture f;
+        f.fillWithAGoodPage();
+        const auto before = f.controller->currentProfile();
+        f.documents().pressedRevertMenuItem();
+        QVERIFY(f.alerts.asked.isEmpty());
+        QCOMPARE(f.controller->currentProfile(), before);
+        QCOMPARE(f.controller->orbelTableModel().rowCount(), 2);
     }
 
     void loadPageWithoutAPlaceOpensNothing()
