@@ -1,4 +1,7 @@
+#include "DisplayManagers.h"
+#include "PatternWidget.h"
 #include "PrivateXServer.h"
+#include "ScreenPixel.h"
 #include "ScriptedAlerts.h"
 #include "app/GrabberRoundTrip.h"
 #include "app/MainWindow.h"
@@ -12,19 +15,14 @@
 #include "views/IconGrabberWindowController.h"
 #include "views/SoundButton.h"
 
-#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QtTest>
 #include <cstdio>
-#include <cstdlib>
-#include <xcb/xcb.h>
 
 using namespace Qt::StringLiterals;
 
@@ -36,35 +34,8 @@ pid_t compositingManager = -1;
 // A window manager on a busy machine may take a while to map a window.
 constexpr int exposeTimeout = 30000;
 
-// Every pixel of the pattern says where it is.
-QRgb patternAt(int x, int y)
-{
-    return qRgb(x % 256, (y * 3) % 256, 16 * (x / 256) + y / 256 + 40);
-}
-
-class PatternWidget : public QWidget
-{
-public:
-    PatternWidget() : QWidget(nullptr, Qt::FramelessWindowHint) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QImage pattern(size(), QImage::Format_RGB32);
-        for (int y = 0; y < pattern.height(); ++y)
-            for (int x = 0; x < pattern.width(); ++x)
-                pattern.setPixel(x, y, patternAt(x, y));
-        QPainter(this).drawImage(0, 0, pattern);
-    }
-};
-
-QRgb screenPixel(const QPoint& global)
-{
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(0, global.x(), global.y(), 1, 1)
-        .toImage()
-        .pixel(0, 0);
-}
+// The picture beneath the grabber, its rows three greens apart.
+constexpr ScreenPattern known(40, 0, 3);
 
 // Whether the screen shows expected at global and still does a moment later: without a compositing
 // manager a moved window may show a stale picture for a moment before it is painted again.
@@ -85,15 +56,6 @@ QString netWmState(const QWidget& window)
     xprop.start(u"xprop"_s, {u"-id"_s, QString::number(window.winId()), u"_NET_WM_STATE"_s});
     xprop.waitForFinished(5000);
     return QString::fromLocal8Bit(xprop.readAllStandardOutput());
-}
-
-QImage imageOfPattern(const QRect& onPattern)
-{
-    QImage image(onPattern.size(), QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y, patternAt(onPattern.x() + x, onPattern.y() + y));
-    return image;
 }
 
 // The first differing pixel of two images of the same size, as a message; empty when they are alike.
@@ -144,7 +106,7 @@ private:
     void verifyIcons(const QImage& capture, const QImage& expected);
 
     QTemporaryDir home;
-    PatternWidget pattern;
+    PatternWidget pattern{known, Qt::FramelessWindowHint};
     ScriptedAlerts alerts;
     MorphClock clock;
     std::unique_ptr<MainWindow> window;
@@ -223,7 +185,7 @@ void TestGrabberRoundTripX11::openGrabber(const QRect& frame)
     const QRect square = view->apertureSquare().toRect();
     const QPoint centre = view->mapToGlobal(square.center());
     const QPoint onPattern = centre - pattern.mapToGlobal(QPoint(0, 0));
-    QTRY_COMPARE_WITH_TIMEOUT(screenPixel(centre), patternAt(onPattern.x(), onPattern.y()), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(screenPixel(centre), known.at(onPattern.x(), onPattern.y()), 15000);
     QTRY_COMPARE(screenPixel(view->mapToGlobal(QPoint(square.left() + 2, square.center().y()))),
                  view->borderColor().rgb());
 }
@@ -277,7 +239,7 @@ void TestGrabberRoundTripX11::snapAndAccept()
     // Exactly the pixels beneath the aperture reached the link, polished.
     QCOMPARE(done.size(), 1);
     const QImage capture = done.at(0).at(0).value<QImage>();
-    const QImage expected = imageOfPattern(onPattern);
+    const QImage expected = known.image(onPattern);
     verifyIcons(capture, expected);
     QCOMPARE(link(0)->icon().cacheKey(), before.cacheKey());
     QVERIFY(profile().needsToBeSaved());
@@ -292,7 +254,7 @@ void TestGrabberRoundTripX11::snapAndAccept()
     QTRY_VERIFY(!netWmState(*window).contains(u"_NET_WM_STATE_ABOVE"_s));
     const QPoint middle = window->mainView->mapToGlobal(window->mainView->rect().center());
     const QPoint middleOnPattern = middle - pattern.mapToGlobal(QPoint(0, 0));
-    QTRY_VERIFY(screenPixel(middle) != patternAt(middleOnPattern.x(), middleOnPattern.y()));
+    QTRY_VERIFY(screenPixel(middle) != known.at(middleOnPattern.x(), middleOnPattern.y()));
 }
 
 void TestGrabberRoundTripX11::cancelLeavesTheLinkAlone()
@@ -330,12 +292,12 @@ void TestGrabberRoundTripX11::withoutACompositingManagerTheUserIsToldAndSeesASti
     ApertureView* view = grabber()->apertureView();
     const QPoint centre = view->mapToGlobal(view->apertureSquare().toRect().center());
     const QPoint onPattern = centre - pattern.mapToGlobal(QPoint(0, 0));
-    QTRY_VERIFY_WITH_TIMEOUT(screenSettlesOn(centre, patternAt(onPattern.x(), onPattern.y())), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(screenSettlesOn(centre, known.at(onPattern.x(), onPattern.y())), 15000);
     const QRect snapped = apertureOnPattern();
     QTest::mouseClick(grabber()->captureButton(), Qt::LeftButton);
     QTest::mouseClick(grabber()->okButton(), Qt::LeftButton);
     QCOMPARE(done.size(), 1);
-    verifyIcons(done.at(0).at(0).value<QImage>(), imageOfPattern(snapped));
+    verifyIcons(done.at(0).at(0).value<QImage>(), known.image(snapped));
     QVERIFY(window->mainView->isVisible());
 
     // Said once: the second trip asks nothing (an alert would fail the test).
@@ -344,41 +306,6 @@ void TestGrabberRoundTripX11::withoutACompositingManagerTheUserIsToldAndSeesASti
     QTest::mouseClick(grabber()->cancelButton(), Qt::LeftButton);
     QVERIFY(window->mainView->isVisible());
 }
-
-namespace {
-
-// Whether a window manager has announced itself on the first screen's root window.
-bool windowManagerRuns(xcb_connection_t* connection)
-{
-    const char name[] = "_NET_SUPPORTING_WM_CHECK";
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof name - 1, name), nullptr);
-    if (atom == nullptr)
-        return false;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    xcb_get_property_reply_t* property = xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
-    const bool announced = property != nullptr && xcb_get_property_value_length(property) > 0;
-    std::free(property);
-    std::free(atom);
-    return announced;
-}
-
-bool waitForManagers(const QString& display)
-{
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        xcb_connection_t* connection = xcb_connect(display.toLatin1().constData(), nullptr);
-        const bool ready = xcb_connection_has_error(connection) == 0 && windowManagerRuns(connection) &&
-                           CompositorCheck::compositingManagerRuns(connection, 0);
-        xcb_disconnect(connection);
-        if (ready)
-            return true;
-        QThread::msleep(50);
-    }
-    return false;
-}
-
-} // namespace
 
 // The test reads the screen: on a display of its own, tests running beside it cannot get in the way.
 int main(int argc, char** argv)

@@ -1,29 +1,21 @@
+#include "ScreenPattern.h"
+#include "ScreenPixel.h"
 #include "imaging/NSImageTransforms.h"
 
 #include <QPainter>
 #include <QRasterWindow>
-#include <QScreen>
 #include <QtTest>
 
 namespace {
 
-// Every pixel of the pattern says where it is: red and green count columns and rows modulo 256, blue
-// counts the blocks of 256, so no two pixels of a window up to 1024 × 1024 look alike.
-QRgb patternAt(int x, int y)
-{
-    return qRgb(x % 256, y % 256, 16 * (x / 256) + y / 256 + 100);
-}
+constexpr ScreenPattern known(100);
 
 class PatternWindow : public QRasterWindow
 {
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        QImage pattern(size(), QImage::Format_RGB32);
-        for (int y = 0; y < pattern.height(); ++y)
-            for (int x = 0; x < pattern.width(); ++x)
-                pattern.setPixel(x, y, patternAt(x, y));
-        QPainter(this).drawImage(0, 0, pattern);
+        QPainter(this).drawImage(0, 0, known.image(QRect(QPoint(0, 0), size())));
     }
 };
 
@@ -45,11 +37,6 @@ void place(QWindow& window, const QRect& geometry)
     window.setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     window.setGeometry(geometry);
     window.show();
-}
-
-QRgb onScreen(const QPoint& point)
-{
-    return QGuiApplication::primaryScreen()->grabWindow(0, point.x(), point.y(), 1, 1).toImage().pixel(0, 0);
 }
 
 } // namespace
@@ -83,7 +70,7 @@ void TestScreenCapture::initTestCase()
     QTRY_COMPARE(pattern.mapToGlobal(QPoint(0, 0)), QPoint(40, 660));
     QTRY_COMPARE(cover.mapToGlobal(QPoint(0, 0)), QPoint(100, 720));
     // The screen shows the window (the compositor may lag behind the window's own exposure).
-    QTRY_COMPARE(onScreen(cover.mapToGlobal(QPoint(1, 1))), qRgb(255, 0, 255));
+    QTRY_COMPARE(screenPixel(cover.mapToGlobal(QPoint(1, 1))), qRgb(255, 0, 255));
 }
 
 void TestScreenCapture::capturesWhatLiesBeneath_data()
@@ -105,7 +92,7 @@ void TestScreenCapture::capturesWhatLiesBeneath()
     QCOMPARE(shot.size(), onPattern.size());
     for (int y = 0; y < shot.height(); ++y) {
         for (int x = 0; x < shot.width(); ++x) {
-            const QRgb expected = patternAt(onPattern.x() + x, onPattern.y() + y);
+            const QRgb expected = known.at(onPattern.x() + x, onPattern.y() + y);
             if (shot.pixel(x, y) != expected)
                 QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is %3, expected %4")
                                      .arg(x)
@@ -117,7 +104,7 @@ void TestScreenCapture::capturesWhatLiesBeneath()
     // The window is back, where it was.
     QVERIFY(cover.isVisible());
     QVERIFY(QTest::qWaitForWindowExposed(&cover));
-    QTRY_COMPARE(onScreen(cover.mapToGlobal(QPoint(1, 1))), qRgb(255, 0, 255));
+    QTRY_COMPARE(screenPixel(cover.mapToGlobal(QPoint(1, 1))), qRgb(255, 0, 255));
     QTRY_COMPARE(cover.mapToGlobal(QPoint(0, 0)), QPoint(100, 720));
 }
 
@@ -156,12 +143,12 @@ void TestScreenCapture::hiddenWindowStaysHidden()
     cover.hide();
     const QImage shot = NSImageTransforms::partialScreenCapture(&cover, QRectF(0, 0, 20, 10));
     QCOMPARE(shot.size(), QSize(20, 10));
-    QCOMPARE(shot.pixel(0, 0), patternAt(60, 60));
-    QCOMPARE(shot.pixel(19, 9), patternAt(79, 69));
+    QCOMPARE(shot.pixel(0, 0), known.at(60, 60));
+    QCOMPARE(shot.pixel(19, 9), known.at(79, 69));
     QVERIFY(!cover.isVisible());
     cover.show();
     QVERIFY(QTest::qWaitForWindowExposed(&cover));
-    QTRY_COMPARE(onScreen(cover.mapToGlobal(QPoint(1, 1))), qRgb(255, 0, 255));
+    QTRY_COMPARE(screenPixel(cover.mapToGlobal(QPoint(1, 1))), qRgb(255, 0, 255));
 }
 
 QTEST_MAIN(TestScreenCapture)

@@ -1,10 +1,10 @@
+#include "PatternWidget.h"
 #include "PrivateXServer.h"
+#include "ScreenPixel.h"
 #include "views/ApertureView.h"
 #include "views/IconGrabberWindowController.h"
 #include "views/SoundButton.h"
 
-#include <QPainter>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <QtTest>
 #include <cstdio>
@@ -15,31 +15,7 @@ namespace {
 // it is quick.
 constexpr int exposeTimeout = 30000;
 
-QRgb patternAt(int x, int y)
-{
-    return qRgb(x % 256, y % 256, 16 * (x / 256) + y / 256 + 90);
-}
-
-class PatternWidget : public QWidget
-{
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QImage pattern(size(), QImage::Format_RGB32);
-        for (int y = 0; y < pattern.height(); ++y)
-            for (int x = 0; x < pattern.width(); ++x)
-                pattern.setPixel(x, y, patternAt(x, y));
-        QPainter(this).drawImage(0, 0, pattern);
-    }
-};
-
-QRgb screenPixel(const QPoint& global)
-{
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(0, global.x(), global.y(), 1, 1)
-        .toImage()
-        .pixel(0, 0);
-}
+constexpr ScreenPattern known(90);
 
 } // namespace
 
@@ -57,7 +33,7 @@ private Q_SLOTS:
 
 void TestIconGrabberFallback::withoutCompositor()
 {
-    PatternWidget pattern;
+    PatternWidget pattern(known);
     pattern.setGeometry(20, 20, 960, 720);
     pattern.show();
     QVERIFY(QTest::qWaitForWindowExposed(&pattern, exposeTimeout));
@@ -86,7 +62,7 @@ void TestIconGrabberFallback::withoutCompositor()
     const auto verifyBeneath = [&](const QPoint& inView) {
         const QPoint global = view->mapToGlobal(inView);
         const QPoint onPattern = global - pattern.mapToGlobal(QPoint(0, 0));
-        QTRY_COMPARE(screenPixel(global), patternAt(onPattern.x(), onPattern.y()));
+        QTRY_COMPARE(screenPixel(global), known.at(onPattern.x(), onPattern.y()));
     };
     verifyBeneath(centre);
     verifyBeneath(corner);
@@ -105,7 +81,7 @@ void TestIconGrabberFallback::withoutCompositor()
     QCOMPARE(capture.size(), square.size());
     for (int y = 0; y < capture.height(); y += 7)
         for (int x = 0; x < capture.width(); x += 7)
-            QCOMPARE(capture.pixel(x, y), patternAt(origin.x() + x, origin.y() + y));
+            QCOMPARE(capture.pixel(x, y), known.at(origin.x() + x, origin.y() + y));
 
     // Leaving lets the picture go.
     grabber->cancelButton()->click();

@@ -1,17 +1,15 @@
+#include "DisplayManagers.h"
+#include "PatternWidget.h"
 #include "PrivateXServer.h"
+#include "ScreenPixel.h"
 #include "views/ApertureView.h"
-#include "views/CompositorCheck.h"
 #include "views/IconGrabberWindowController.h"
 #include "views/SoundButton.h"
 
-#include <QPainter>
-#include <QScreen>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 #include <QtTest>
 #include <cstdio>
-#include <cstdlib>
-#include <xcb/xcb.h>
 
 namespace {
 
@@ -19,34 +17,15 @@ namespace {
 // it is quick.
 constexpr int exposeTimeout = 30000;
 
-// Every pixel of the pattern says where it is; a shift gives the same window a different picture.
-QRgb patternAt(int x, int y, int shift)
+// A shift gives the same window a different picture.
+ScreenPattern shiftedPattern(int shift)
 {
-    return qRgb((x + shift) % 256, (y + 2 * shift) % 256, 16 * (x / 256) + y / 256 + 60 + shift);
+    return ScreenPattern(60, shift);
 }
 
-class PatternWidget : public QWidget
+QRgb patternAt(int x, int y, int shift)
 {
-public:
-    int shift = 0;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QImage pattern(size(), QImage::Format_RGB32);
-        for (int y = 0; y < pattern.height(); ++y)
-            for (int x = 0; x < pattern.width(); ++x)
-                pattern.setPixel(x, y, patternAt(x, y, shift));
-        QPainter(this).drawImage(0, 0, pattern);
-    }
-};
-
-QRgb screenPixel(const QPoint& global)
-{
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(0, global.x(), global.y(), 1, 1)
-        .toImage()
-        .pixel(0, 0);
+    return shiftedPattern(shift).at(x, y);
 }
 
 } // namespace
@@ -71,7 +50,7 @@ private:
     void verifyShowsPattern(const QImage& image, const QRect& onPattern, int shift);
     void moveGrabberTo(const QPoint& position);
 
-    PatternWidget pattern;
+    PatternWidget pattern{shiftedPattern(0)};
     QWidget host;
     IconGrabberWindowController* grabber = nullptr;
 };
@@ -101,7 +80,7 @@ void TestIconGrabber::initTestCase()
 
 void TestIconGrabber::init()
 {
-    pattern.shift = 0;
+    pattern.setPattern(shiftedPattern(0));
     pattern.repaint();
     moveGrabberTo(QPoint(300, 200));
 }
@@ -207,7 +186,7 @@ void TestIconGrabber::apertureIsSeeThroughThenFrozen()
     QVERIFY(!grabber->currentIcon().isNull());
     // The window hides for the capture: wait until it is back on screen.
     QTRY_COMPARE(screenPixel(onRing), view->borderColor().rgb());
-    pattern.shift = 77;
+    pattern.setPattern(shiftedPattern(77));
     pattern.repaint();
     const QPoint beside = pattern.mapToGlobal(QPoint(10, 10));
     QTRY_COMPARE(screenPixel(beside), patternAt(10, 10, 77));
@@ -217,43 +196,6 @@ void TestIconGrabber::apertureIsSeeThroughThenFrozen()
     QTest::keyClick(grabber, Qt::Key_Space);
     QTRY_COMPARE(screenPixel(centre), patternAt(onPattern.x(), onPattern.y(), 77));
 }
-
-namespace {
-
-// Whether a window manager has announced itself on the first screen's root window, as openbox does once
-// it is ready to manage windows.
-bool windowManagerRuns(xcb_connection_t* connection)
-{
-    const char name[] = "_NET_SUPPORTING_WM_CHECK";
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof name - 1, name), nullptr);
-    if (atom == nullptr)
-        return false;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    xcb_get_property_reply_t* property = xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
-    const bool announced = property != nullptr && xcb_get_property_value_length(property) > 0;
-    std::free(property);
-    std::free(atom);
-    return announced;
-}
-
-// Waits (bounded) until both the window manager and the compositing manager have taken the display.
-bool waitForManagers(const QString& display)
-{
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        xcb_connection_t* connection = xcb_connect(display.toLatin1().constData(), nullptr);
-        const bool ready = xcb_connection_has_error(connection) == 0 && windowManagerRuns(connection) &&
-                           CompositorCheck::compositingManagerRuns(connection, 0);
-        xcb_disconnect(connection);
-        if (ready)
-            return true;
-        QThread::msleep(50);
-    }
-    return false;
-}
-
-} // namespace
 
 // The test's windows cover a large part of the screen and its checks read the screen: on a display of its
 // own, tests running beside it can neither get in its way nor find its windows in their captures.

@@ -1,30 +1,11 @@
+#include "PatternWidget.h"
+#include "ScreenPixel.h"
 #include "views/ViewScreenCapture.h"
 
-#include <QPainter>
-#include <QScreen>
 #include <QWidget>
 #include <QtTest>
 
 namespace {
-
-// Every pixel of the pattern says where it is (columns in red, rows in green, blocks of 256 in blue).
-QRgb patternAt(int x, int y)
-{
-    return qRgb(x % 256, y % 256, 16 * (x / 256) + y / 256 + 100);
-}
-
-class PatternWidget : public QWidget
-{
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QImage pattern(size(), QImage::Format_RGB32);
-        for (int y = 0; y < pattern.height(); ++y)
-            for (int x = 0; x < pattern.width(); ++x)
-                pattern.setPixel(x, y, patternAt(x, y));
-        QPainter(this).drawImage(0, 0, pattern);
-    }
-};
 
 // A window of flat colours: none of them appears in the pattern.
 QWidget* colouredWidget(QWidget* parent, const QColor& colour)
@@ -45,11 +26,6 @@ void place(QWidget& window, const QRect& geometry)
     window.show();
 }
 
-QRgb onScreen(const QPoint& point)
-{
-    return QGuiApplication::primaryScreen()->grabWindow(0, point.x(), point.y(), 1, 1).toImage().pixel(0, 0);
-}
-
 } // namespace
 
 class TestViewScreenCapture : public QObject
@@ -63,7 +39,7 @@ private Q_SLOTS:
     void refusesWhatCannotBeCaptured();
 
 private:
-    PatternWidget pattern;
+    PatternWidget pattern{ScreenPattern(100)};
     QWidget cover;
     QWidget* panel = nullptr;  // at (20, 30) in the window
     QWidget* nested = nullptr; // at (5, 10) in the panel
@@ -85,7 +61,7 @@ void TestViewScreenCapture::initTestCase()
     QTRY_COMPARE(pattern.mapToGlobal(QPoint(0, 0)), QPoint(820, 660));
     QTRY_COMPARE(cover.mapToGlobal(QPoint(0, 0)), QPoint(870, 710));
     // The screen shows the window (the compositor may lag behind the window's own exposure).
-    QTRY_COMPARE(onScreen(cover.mapToGlobal(QPoint(1, 1))), qRgb(255, 0, 255));
+    QTRY_COMPARE(screenPixel(cover.mapToGlobal(QPoint(1, 1))), qRgb(255, 0, 255));
 }
 
 void TestViewScreenCapture::capturesBeneathTheView_data()
@@ -113,7 +89,7 @@ void TestViewScreenCapture::capturesBeneathTheView()
     QCOMPARE(shot.size(), onPattern.size());
     for (int y = 0; y < shot.height(); ++y) {
         for (int x = 0; x < shot.width(); ++x) {
-            const QRgb expected = patternAt(onPattern.x() + x, onPattern.y() + y);
+            const QRgb expected = pattern.pattern().at(onPattern.x() + x, onPattern.y() + y);
             if (shot.pixel(x, y) != expected)
                 QFAIL(qPrintable(
                     QStringLiteral("pixel (%1, %2) is %3, expected %4; window at %5, %6, pattern at %7, %8")
@@ -131,7 +107,7 @@ void TestViewScreenCapture::capturesBeneathTheView()
     QVERIFY(cover.isVisible());
     QVERIFY(nested->isVisible());
     QVERIFY(QTest::qWaitForWindowExposed(&cover));
-    QTRY_COMPARE(onScreen(cover.mapToGlobal(QPoint(1, 1))), qRgb(255, 0, 255));
+    QTRY_COMPARE(screenPixel(cover.mapToGlobal(QPoint(1, 1))), qRgb(255, 0, 255));
 }
 
 void TestViewScreenCapture::refusesWhatCannotBeCaptured()
