@@ -118,14 +118,7 @@ void TestGrabberRoundTripX11::initTestCase()
     qputenv("HOME", home.path().toLocal8Bit());
     qputenv("XDG_DATA_HOME", (home.path() + u"/data"_s).toLocal8Bit());
     pattern.setGeometry(20, 20, 1100, 900);
-    // A window manager that has only just started now and then never maps the first window it is asked
-    // to: ask again.
-    for (int attempt = 0; attempt < 3 && !pattern.isVisible(); ++attempt) {
-        pattern.show();
-        if (!QTest::qWaitForWindowExposed(&pattern, exposeTimeout / 3))
-            pattern.hide();
-    }
-    QVERIFY(QTest::qWaitForWindowExposed(&pattern, exposeTimeout));
+    QVERIFY(showExposed(pattern, exposeTimeout));
     QTRY_COMPARE(pattern.mapToGlobal(QPoint(0, 0)), QPoint(20, 20));
 }
 

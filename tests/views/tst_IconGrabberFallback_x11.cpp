@@ -1,3 +1,4 @@
+#include "DisplayManagers.h"
 #include "PatternWidget.h"
 #include "PrivateXServer.h"
 #include "ScreenPixel.h"
@@ -35,8 +36,7 @@ void TestIconGrabberFallback::withoutCompositor()
 {
     PatternWidget pattern(known);
     pattern.setGeometry(20, 20, 960, 720);
-    pattern.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&pattern, exposeTimeout));
+    QVERIFY(showExposed(pattern, exposeTimeout));
     QTRY_COMPARE(pattern.mapToGlobal(QPoint(0, 0)), QPoint(20, 20));
 
     QWidget host;

@@ -59,8 +59,7 @@ void TestIconGrabber::initTestCase()
 {
     pattern.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     pattern.setGeometry(50, 40, 1000, 800);
-    pattern.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&pattern, exposeTimeout));
+    QVERIFY(showExposed(pattern, exposeTimeout));
     QTRY_COMPARE(pattern.mapToGlobal(QPoint(0, 0)), QPoint(50, 40));
 
     host.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);

@@ -2,7 +2,9 @@
 
 #include "views/CompositorCheck.h"
 
+#include <QTest>
 #include <QThread>
+#include <QWidget>
 #include <cstdlib>
 #include <xcb/xcb.h>
 
@@ -38,6 +40,18 @@ bool waitForManagers(const QString& display)
         if (ready)
             return true;
         QThread::msleep(50);
+    }
+    return false;
+}
+
+bool showExposed(QWidget& window, int timeoutMs)
+{
+    constexpr int attempts = 3;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        window.show();
+        if (QTest::qWaitForWindowExposed(&window, timeoutMs / attempts))
+            return true;
+        window.hide();
     }
     return false;
 }

@@ -2,7 +2,14 @@
 
 #include <QString>
 
+class QWidget;
+
 // Waits (bounded) until both a window manager and a compositing manager have taken the first screen of
 // display; false when they never do. A test that starts them on a display of its own calls this before
 // showing windows, which would otherwise be shown unmanaged or without see-through.
 bool waitForManagers(const QString& display);
+
+// Shows window and waits (bounded by timeoutMs in all) until it is exposed. A window manager that has only
+// just started now and then never maps the first window it is asked to, so an unexposed window is hidden
+// and shown again, up to three times.
+bool showExposed(QWidget& window, int timeoutMs);
