@@ -15,13 +15,6 @@ namespace {
 const QString defaultTitle = QStringLiteral("linkName");
 const QString defaultIconFilename = QStringLiteral("default.png");
 
-// An empty or blank value would be read back as missing and the whole link dropped, so it is written as
-// the value an absent one gets.
-QString writtenValue(const QString& value, const QString& fallback)
-{
-    return ProfileText::escape(ProfileText::isBlank(value) ? fallback : value);
-}
-
 } // namespace
 
 Link::Link() : m_title(defaultTitle), m_url(placeholderUrl), m_icon(defaultIcon()) {}
@@ -61,9 +54,10 @@ std::shared_ptr<Link> Link::LinkWithXmlString(const QString& text)
 
 void Link::toXmlString(QString& text) const
 {
-    text += QStringLiteral("<Link title=\"") + writtenValue(m_title, defaultTitle) +
-            QStringLiteral("\" iconFilename=\"") + writtenValue(m_iconFilename, defaultIconFilename) +
-            QStringLiteral("\" URL=\"") + writtenValue(m_url, placeholderUrl) + QStringLiteral("\"/>\n");
+    text += QStringLiteral("<Link title=\"") + ProfileText::attributeValue(m_title, defaultTitle) +
+            QStringLiteral("\" iconFilename=\"") +
+            ProfileText::attributeValue(m_iconFilename, defaultIconFilename) + QStringLiteral("\" URL=\"") +
+            ProfileText::attributeValue(m_url, placeholderUrl) + QStringLiteral("\"/>\n");
 }
 
 bool Link::saveIconToPath(const QString& folder) const

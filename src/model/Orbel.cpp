@@ -47,8 +47,8 @@ std::shared_ptr<Orbel> Orbel::OrbelWithXmlString(const QString& text)
 void Orbel::toXmlString(QString& text) const
 {
     // An empty or blank title would be read back as missing and drop the orbel with all its links.
-    const QString title = ProfileText::isBlank(m_title) ? defaultTitle : m_title;
-    text += QStringLiteral("<Orbel title=\"") + ProfileText::escape(title) + QStringLiteral("\">\n");
+    text += QStringLiteral("<Orbel title=\"") + ProfileText::attributeValue(m_title, defaultTitle) +
+            QStringLiteral("\">\n");
     for (const auto& link : *m_links)
         link->toXmlString(text);
     text += QStringLiteral("</Orbel>\n");

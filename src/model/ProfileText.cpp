@@ -114,3 +114,8 @@ std::optional<QString> ProfileText::decode(const QByteArray& bytes)
         qFromLittleEndian<char16_t>(data + start, units, out);
     return text;
 }
+
+QString ProfileText::attributeValue(const QString& value, const QString& fallback)
+{
+    return escape(isBlank(value) ? fallback : value);
+}

@@ -20,6 +20,9 @@ public:
     static QString unescape(const QString& value);
     // True when the reader would take the value for a missing one: empty, or only blanks and line ends.
     static bool isBlank(const QString& value);
+    // The escaped value as an attribute holds it; a blank value would be read back as missing and its
+    // whole element dropped, so it is written as fallback, the value an absent one gets.
+    static QString attributeValue(const QString& value, const QString& fallback);
 
     // UTF-16, little-endian, preceded by the byte-order mark FF FE.
     static QByteArray encode(const QString& text);
