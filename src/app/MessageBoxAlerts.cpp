@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 
 int MessageBoxAlerts::runAlert(const Alert& alert)
 {
@@ -95,6 +96,8 @@ private:
             return;
         buttons->setStandardButtons(QDialogButtonBox::Cancel);
         QPushButton* save = buttons->addButton(tr("&Save"), QDialogButtonBox::AcceptRole);
+        if (style()->styleHint(QStyle::SH_DialogButtonBox_ButtonsHaveIcons, nullptr, this))
+            save->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton, nullptr, this));
         save->setDefault(true);
     }
 
