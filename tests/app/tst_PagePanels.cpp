@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -106,12 +107,16 @@ class TestPagePanels : public QObject
 
 private:
     QTemporaryDir m_base;
+    QTemporaryDir m_settings;
     QMainWindow m_window;
 
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_base.isValid());
+        // Qt's file dialog writes its history among the user's settings: the test's go to its own folder.
+        QVERIFY(m_settings.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
         QVERIFY(QDir(m_base.path()).mkpath(u"Home.rizava"_s));
         QVERIFY(QDir(m_base.path()).mkpath(u"Plain/Inner.rizava"_s));
         QFile file(m_base.path() + u"/Loose.rizava"_s);
