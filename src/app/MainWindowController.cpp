@@ -132,6 +132,7 @@ void MainWindowController::updateMenu()
 
 void MainWindowController::documentChanged()
 {
+    m_editing.forgetTitleBaseline();
     if (m_currentProfile)
         m_currentProfile->setNeedsToBeSaved(true);
     updateMenu();

@@ -398,6 +398,56 @@ private Q_SLOTS:
         QCOMPARE(f.window.isWindowModified(), marked);
     }
 
+    // Typing that ends where the page's title was leaves the page as it was, unless the page changed
+    // otherwise meanwhile, or was saved with the other title.
+    void titleTypedBackAsItWasMarksNothing_data()
+    {
+        QTest::addColumn<QString>("between"); // "orbel": one added; "save": saved in a folder
+        QTest::addColumn<bool>("takenBack");
+        QTest::addColumn<bool>("marked");
+        QTest::newRow("a letter typed and taken back") << QString() << true << false;
+        QTest::newRow("a letter typed") << QString() << false << true;
+        QTest::newRow("an orbel added before taking it back") << u"orbel"_s << true << true;
+        QTest::newRow("saved before taking it back") << u"save"_s << true << true;
+    }
+    void titleTypedBackAsItWasMarksNothing()
+    {
+        QFETCH(QString, between);
+        QFETCH(bool, takenBack);
+        QFETCH(bool, marked);
+        Fixture f;
+        QLineEdit* field = f.window.profileTitleTextField;
+        field->setFocus();
+        field->end(false);
+        QTest::keyClick(field, Qt::Key_X);
+        QVERIFY(f.profile().needsToBeSaved());
+        if (between == u"orbel"_s)
+            Fixture::pressSegment(f.window.orbelTableButtons, 0);
+        if (between == u"save"_s) {
+            QVERIFY(f.profile().saveToBaseFolder(f.home.path(), u"Page.rizava"_s));
+            f.controller->updateMenu();
+        }
+        if (takenBack)
+            QTest::keyClick(field, Qt::Key_Backspace);
+        QCOMPARE(f.profile().title(), takenBack ? u"My Favorite Websites"_s : u"My Favorite Websitesx"_s);
+        QCOMPARE(f.profile().needsToBeSaved(), marked);
+        QCOMPARE(f.window.saveAsMenuItem->isEnabled(), marked);
+        QCOMPARE(f.window.isWindowModified(), marked);
+    }
+
+    void theWholeTitleRetypedMarksNothing()
+    {
+        Fixture f;
+        QLineEdit* field = f.window.profileTitleTextField;
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, u"My Favorite Websites"_s);
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(f.profile().title(), u"My Favorite Websites"_s);
+        QVERIFY(!f.profile().needsToBeSaved());
+        QVERIFY(!f.window.isWindowModified());
+    }
+
     void aCellEditMarksTheProfileSoQuittingAsks()
     {
         Fixture f;

@@ -85,11 +85,10 @@ private Q_SLOTS:
             QVERIFY(second.start());
             QVERIFY(second.chooseInPanel(u"o"_s, pages.path() + u"/Home.rizava"_s));
             QVERIFY(second.waitForWindows(1));
-            // An edit that leaves the page as it was, so that Save As is offered.
-            second.click(second.layout().centreOf(second.layout().window.profileTitleTextField));
-            second.key(u"End"_s);
-            second.type(u"x"_s);
-            second.key(u"BackSpace"_s);
+            // Two edits that end with the page as it was, so that Save As is offered.
+            MainWindow& layout = second.layout().window;
+            second.editCell(layout.orbelTable, 0, 0, u"Other"_s);
+            second.editCell(layout.orbelTable, 0, 0, u"News"_s);
             QVERIFY(second.chooseInPanel(u"a"_s, pages.path() + u"/Copy"_s));
             QVERIFY(second.waitForWindows(2));
             second.key(u"Return"_s);

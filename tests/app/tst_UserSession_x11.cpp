@@ -107,6 +107,11 @@ private Q_SLOTS:
         session.key(u"End"_s);
         session.type(u"x"_s);
         QTRY_COMPARE(session.windowName(), u"Rizava*"_s);
+        // A letter taken back leaves the page as it was.
+        session.key(u"BackSpace"_s);
+        QTRY_COMPARE(session.windowName(), u"Rizava"_s);
+        session.type(u"x"_s);
+        QTRY_COMPARE(session.windowName(), u"Rizava*"_s);
 
         // New asks first (its words are the controller's tests'), then shows the fresh page's title.
         session.key(u"ctrl+n"_s);
