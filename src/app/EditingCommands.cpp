@@ -109,9 +109,26 @@ void EditingCommands::controlTextDidChange()
 {
     // An empty field gives an empty title, which is still a title.
     const QString text = m_controller.window().profileTitleTextField->text();
-    if (const auto profile = m_controller.currentProfile())
-        profile->setTitle(text.isNull() ? QString(QLatin1String("")) : text);
+    const auto profile = m_controller.currentProfile();
+    if (!profile) {
+        m_controller.documentChanged();
+        return;
+    }
+    // Text put back as it was (pasted over itself, say) changes nothing and marks nothing.
+    if (!profile->title().isNull() && text == profile->title())
+        return;
+    std::optional<TitleBaseline> baseline = m_titleBaseline;
+    if (!profile->needsToBeSaved())
+        baseline = TitleBaseline{profile, profile->title()};
+    const bool backAsItWas = baseline && baseline->profile.lock() == profile && !baseline->title.isNull() &&
+                             text == baseline->title;
+    profile->setTitle(text.isNull() ? QString(QLatin1String("")) : text);
     m_controller.documentChanged();
+    if (backAsItWas) {
+        profile->setNeedsToBeSaved(false);
+        m_controller.updateMenu();
+    }
+    m_titleBaseline = baseline;
 }
 
 QString EditingCommands::generateIconFilename()

@@ -1,8 +1,14 @@
 #include "imaging/ImageFileReader.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -63,12 +69,29 @@ bool exceedsAllocationLimit(const QSize& size)
     return area(size) * 4 > static_cast<qint64>(limitMegabytes) * 1024 * 1024;
 }
 
-} // namespace
-
-QImage ImageFileReader::read(const QString& path, QString* errorMessage, int minimumSide)
+// Opens path for reading only when it is a regular file itself, not a symbolic link. The open never
+// waits: a named pipe or a device would otherwise block until some other program writes to it. The test
+// is made on the opened file, so nothing can be swapped in between. Null on success, else the reason.
+QString openRegularFile(const QString& path, QFile& file)
 {
-    const QString name = QFileInfo(path).fileName();
-    QImageReader reader(path);
+    const int descriptor = ::open(QFile::encodeName(path).constData(),
+                                  O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0)
+        return errno == ELOOP ? QStringLiteral("it is a symbolic link") : qt_error_string(errno);
+    struct stat status = {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        return QStringLiteral("it is not a regular file");
+    }
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return file.errorString();
+    }
+    return {};
+}
+
+QImage decode(QImageReader& reader, const QString& name, QString* errorMessage, int minimumSide)
+{
     if (!reader.canRead())
         return failure(
             errorMessage,
@@ -94,4 +117,26 @@ QImage ImageFileReader::read(const QString& path, QString* errorMessage, int min
         return failure(errorMessage,
                        QStringLiteral("%1 could not be read: %2").arg(name, reader.errorString()));
     return image;
+}
+
+} // namespace
+
+QImage ImageFileReader::read(const QString& path, QString* errorMessage, int minimumSide)
+{
+    const QString name = QFileInfo(path).fileName();
+    QFile file;
+    if (const QString reason = openRegularFile(path, file); !reason.isNull())
+        return failure(errorMessage, QStringLiteral("%1 could not be opened: %2").arg(name, reason));
+    // Read from the opened file, its format told by its content alone.
+    QImageReader reader(&file);
+    return decode(reader, name, errorMessage, minimumSide);
+}
+
+QImage ImageFileReader::readData(const QByteArray& data, QString* errorMessage)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return decode(reader, QStringLiteral("The image data"), errorMessage, 0);
 }

@@ -16,5 +16,10 @@ public:
     // is decoded at the smallest such size whose shorter side is still at least minimumSide: callers that
     // shrink the picture anyway skip most of the decoding. A null image on failure, with a sentence for the
     // user in *errorMessage (when given).
+    // Only a regular file is read, never a symbolic link, a named pipe or a device, and the format is told
+    // by the content, whatever the file's name says.
     static QImage read(const QString& path, QString* errorMessage = nullptr, int minimumSide = 0);
+    // The image held in data (the largest, as for a file), by the same rules; its format is told by the
+    // content alone, whatever format the giver said it was.
+    static QImage readData(const QByteArray& data, QString* errorMessage = nullptr);
 };
