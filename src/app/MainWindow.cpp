@@ -179,7 +179,8 @@ void MainWindow::buildKeyboardAccess()
     connect(orbelTable, &EditableTableView::removeRequested, orbelTableButtons->segment(1),
             &QToolButton::click);
     connect(linkTable, &EditableTableView::addRequested, linkTableButtons->segment(0), &QToolButton::click);
-    connect(linkTable, &EditableTableView::removeRequested, linkTableButtons->segment(1), &QToolButton::click);
+    connect(linkTable, &EditableTableView::removeRequested, linkTableButtons->segment(1),
+            &QToolButton::click);
 
     profileTitleTextField->setAccessibleName(tr("Page Title"));
     profileTitleTextField->setAccessibleDescription(tr("The title the saved page shows"));

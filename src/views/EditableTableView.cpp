@@ -52,7 +52,8 @@ void EditableTableView::focusInEvent(QFocusEvent* event)
     if (event->reason() == Qt::MouseFocusReason || !selectionModel() || selectionModel()->hasSelection())
         return;
     if (currentIndex().isValid())
-        selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        selectionModel()->select(currentIndex(),
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 QItemSelectionModel::SelectionFlags EditableTableView::selectionCommand(const QModelIndex& index,

@@ -39,8 +39,8 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event)
 
 void FocusRing::follow()
 {
-    const bool shown = m_focusOwner && m_around && m_focusOwner->hasFocus() && !m_focusByMouse &&
-                       m_around->isVisible();
+    const bool shown =
+        m_focusOwner && m_around && m_focusOwner->hasFocus() && !m_focusByMouse && m_around->isVisible();
     if (!shown) {
         hide();
         return;

@@ -86,7 +86,8 @@ private Q_SLOTS:
         QTest::newRow("Ctrl+Return adds") << int(Qt::Key_Return) << int(Qt::ControlModifier) << 1 << 0;
         QTest::newRow("Ctrl+keypad Enter adds")
             << int(Qt::Key_Enter) << int(Qt::ControlModifier | Qt::KeypadModifier) << 1 << 0;
-        QTest::newRow("Shift+Delete is no command") << int(Qt::Key_Delete) << int(Qt::ShiftModifier) << 0 << 0;
+        QTest::newRow("Shift+Delete is no command")
+            << int(Qt::Key_Delete) << int(Qt::ShiftModifier) << 0 << 0;
         QTest::newRow("a letter is no command") << int(Qt::Key_A) << int(Qt::NoModifier) << 0 << 0;
     }
     void commandKeys()
@@ -196,7 +197,8 @@ private Q_SLOTS:
         QTest::newRow("Down") << int(Qt::Key_Down) << int(Qt::NoModifier) << QList<int>{1};
         QTest::newRow("Ctrl+Down") << int(Qt::Key_Down) << int(Qt::ControlModifier) << QList<int>{1};
         QTest::newRow("Ctrl+End") << int(Qt::Key_End) << int(Qt::ControlModifier) << QList<int>{2};
-        QTest::newRow("Shift+Down extends") << int(Qt::Key_Down) << int(Qt::ShiftModifier) << QList<int>{0, 1};
+        QTest::newRow("Shift+Down extends")
+            << int(Qt::Key_Down) << int(Qt::ShiftModifier) << QList<int>{0, 1};
     }
     void movingKeysKeepTheCurrentRowSelected()
     {
