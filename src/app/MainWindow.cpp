@@ -6,7 +6,6 @@
 #include "views/IconControlButton.h"
 #include "views/IconGrabberWindowController.h"
 #include "views/SegmentedControl.h"
-#include "views/SoundButton.h"
 
 #include <QAction>
 #include <QApplication>
@@ -171,9 +170,6 @@ void MainWindow::buildKeyboardAccess()
     new FocusRing(orbelTable, orbelTable, FocusRing::Shape::Rectangle);
     new FocusRing(linkTable, linkTable, FocusRing::Shape::Rectangle);
     new FocusRing(currentLinkIconButton, currentLinkIconButton, FocusRing::Shape::Circle);
-    // In the grabber Space and Enter press the capture button: the ring shows where they go.
-    new FocusRing(iconGrabberWindowController, iconGrabberWindowController->captureButton(),
-                  FocusRing::Shape::Rectangle);
 
     connect(orbelTable, &EditableTableView::addRequested, orbelTableButtons->segment(0), &QToolButton::click);
     connect(orbelTable, &EditableTableView::removeRequested, orbelTableButtons->segment(1),

@@ -4,6 +4,7 @@
 #include "imaging/NSImageTransforms.h"
 #include "views/ApertureView.h"
 #include "views/CompositorCheck.h"
+#include "views/FocusRing.h"
 #include "views/SoundButton.h"
 
 #include <QHBoxLayout>
@@ -62,6 +63,9 @@ void IconGrabberWindowController::buildLayout()
     m_apertureSizeSlider->setAccessibleDescription(QStringLiteral("How large the aperture is"));
     m_captureButton->setAccessibleDescription(
         QStringLiteral("Snaps the picture under the aperture, or lets you aim again"));
+    // Space and Enter press the capture button while the grabber has the keyboard: the ring shows that.
+    new FocusRing(this, m_captureButton, FocusRing::Shape::Rectangle);
+    new FocusRing(m_apertureSizeSlider, m_apertureSizeSlider, FocusRing::Shape::Rectangle);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_captureButton);
