@@ -1,3 +1,4 @@
+#include "ProgramSession.h"
 #include "ScriptedAlerts.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowController.h"
@@ -18,21 +19,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString xdotool(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(u"xdotool"_s, arguments);
-    process.waitForFinished(10000);
-    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
-}
-
-QStringList visibleWindows(const QProcess& app)
-{
-    return xdotool({u"search"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(app.processId()),
-                    u"--name"_s, u"."_s})
-        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
 
 // The same window as the running program's, laid out at the same size but never shown: where its
 // buttons and cells lie, so that the clicks land on them in the real program.
@@ -64,77 +50,22 @@ struct LayoutReplica
 };
 
 // The real program with a home folder of its own, driven through its window with the mouse and keyboard.
-class Session
+class Session : public ProgramSession
 {
 public:
-    explicit Session(const QString& home)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"HOME"_s, home);
-        environment.insert(u"XDG_DATA_HOME"_s, home + u"/data"_s);
-        environment.remove(u"QT_QPA_PLATFORM"_s);
-        m_app.setProcessEnvironment(environment);
-        m_app.setProcessChannelMode(QProcess::ForwardedChannels);
-    }
-    ~Session()
-    {
-        if (m_app.state() != QProcess::NotRunning) {
-            m_app.kill();
-            m_app.waitForFinished(5000);
-        }
-    }
+    using ProgramSession::ProgramSession;
 
     bool start()
     {
-        m_app.start(QStringLiteral(RIZAVA_APP_PATH), {});
-        if (!m_app.waitForStarted())
+        if (!ProgramSession::start())
             return false;
-        QDeadlineTimer deadline(20000);
-        while (!deadline.hasExpired()) {
-            m_window = xdotool({u"search"_s, u"--onlyvisible"_s, u"--pid"_s,
-                                QString::number(m_app.processId()), u"--name"_s, u"^Rizava$"_s})
-                           .section(QLatin1Char('\n'), 0, 0);
-            if (!m_window.isEmpty())
-                break;
-            QTest::qWait(100);
-        }
-        if (m_window.isEmpty())
-            return false;
-        QTest::qWait(500);
-        activate();
-        const QString geometry = xdotool({u"getwindowgeometry"_s, u"--shell"_s, m_window});
-        QSize size;
-        for (const QString& line : geometry.split(QLatin1Char('\n'))) {
-            if (line.startsWith(u"WIDTH="_s))
-                size.setWidth(line.mid(6).toInt());
-            if (line.startsWith(u"HEIGHT="_s))
-                size.setHeight(line.mid(7).toInt());
-        }
+        const QSize size = windowSize();
         m_layout = std::make_unique<LayoutReplica>(size);
         return size.isValid();
     }
 
     LayoutReplica& layout() { return *m_layout; }
 
-    void activate() { xdotool({u"windowactivate"_s, u"--sync"_s, m_window}); }
-
-    void click(const QPoint& point, int count = 1)
-    {
-        xdotool({u"mousemove"_s, u"--window"_s, m_window, QString::number(point.x()),
-                 QString::number(point.y())});
-        xdotool({u"click"_s, u"--repeat"_s, QString::number(count), u"--delay"_s, u"80"_s, u"1"_s});
-        QTest::qWait(300);
-    }
-    void key(const QString& keys)
-    {
-        xdotool({u"key"_s, u"--clearmodifiers"_s, keys});
-        QTest::qWait(300);
-    }
-    void type(const QString& text)
-    {
-        xdotool({u"type"_s, u"--delay"_s, u"30"_s, text});
-        QTest::qWait(200);
-    }
     // Double-clicks the cell, replaces its text and commits it.
     void editCell(QTableView* table, int row, int column, const QString& text)
     {
@@ -148,18 +79,6 @@ public:
         click(layout().centreOf(control->segment(segment)));
     }
 
-    // Waits until the program shows count windows: the main window and its dialogs.
-    bool waitForWindows(int count)
-    {
-        QDeadlineTimer deadline(15000);
-        while (!deadline.hasExpired()) {
-            if (visibleWindows(m_app).size() == count)
-                return true;
-            QTest::qWait(100);
-        }
-        return false;
-    }
-
     // The File menu's command with that mnemonic, then its file dialog: the path typed into the name
     // field and taken.
     bool chooseInPanel(const QString& mnemonic, const QString& path)
@@ -168,7 +87,7 @@ public:
         key(u"alt+f"_s);
         key(mnemonic);
         if (!waitForWindows(2)) {
-            keepScreen(u"no-panel"_s);
+            keepScreen(u"round-trip-no-panel"_s);
             return false;
         }
         QTest::qWait(500);
@@ -178,33 +97,7 @@ public:
         return true;
     }
 
-    // A picture of the whole screen among the test's artifacts, to see where a run went wrong.
-    static void keepScreen(const QString& name)
-    {
-        const QString folder = QStringLiteral(QT_TESTCASE_BUILDDIR) + u"/artifacts"_s;
-        QDir().mkpath(folder);
-        QGuiApplication::primaryScreen()->grabWindow(0).save(folder + u"/round-trip-"_s + name + u".png"_s);
-    }
-
-    bool quit()
-    {
-        activate();
-        key(u"ctrl+q"_s);
-        // The program may have ended while the key was still being typed.
-        if (m_app.state() != QProcess::NotRunning && !m_app.waitForFinished(15000)) {
-            keepScreen(u"still-running"_s);
-            return false;
-        }
-        if (m_app.exitStatus() != QProcess::NormalExit || m_app.exitCode() != 0) {
-            qWarning("the program ended with status %d, code %d", int(m_app.exitStatus()), m_app.exitCode());
-            return false;
-        }
-        return true;
-    }
-
 private:
-    QProcess m_app;
-    QString m_window;
     std::unique_ptr<LayoutReplica> m_layout;
 };
 

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QPoint>
+#include <QProcess>
+#include <QSize>
+#include <QString>
+
+// The real program started on the test's X server with a home folder of its own, driven by xdotool as a
+// person drives it: keys, typed text and, for tests that need them, mouse clicks.
+class ProgramSession
+{
+public:
+    explicit ProgramSession(const QString& home);
+    ~ProgramSession();
+    ProgramSession(const ProgramSession&) = delete;
+    ProgramSession& operator=(const ProgramSession&) = delete;
+
+    // Starts the program and waits until its main window is shown and active; false when it never is.
+    bool start();
+    // The main window's X id and size, once started.
+    QString windowId() const { return m_window; }
+    QSize windowSize() const;
+
+    void activate();
+    // Clicks count times at point, in the main window's coordinates.
+    void click(const QPoint& point, int count = 1);
+    // An xdotool key sequence such as "ctrl+s" or "Tab Tab", sent to the active window.
+    void key(const QString& keys);
+    void type(const QString& text);
+
+    // Waits until the program shows count windows: the main window and its dialogs.
+    bool waitForWindows(int count);
+    // A picture of the whole screen among the test's artifacts, to see where a run went wrong.
+    static void keepScreen(const QString& name);
+    // Ctrl+Q, then waits for a normal end with status 0.
+    bool quit();
+
+    // Runs xdotool with arguments and returns what it printed.
+    static QString xdotool(const QStringList& arguments);
+
+private:
+    QProcess m_app;
+    QString m_window;
+};
