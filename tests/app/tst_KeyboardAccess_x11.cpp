@@ -14,6 +14,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -233,6 +234,40 @@ private Q_SLOTS:
         QVERIFY2(screenAround(grabber.captureButton()) != buttonWithoutKeys,
                  "the capture button looks the same whether or not Space and Enter press it");
         QVERIFY2(sliderRing() != sliderFocused, "the slider looks the same with and without the focus");
+    }
+
+    void theSaveKeySavesAPageNeverSavedThroughTheSavePanel_data()
+    {
+        QTest::addColumn<bool>("savedBefore");
+        QTest::addColumn<int>("panelsAsked");
+        QTest::newRow("never saved: Save As") << false << 1;
+        QTest::newRow("saved before: Save in place") << true << 0;
+    }
+    void theSaveKeySavesAPageNeverSavedThroughTheSavePanel()
+    {
+        QFETCH(bool, savedBefore);
+        QFETCH(int, panelsAsked);
+        Fixture f;
+        QVERIFY(f.ready());
+        QTemporaryDir pages;
+        auto profile = f.controller->currentProfile();
+        if (savedBefore) {
+            QVERIFY(profile->saveToBaseFolder(f.home.path(), u"Home.rizava"_s));
+        } else {
+            profile->setBasePath(QString());
+            profile->setFilename(QString());
+        }
+        // An edit: saving is possible now.
+        f.window.profileTitleTextField->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(f.window.profileTitleTextField, u"!"_s);
+        QVERIFY(profile->needsToBeSaved());
+        f.alerts.answers = {0, 0};
+        f.alerts.savePaths = {pages.path() + u"/Chosen.rizava"_s};
+
+        QTest::keyClick(f.window.profileTitleTextField, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(f.alerts.savePaths.size(), 1 - panelsAsked);
+        QVERIFY(!profile->needsToBeSaved());
+        QCOMPARE(QFileInfo::exists(pages.path() + u"/Chosen.rizava/rizava.xml"_s), !savedBefore);
     }
 
     void everyControlHasAName()

@@ -30,20 +30,6 @@ bool saveAnyway(ProgramSession& session)
     return true;
 }
 
-// The file dialog that has just opened: the path typed into its name field and taken.
-bool choosePath(ProgramSession& session, const QString& path, const QString& step)
-{
-    if (!session.waitForWindows(2)) {
-        ProgramSession::keepScreen(u"keyboard-"_s + step);
-        return false;
-    }
-    QTest::qWait(500);
-    session.key(u"ctrl+a"_s);
-    session.type(path);
-    session.key(u"Return"_s);
-    return true;
-}
-
 } // namespace
 
 // A person who works with the keyboard alone makes a page, saves it, opens it again after a restart and
@@ -89,7 +75,7 @@ private Q_SLOTS:
             // Never saved: the Save key asks where.
             first.key(u"ctrl+s"_s);
             QVERIFY(saveAnyway(first));
-            QVERIFY(choosePath(first, pages.path() + u"/Home"_s, u"save-panel"_s));
+            QVERIFY(first.answerFileDialog(pages.path() + u"/Home"_s, u"keyboard-save-panel"_s));
             // The sheet that says where the page is: Enter closes it.
             QVERIFY(first.waitForWindows(2));
             first.key(u"Return"_s);
@@ -108,7 +94,7 @@ private Q_SLOTS:
             ProgramSession second(home.path());
             QVERIFY(second.start());
             second.key(u"ctrl+o"_s);
-            QVERIFY(choosePath(second, pages.path() + u"/Home.rizava"_s, u"open-panel"_s));
+            QVERIFY(second.answerFileDialog(pages.path() + u"/Home.rizava"_s, u"keyboard-open-panel"_s));
             QVERIFY(second.waitForWindows(1));
             // The first group is selected on opening; its second link goes with Delete.
             second.key(u"Tab Tab Tab Tab Tab Down Delete"_s);

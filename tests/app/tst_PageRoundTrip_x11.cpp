@@ -86,15 +86,7 @@ public:
         activate();
         key(u"alt+f"_s);
         key(mnemonic);
-        if (!waitForWindows(2)) {
-            keepScreen(u"round-trip-no-panel"_s);
-            return false;
-        }
-        QTest::qWait(500);
-        key(u"ctrl+a"_s);
-        type(path);
-        key(u"Return"_s);
-        return true;
+        return answerFileDialog(path, u"round-trip-no-panel"_s);
     }
 
 private:

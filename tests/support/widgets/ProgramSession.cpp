@@ -106,6 +106,19 @@ bool ProgramSession::waitForWindows(int count)
     return false;
 }
 
+bool ProgramSession::answerFileDialog(const QString& path, const QString& step)
+{
+    if (!waitForWindows(2)) {
+        keepScreen(step);
+        return false;
+    }
+    QTest::qWait(500);
+    key(u"ctrl+a"_s);
+    type(path);
+    key(u"Return"_s);
+    return true;
+}
+
 void ProgramSession::keepScreen(const QString& name)
 {
     const QString folder = QStringLiteral(QT_TESTCASE_BUILDDIR) + u"/artifacts"_s;

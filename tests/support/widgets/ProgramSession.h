@@ -30,6 +30,9 @@ public:
 
     // Waits until the program shows count windows: the main window and its dialogs.
     bool waitForWindows(int count);
+    // The file dialog that is opening: the path typed into its name field and taken. False when no dialog
+    // came; a picture of the screen named after step is kept then.
+    bool answerFileDialog(const QString& path, const QString& step);
     // A picture of the whole screen among the test's artifacts, to see where a run went wrong.
     static void keepScreen(const QString& name);
     // Ctrl+Q, then waits for a normal end with status 0.
