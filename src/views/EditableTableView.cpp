@@ -48,8 +48,11 @@ void EditableTableView::focusInEvent(QFocusEvent* event)
 {
     QTableView::focusInEvent(event);
     // The view makes a row current on the way in without selecting it; a keyboard user would then see a
-    // mark that no command acts on.
-    if (event->reason() == Qt::MouseFocusReason || !selectionModel() || selectionModel()->hasSelection())
+    // mark that no command acts on. Coming back with the window or by a click selects nothing by itself.
+    const Qt::FocusReason reason = event->reason();
+    const bool byKeyboard =
+        reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+    if (!byKeyboard || !selectionModel() || selectionModel()->hasSelection())
         return;
     if (currentIndex().isValid())
         selectionModel()->select(currentIndex(),

@@ -180,11 +180,18 @@ private Q_SLOTS:
         QCOMPARE(f.table->currentIndex().row(), 1);
     }
 
-    void aMouseClickOnTheTableSelectsNothingByItself()
+    void focusFromElsewhereSelectsNothingByItself_data()
     {
+        QTest::addColumn<int>("reason");
+        QTest::newRow("a click") << int(Qt::MouseFocusReason);
+        QTest::newRow("the window coming back") << int(Qt::ActiveWindowFocusReason);
+    }
+    void focusFromElsewhereSelectsNothingByItself()
+    {
+        QFETCH(int, reason);
         Fixture f;
         QVERIFY(f.shown());
-        f.table->setFocus(Qt::MouseFocusReason);
+        f.table->setFocus(Qt::FocusReason(reason));
         QVERIFY(f.table->hasFocus());
         QCOMPARE(f.selectedRows(), QList<int>{});
     }
