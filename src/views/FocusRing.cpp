@@ -8,6 +8,8 @@
 FocusRing::FocusRing(QWidget* focusOwner, QWidget* around, Shape shape)
     : QWidget(around->parentWidget()), m_focusOwner(focusOwner), m_around(around), m_shape(shape)
 {
+    // A ring needs a parent to lie over the control in; without one it would be a window of its own.
+    Q_ASSERT(parentWidget());
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     focusOwner->installEventFilter(this);

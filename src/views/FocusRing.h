@@ -19,8 +19,8 @@ public:
         Circle
     };
 
-    // Rings around while focusOwner has the focus; around and focusOwner are often the same widget. Owned
-    // by around's parent.
+    // Rings around while focusOwner has the focus; around and focusOwner are often the same widget. around
+    // must have a parent, which owns the ring.
     FocusRing(QWidget* focusOwner, QWidget* around, Shape shape);
 
     static constexpr int ringWidth = 3;
