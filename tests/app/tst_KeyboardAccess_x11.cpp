@@ -1,7 +1,4 @@
-#include "ScriptedAlerts.h"
-#include "app/MainWindow.h"
-#include "app/MainWindowController.h"
-#include "app/MorphClock.h"
+#include "WindowUnderTest.h"
 #include "model/OrbelProfile.h"
 #include "views/ApertureView.h"
 #include "views/DataSourceTableModel.h"
@@ -29,19 +26,10 @@ namespace {
 
 // The real window on the X server, with a page of two groups whose first, selected, holds two links, the
 // first of them selected, so that both tables have rows to trap the keyboard in.
-struct Fixture
+struct Fixture : WindowUnderTest
 {
-    QTemporaryDir home;
-    ScriptedAlerts alerts;
-    MorphClock clock;
-    MainWindow window;
-    std::unique_ptr<MainWindowController> controller;
-
     Fixture()
     {
-        qputenv("HOME", home.path().toLocal8Bit());
-        qputenv("XDG_DATA_HOME", (home.path() + u"/data"_s).toLocal8Bit());
-        controller = std::make_unique<MainWindowController>(window, alerts, clock);
         controller->pressedOrbelTableButton(0);
         controller->pressedOrbelTableButton(0);
         // Not selectRow(): it reads the keyboard's modifiers, which a Shift+Tab of the test before may
@@ -58,7 +46,6 @@ struct Fixture
         controller->currentProfile()->setBasePath(home.path());
         controller->currentProfile()->setFilename(u"Home.rizava"_s);
         controller->updateMenu();
-        window.show();
         window.activateWindow();
     }
 

@@ -1,33 +1,15 @@
-#include "ScriptedAlerts.h"
-#include "app/MainWindow.h"
-#include "app/MainWindowController.h"
-#include "app/MorphClock.h"
+#include "WindowUnderTest.h"
 #include "views/EditableTableView.h"
 
 #include <QHeaderView>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Fixture
+struct Fixture : WindowUnderTest
 {
-    QTemporaryDir home;
-    ScriptedAlerts alerts;
-    MorphClock clock;
-    MainWindow window;
-    std::unique_ptr<MainWindowController> controller;
-
-    Fixture()
-    {
-        qputenv("HOME", home.path().toLocal8Bit());
-        qputenv("XDG_DATA_HOME", (home.path() + u"/data"_s).toLocal8Bit());
-        controller = std::make_unique<MainWindowController>(window, alerts, clock);
-        window.show();
-    }
-
     // Resizes the window and lets its layout follow.
     void resize(const QSize& size)
     {
