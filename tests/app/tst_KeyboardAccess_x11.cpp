@@ -163,6 +163,40 @@ private Q_SLOTS:
         QCOMPARE(f.controller->linkTableModel().rowCount(), 2);
     }
 
+    void commandKeysActOnTheirTable_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("orbels");
+        QTest::addColumn<int>("links");
+        QTest::newRow("Insert adds a group") << u"orbel table"_s << int(Qt::Key_Insert) << 0 << 3 << 2;
+        QTest::newRow("Ctrl+Return adds a group")
+            << u"orbel table"_s << int(Qt::Key_Return) << int(Qt::ControlModifier) << 3 << 2;
+        QTest::newRow("Delete removes the selected group")
+            << u"orbel table"_s << int(Qt::Key_Delete) << 0 << 1 << 0;
+        QTest::newRow("Insert adds a link") << u"link table"_s << int(Qt::Key_Insert) << 0 << 2 << 3;
+        QTest::newRow("Backspace removes the selected link")
+            << u"link table"_s << int(Qt::Key_Backspace) << 0 << 2 << 1;
+    }
+    void commandKeysActOnTheirTable()
+    {
+        QFETCH(QString, table);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, orbels);
+        QFETCH(int, links);
+        Fixture f;
+        QVERIFY(f.ready());
+        QWidget* control = f.control(table);
+        control->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(control->hasFocus());
+        QTest::keyClick(control, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(f.controller->currentProfile()->rizava()->size(), orbels);
+        QCOMPARE(f.controller->linkTableModel().rowCount(), links);
+        QVERIFY(f.controller->currentProfile()->needsToBeSaved());
+    }
+
     void focusShowsOnEveryControl_data()
     {
         QTest::addColumn<QString>("name");

@@ -306,6 +306,8 @@ private Q_SLOTS:
             shown.append(f.window.linkTable->model()->index(r, 0).data().toString());
         QCOMPARE(shown, left);
         QVERIFY(selectedRows(*f.window.linkTable).isEmpty());
+        // No row is left marked as current without being selected.
+        QVERIFY(!f.window.linkTable->currentIndex().isValid());
         QVERIFY(f.profile().needsToBeSaved());
     }
 
