@@ -45,6 +45,8 @@ void EditingCommands::pressedOrbelTableButton(int segment)
         m_controller.orbelTableModel().reloadData();
         // Clearing reports a selection change, which lets go of the links of a removed orbel.
         window.orbelTable->clearSelection();
+        // No row stays marked as current without being selected: the keyboard starts afresh.
+        window.orbelTable->selectionModel()->clearCurrentIndex();
         break;
     default:
         return;
@@ -66,6 +68,7 @@ void EditingCommands::pressedLinkTableButton(int segment)
         links.removeLinks(selectedRows(window.linkTable));
         m_controller.linkTableModel().reloadData();
         window.linkTable->clearSelection();
+        window.linkTable->selectionModel()->clearCurrentIndex();
         break;
     default:
         return;

@@ -1,6 +1,8 @@
 #include "app/MainWindow.h"
 
 #include "app/ViewContainer.h"
+#include "views/EditableTableView.h"
+#include "views/FocusRing.h"
 #include "views/IconControlButton.h"
 #include "views/IconGrabberWindowController.h"
 #include "views/SegmentedControl.h"
@@ -14,7 +16,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
@@ -36,21 +38,21 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     iconGrabberView->resize(iconGrabberView->sizeHint());
     iconGrabberView->hide();
     buildMenus();
+    buildKeyboardAccess();
     resize(760, 520);
 }
 
-void MainWindow::setUpTable(QTableView* table)
+void MainWindow::setUpTable(EditableTableView* table)
 {
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::SelectedClicked);
     table->verticalHeader()->hide();
-    table->horizontalHeader()->setStretchLastSection(true);
     table->setAlternatingRowColors(true);
 }
 
-QLabel* MainWindow::makeHint(QTableView* table, const QString& text)
+QLabel* MainWindow::makeHint(EditableTableView* table, const QString& text)
 {
     // Lies over the table's empty area and lets every click through to the table.
     auto* layout = new QVBoxLayout(table->viewport());
@@ -77,7 +79,7 @@ void MainWindow::buildMainView()
     titleRow->addWidget(profileTitleTextField, 1);
     grid->addLayout(titleRow, 0, 0, 1, 2);
 
-    orbelTable = new QTableView(mainView);
+    orbelTable = new EditableTableView(mainView);
     setUpTable(orbelTable);
     orbelTable->setObjectName(QStringLiteral("orbelTable"));
     orbelTableHint = makeHint(orbelTable, tr("An orbel is a named group of links shown together on your "
@@ -100,8 +102,11 @@ void MainWindow::buildMainView()
     linkColumn->addWidget(linkTableButtons);
     grid->addLayout(orbelColumn, 1, 0);
     grid->addLayout(linkColumn, 1, 1);
-    grid->setColumnStretch(0, 2);
-    grid->setColumnStretch(1, 3);
+    // Links need the room: a title and a whole web address side by side.
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 4);
+    orbelTable->setMinimumSize(150, 140);
+    linkTable->setMinimumSize(320, 140);
 
     currentLinkIconButton = new IconControlButton(mainView);
     currentLinkIconButton->setObjectName(QStringLiteral("currentLinkIconButton"));
@@ -148,6 +153,59 @@ void MainWindow::buildMenus()
     help->addSeparator();
     visitAppsPageMenuItem = help->addAction(tr("More Applications"));
     donateMenuItem = help->addAction(tr("Donate"));
+}
+
+void MainWindow::buildKeyboardAccess()
+{
+    // Tab walks the window in reading order, whatever the tables hold.
+    QList<QWidget*> chain{profileTitleTextField, orbelTable};
+    for (int index = 0; index < orbelTableButtons->segmentCount(); ++index)
+        chain.append(orbelTableButtons->segment(index));
+    chain.append(linkTable);
+    for (int index = 0; index < linkTableButtons->segmentCount(); ++index)
+        chain.append(linkTableButtons->segment(index));
+    chain.append({currentLinkIconButton, loadPageInBrowserButton});
+    for (qsizetype index = 1; index < chain.size(); ++index)
+        setTabOrder(chain.at(index - 1), chain.at(index));
+
+    new FocusRing(orbelTable, orbelTable, FocusRing::Shape::Rectangle);
+    new FocusRing(linkTable, linkTable, FocusRing::Shape::Rectangle);
+    new FocusRing(currentLinkIconButton, currentLinkIconButton, FocusRing::Shape::Circle);
+
+    connect(orbelTable, &EditableTableView::addRequested, orbelTableButtons->segment(0), &QToolButton::click);
+    connect(orbelTable, &EditableTableView::removeRequested, orbelTableButtons->segment(1),
+            &QToolButton::click);
+    connect(linkTable, &EditableTableView::addRequested, linkTableButtons->segment(0), &QToolButton::click);
+    connect(linkTable, &EditableTableView::removeRequested, linkTableButtons->segment(1),
+            &QToolButton::click);
+
+    profileTitleTextField->setAccessibleName(tr("Page Title"));
+    profileTitleTextField->setAccessibleDescription(tr("The title the saved page shows"));
+    orbelTable->setAccessibleName(tr("Groups"));
+    orbelTable->setAccessibleDescription(
+        tr("The page's groups of links. Select one to see its links; F2 renames it, Insert adds a group, "
+           "Delete removes the selected groups."));
+    orbelTableButtons->setAccessibleName(tr("Group Commands"));
+    linkTable->setAccessibleName(tr("Links"));
+    linkTable->setAccessibleDescription(
+        tr("The links of the selected group: title and web address. F2 edits a cell, Insert adds a link, "
+           "Delete removes the selected links."));
+    linkTableButtons->setAccessibleName(tr("Link Commands"));
+    currentLinkIconButton->setAccessibleDescription(
+        tr("The selected link's icon. Press it to take a new icon from the screen, or drop an image on it."));
+    loadPageInBrowserButton->setAccessibleDescription(tr("Opens the saved page in the web browser"));
+
+    saveKeySavesAs = new QAction(this);
+    saveKeySavesAs->setShortcut(QKeySequence::Save);
+    addAction(saveKeySavesAs);
+    connect(saveKeySavesAs, &QAction::triggered, saveAsMenuItem, &QAction::trigger);
+    // Never on together with Save, or the key would be ambiguous and do nothing.
+    const auto follow = [this] {
+        saveKeySavesAs->setEnabled(!saveMenuItem->isEnabled() && saveAsMenuItem->isEnabled());
+    };
+    connect(saveMenuItem, &QAction::changed, this, follow);
+    connect(saveAsMenuItem, &QAction::changed, this, follow);
+    follow();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

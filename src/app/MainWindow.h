@@ -5,13 +5,13 @@
 #include <QMainWindow>
 #include <functional>
 
+class EditableTableView;
 class IconControlButton;
 class IconGrabberWindowController;
 class QAction;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableView;
 class SegmentedControl;
 class ViewContainer;
 
@@ -33,7 +33,7 @@ public:
     // The grabber's controls and aperture; it is the grabber view itself.
     IconGrabberWindowController* iconGrabberWindowController = nullptr;
 
-    QTableView* orbelTable = nullptr;
+    EditableTableView* orbelTable = nullptr;
     LinkTableView* linkTable = nullptr;
     SegmentedControl* orbelTableButtons = nullptr;
     SegmentedControl* linkTableButtons = nullptr;
@@ -48,6 +48,8 @@ public:
     QAction* closeMenuItem = nullptr;
     QAction* saveMenuItem = nullptr;
     QAction* saveAsMenuItem = nullptr;
+    // The Save key where Save is off but Save As is on, as on a page never saved: it saves as.
+    QAction* saveKeySavesAs = nullptr;
     QAction* revertMenuItem = nullptr;
     QAction* quitMenuItem = nullptr;
     QAction* aboutMenuItem = nullptr;
@@ -64,8 +66,9 @@ protected:
 private:
     void buildMainView();
     void buildMenus();
-    void setUpTable(QTableView* table);
-    QLabel* makeHint(QTableView* table, const QString& text);
+    void buildKeyboardAccess();
+    void setUpTable(EditableTableView* table);
+    QLabel* makeHint(EditableTableView* table, const QString& text);
 
     std::function<bool()> m_closeGuard;
 };

@@ -18,6 +18,8 @@ int MessageBoxAlerts::runAlert(const Alert& alert)
     box.setTextFormat(Qt::PlainText);
     box.setText(alert.title);
     box.setInformativeText(alert.informativeText);
+    // A screen reader reads the alert's title as its name; the explanation should follow it.
+    box.setAccessibleDescription(alert.informativeText);
     // setTextFormat reaches only the title; the informative text would be guessed to be markup.
     if (auto* informative = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
         informative->setTextFormat(Qt::PlainText);

@@ -1,5 +1,6 @@
 #include "views/DataSourceTableModel.h"
 
+#include <QScopedValueRollback>
 #include <algorithm>
 
 DataSourceTableModel::DataSourceTableModel(TableDataSource& dataSource, QList<Column> columns,
@@ -77,6 +78,22 @@ QVariant DataSourceTableModel::headerData(int section, Qt::Orientation orientati
 }
 
 void DataSourceTableModel::reloadData()
+{
+    // Views and selections hear of each removed or inserted row while it happens, and what they run may
+    // ask for a reload. A reload inside a reload would change the rows under the outer one; it is done
+    // afterwards instead.
+    if (m_reloading) {
+        m_reloadAgain = true;
+        return;
+    }
+    const QScopedValueRollback reloading(m_reloading, true);
+    do {
+        m_reloadAgain = false;
+        bringRowsInLine();
+    } while (m_reloadAgain);
+}
+
+void DataSourceTableModel::bringRowsInLine()
 {
     const QList<const void*> current = m_dataSource.rowIdentities();
     removeVanishedRows(current);

@@ -28,7 +28,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-    // Brings the rows in line with the data source's list.
+    // Brings the rows in line with the data source's list. Asked for again while a reload is under way
+    // (by a view that hears of a row change), it runs once more when that reload is over.
     void reloadData();
 
 Q_SIGNALS:
@@ -36,6 +37,7 @@ Q_SIGNALS:
     void cellEdited(int row, const QString& column);
 
 private:
+    void bringRowsInLine();
     bool isCell(const QModelIndex& index) const;
     int dataSourceRow(int row) const;
     void removeVanishedRows(const QList<const void*>& current);
@@ -44,4 +46,6 @@ private:
     TableDataSource& m_dataSource;
     QList<Column> m_columns;
     QList<const void*> m_rows;
+    bool m_reloading = false;
+    bool m_reloadAgain = false;
 };

@@ -4,6 +4,7 @@
 #include "imaging/NSImageTransforms.h"
 #include "views/ApertureView.h"
 #include "views/CompositorCheck.h"
+#include "views/FocusRing.h"
 #include "views/SoundButton.h"
 
 #include <QHBoxLayout>
@@ -52,6 +53,19 @@ void IconGrabberWindowController::buildLayout()
     m_noticeLabel = new QLabel(panel);
     m_noticeLabel->setWordWrap(true);
     m_noticeLabel->hide();
+    setAccessibleName(QStringLiteral("Icon Grabber"));
+    setAccessibleDescription(QStringLiteral("Move the window over a picture on the screen. Space or Enter "
+                                            "snaps it, Enter again takes it as the icon, Escape cancels."));
+    m_apertureView->setAccessibleName(QStringLiteral("Aperture"));
+    m_apertureView->setAccessibleDescription(
+        QStringLiteral("The round part of the screen that becomes the icon when snapped"));
+    m_apertureSizeSlider->setAccessibleName(QStringLiteral("Aperture Size"));
+    m_apertureSizeSlider->setAccessibleDescription(QStringLiteral("How large the aperture is"));
+    m_captureButton->setAccessibleDescription(
+        QStringLiteral("Snaps the picture under the aperture, or lets you aim again"));
+    // Space and Enter press the capture button while the grabber has the keyboard: the ring shows that.
+    new FocusRing(this, m_captureButton, FocusRing::Shape::Rectangle);
+    new FocusRing(m_apertureSizeSlider, m_apertureSizeSlider, FocusRing::Shape::Rectangle);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_captureButton);

@@ -56,7 +56,7 @@ QUrl firstListedUrl(const QByteArray& data)
 // Spelt out here: another file's static string may not be made yet when this list is.
 const QStringList LinkTableView::urlMimeTypes = {mozUrlType, uriListType, netscapeUrlType};
 
-LinkTableView::LinkTableView(QWidget* parent) : QTableView(parent)
+LinkTableView::LinkTableView(QWidget* parent) : EditableTableView(parent)
 {
     // Drops reach the viewport, which hands them to this view's handlers.
     setAcceptDrops(true);

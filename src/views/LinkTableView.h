@@ -1,7 +1,8 @@
 #pragma once
 
+#include "views/EditableTableView.h"
+
 #include <QStringList>
-#include <QTableView>
 #include <QUrl>
 
 class QMimeData;
@@ -10,7 +11,7 @@ class QMimeData;
 // onto it, out of a web browser or a file manager, and hands it to whoever listens to draggedLinkURL.
 // Where in the table the address lands does not matter, and the table's own row drag and drop is not
 // used. A drag that carries an address is taken whatever else it carries; any other drag is refused.
-class LinkTableView : public QTableView
+class LinkTableView : public EditableTableView
 {
     Q_OBJECT
 

@@ -142,7 +142,8 @@ void TestGrabberRoundTripX11::init()
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get(), exposeTimeout));
     QTRY_VERIFY(window->isActiveWindow());
-    for (QTableView* table : {window->orbelTable, static_cast<QTableView*>(window->linkTable)}) {
+    for (QTableView* table :
+         {static_cast<QTableView*>(window->orbelTable), static_cast<QTableView*>(window->linkTable)}) {
         const QRect cell = table->visualRect(table->model()->index(table == window->orbelTable ? 0 : 1, 0));
         QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     }

@@ -284,6 +284,43 @@ private Q_SLOTS:
         QVERIFY(f.window.currentLinkIconButton->image().isNull());
     }
 
+    void deleteRemovesTheSelectedLinkWhereverItStands_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("first") << 0 << QStringList{u"A1"_s, u"A2"_s};
+        QTest::newRow("middle") << 1 << QStringList{u"A0"_s, u"A2"_s};
+        QTest::newRow("last") << 2 << QStringList{u"A0"_s, u"A1"_s};
+    }
+    void deleteRemovesTheSelectedLinkWhereverItStands()
+    {
+        QFETCH(int, row);
+        QFETCH(QStringList, left);
+        Fixture f;
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        f.populate({u"A"_s, u"B"_s}, {3, 1});
+        Fixture::clickRows(f.window.orbelTable, {0});
+        f.window.linkTable->setFocus(Qt::TabFocusReason);
+        for (int step = 0; step < row; ++step)
+            QTest::keyClick(f.window.linkTable, Qt::Key_Down);
+        QCOMPARE(selectedRows(*f.window.linkTable), QList<int>{row});
+        QTest::keyClick(f.window.linkTable, Qt::Key_Delete);
+
+        QStringList titles;
+        for (const auto& link : *f.profile().rizava()->at(0)->links())
+            titles.append(link->title());
+        QCOMPARE(titles, left);
+        // The table shows exactly what is left, row for row.
+        QStringList shown;
+        for (int r = 0; r < f.window.linkTable->model()->rowCount(); ++r)
+            shown.append(f.window.linkTable->model()->index(r, 0).data().toString());
+        QCOMPARE(shown, left);
+        QVERIFY(selectedRows(*f.window.linkTable).isEmpty());
+        // No row is left marked as current without being selected.
+        QVERIFY(!f.window.linkTable->currentIndex().isValid());
+        QVERIFY(f.profile().needsToBeSaved());
+    }
+
     void addingALinkWithoutOneSelectedOrbelUsesUpANumberOnly()
     {
         Fixture f;

@@ -1,5 +1,6 @@
 #include "app/MessageBoxAlerts.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -17,6 +18,10 @@ struct Seen
     QString defaultButton;
     QStringList labels;
     Qt::WindowModality modality = Qt::NonModal;
+    // What a screen reader is told about the alert.
+    QAccessible::Role role = QAccessible::NoRole;
+    QString accessibleName;
+    QString accessibleDescription;
 };
 
 // Once the alert is up, notes what it shows and presses the button titled answer (Escape when empty).
@@ -26,6 +31,11 @@ void answerSoon(const QString& answer, Seen& seen)
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         QVERIFY(box);
         seen.modality = box->windowModality();
+        if (QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box)) {
+            seen.role = accessible->role();
+            seen.accessibleName = accessible->text(QAccessible::Name);
+            seen.accessibleDescription = accessible->text(QAccessible::Description);
+        }
         for (QAbstractButton* button : box->buttons())
             seen.buttons.append(button->text().remove(QLatin1Char('&')));
         if (box->defaultButton())
@@ -94,6 +104,22 @@ private Q_SLOTS:
         QCOMPARE(seen.modality, Qt::WindowModal);
         QVERIFY(seen.labels.contains(u"Take my word for it!"_s));
         QVERIFY(seen.labels.contains(review));
+    }
+
+    void aScreenReaderReadsTheAlertAsAnAlertWithItsExplanation()
+    {
+        QWidget window;
+        window.show();
+        MessageBoxAlerts alerts(&window);
+        Seen seen;
+        answerSoon(u"Cancel"_s, seen);
+        alerts.runAlert({u"Sure?"_s,
+                         u"You have unsaved changes. If you quit all changes will be lost."_s,
+                         {u"Quit"_s, u"Cancel"_s}});
+        QCOMPARE(seen.role, QAccessible::AlertMessage);
+        QCOMPARE(seen.accessibleName, u"Sure?"_s);
+        QCOMPARE(seen.accessibleDescription,
+                 u"You have unsaved changes. If you quit all changes will be lost."_s);
     }
 };
 

@@ -130,6 +130,39 @@ private Q_SLOTS:
         QCOMPARE(resets.count(), 0);
     }
 
+    void aReloadAskedForDuringAReloadFollowsIt_data()
+    {
+        QTest::addColumn<RowIndexSet>("removed");
+        QTest::addColumn<QStringList>("expectedTitles");
+        QTest::newRow("the last row") << RowIndexSet{2} << QStringList{u"A"_s, u"B"_s};
+        QTest::newRow("a middle row") << RowIndexSet{1} << QStringList{u"A"_s, u"C"_s};
+        QTest::newRow("two rows apart") << RowIndexSet{0, 2} << QStringList{u"B"_s};
+    }
+    void aReloadAskedForDuringAReloadFollowsIt()
+    {
+        QFETCH(RowIndexSet, removed);
+        QFETCH(QStringList, expectedTitles);
+        Fixture f;
+        f.source.setRizava(makeOrbels({u"A"_s, u"B"_s, u"C"_s}));
+        f.model.reloadData();
+        // As the window's selection handler does when the selected rows go.
+        int asked = 0;
+        connect(&f.model, &QAbstractItemModel::rowsAboutToBeRemoved, &f.model, [&] {
+            ++asked;
+            f.model.reloadData();
+        });
+        QSignalSpy removedRows(&f.model, &QAbstractItemModel::rowsRemoved);
+        f.source.removeRizava(removed);
+        f.model.reloadData();
+        QCOMPARE(shownTitles(f.model), expectedTitles);
+        QCOMPARE(f.model.rowCount(), expectedTitles.size());
+        QVERIFY(asked > 0);
+        int count = 0;
+        for (const QList<QVariant>& signal : std::as_const(removedRows))
+            count += signal.at(2).toInt() - signal.at(1).toInt() + 1;
+        QCOMPARE(count, int(removed.size()));
+    }
+
     void anotherListReplacesAllRows()
     {
         Fixture f;

@@ -1,0 +1,116 @@
+#include "views/EditableTableView.h"
+
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+
+EditableTableView::EditableTableView(QWidget* parent) : QTableView(parent)
+{
+    // Tab belongs to the window: a table that kept it would trap the keyboard once it had rows.
+    setTabKeyNavigation(false);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setStretchLastSection(true);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, &EditableTableView::keepColumnShare);
+    connect(horizontalHeader(), &QHeaderView::sectionCountChanged, this, &EditableTableView::shareColumns);
+}
+
+void EditableTableView::setModel(QAbstractItemModel* model)
+{
+    QTableView::setModel(model);
+    shareColumns();
+}
+
+void EditableTableView::keyPressEvent(QKeyEvent* event)
+{
+    if (state() == EditingState) {
+        QTableView::keyPressEvent(event);
+        return;
+    }
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const int key = event->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (modifiers == Qt::NoModifier && (key == Qt::Key_Delete || key == Qt::Key_Backspace)) {
+        Q_EMIT removeRequested();
+    } else if ((modifiers == Qt::NoModifier && key == Qt::Key_Insert) ||
+               (modifiers == Qt::ControlModifier && enter)) {
+        Q_EMIT addRequested();
+    } else if (modifiers == Qt::NoModifier && enter && currentIndex().isValid() &&
+               currentIndex().flags().testFlag(Qt::ItemIsEditable)) {
+        edit(currentIndex());
+    } else {
+        QTableView::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void EditableTableView::focusInEvent(QFocusEvent* event)
+{
+    QTableView::focusInEvent(event);
+    // The view makes a row current on the way in without selecting it; a keyboard user would then see a
+    // mark that no command acts on. Coming back with the window or by a click selects nothing by itself.
+    const Qt::FocusReason reason = event->reason();
+    const bool byKeyboard =
+        reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+    if (!byKeyboard || !selectionModel() || selectionModel()->hasSelection())
+        return;
+    if (currentIndex().isValid())
+        selectionModel()->select(currentIndex(),
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+QItemSelectionModel::SelectionFlags EditableTableView::selectionCommand(const QModelIndex& index,
+                                                                        const QEvent* event) const
+{
+    // Ctrl with a moving key would move the current row away from the selection.
+    if (event && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        switch (key->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            if (modifiers == Qt::ControlModifier)
+                return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+            break;
+        default:
+            break;
+        }
+    }
+    return QTableView::selectionCommand(index, event);
+}
+
+void EditableTableView::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    applyColumnShares();
+}
+
+void EditableTableView::shareColumns()
+{
+    const int count = horizontalHeader()->count();
+    m_columnShares = QList<qreal>(count > 1 ? count - 1 : 0, count > 0 ? 1.0 / count : 0.0);
+    applyColumnShares();
+}
+
+void EditableTableView::keepColumnShare(int column, int, int newWidth)
+{
+    const int width = viewport()->width();
+    if (m_applyingShares || column >= m_columnShares.size() || width <= 0)
+        return;
+    m_columnShares[column] = qreal(newWidth) / width;
+}
+
+void EditableTableView::applyColumnShares()
+{
+    const int width = viewport()->width();
+    if (width <= 0)
+        return;
+    m_applyingShares = true;
+    for (int column = 0; column < m_columnShares.size(); ++column)
+        horizontalHeader()->resizeSection(column, qRound(m_columnShares.at(column) * width));
+    m_applyingShares = false;
+}
