@@ -16,8 +16,9 @@ public:
     // but the link table shows none.
     static void updateHints(MainWindow& window, const OrbelTableDataSource& orbels,
                             const LinkTableDataSource& links);
-    // Enables the document menu items and the load page button for profile (null: no profile).
-    static void updateMenu(MainWindow& window, const OrbelProfile* profile);
+    // Enables the document menu items and the load page button for profile (null: no profile). While
+    // grabbing, the commands that would replace the page (New, Open, Close, Revert, Quit) are off.
+    static void updateMenu(MainWindow& window, const OrbelProfile* profile, bool grabbing = false);
     // The window's title: "Name — Rizava" for a page with a place (its folder's name without the type),
     // "Rizava" for one never saved, each with the unsaved mark while there are unsaved changes.
     static void updateWindowTitle(MainWindow& window, const OrbelProfile* profile);

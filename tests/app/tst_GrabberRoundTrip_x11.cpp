@@ -7,6 +7,7 @@
 #include "app/MainWindow.h"
 #include "app/MainWindowController.h"
 #include "app/MorphClock.h"
+#include "app/WindowModes.h"
 #include "model/OrbelProfile.h"
 #include "views/ApertureView.h"
 #include "views/CompositorCheck.h"
@@ -15,6 +16,9 @@
 #include "views/IconGrabberWindowController.h"
 #include "views/SoundButton.h"
 
+#include <QAction>
+#include <QDir>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -22,6 +26,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cmath>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -58,6 +63,24 @@ QString netWmState(const QWidget& window)
     return QString::fromLocal8Bit(xprop.readAllStandardOutput());
 }
 
+// Runs a compositing manager on the test's display, or none; true once the display is in that state.
+bool setCompositing(bool on)
+{
+    if (on && compositingManager <= 0)
+        compositingManager = server->startClient(QStringLiteral("xcompmgr"));
+    else if (!on && compositingManager > 0 && server->stopClient(compositingManager))
+        compositingManager = -1;
+    for (int wait = 0; wait < 200 && CompositorCheck::compositingManagerRuns() != on; ++wait)
+        QTest::qWait(50);
+    return CompositorCheck::compositingManagerRuns() == on;
+}
+
+// Presses keys as a user does, on the window that has the keyboard.
+void pressKeys(const QString& keys)
+{
+    QProcess::execute(u"xdotool"_s, {u"key"_s, u"--clearmodifiers"_s, keys});
+}
+
 // The first differing pixel of two images of the same size, as a message; empty when they are alike.
 QString difference(const QImage& actual, const QImage& expected)
 {
@@ -92,8 +115,17 @@ private Q_SLOTS:
     void snapAndAccept_data();
     void snapAndAccept();
     void cancelLeavesTheLinkAlone();
-    // Last: it stops the compositing manager.
     void withoutACompositingManagerTheUserIsToldAndSeesAStillPicture();
+    void theEditingWindowIsOpaque_data();
+    void theEditingWindowIsOpaque();
+    void everyTripTakesTheGrabbersOwnSizeAndComesBack_data();
+    void everyTripTakesTheGrabbersOwnSizeAndComesBack();
+    void theKeyboardComesBackWhereItWas_data();
+    void theKeyboardComesBackWhereItWas();
+    void commandsThatReplaceThePageWaitWhileGrabbing_data();
+    void commandsThatReplaceThePageWaitWhileGrabbing();
+    void apertureSizesCaptureExactlyTheirSquare_data();
+    void apertureSizesCaptureExactlyTheirSquare();
 
 private:
     OrbelProfile& profile() { return *controller->currentProfile(); }
@@ -102,6 +134,13 @@ private:
     QRect apertureOnPattern();
     void openGrabber(const QRect& frame);
     void moveWindowBy(const QPoint& delta);
+    // Leaves the grabber with Cancel, or with a snap and OK.
+    void leaveGrabber(bool accept);
+    // Where no compositing manager runs, the user is told once per controller before the grabber opens.
+    void expectStillPictureNotice(bool compositing);
+    // The screen shows the window's own background colour wherever no view covers the editing view, and
+    // in the icon button where its icon is transparent.
+    void verifyOpaque(bool iconTransparent);
     // The raw capture is exactly expected, and the selected link holds it polished.
     void verifyIcons(const QImage& capture, const QImage& expected);
 
@@ -124,6 +163,7 @@ void TestGrabberRoundTripX11::initTestCase()
 
 void TestGrabberRoundTripX11::init()
 {
+    QVERIFY(setCompositing(true));
     window = std::make_unique<MainWindow>();
     controller = std::make_unique<MainWindowController>(*window, alerts, clock);
     auto orbel = std::make_shared<Orbel>();
@@ -269,8 +309,7 @@ void TestGrabberRoundTripX11::cancelLeavesTheLinkAlone()
 
 void TestGrabberRoundTripX11::withoutACompositingManagerTheUserIsToldAndSeesAStillPicture()
 {
-    QVERIFY(server->stopClient(compositingManager));
-    QTRY_VERIFY(!CompositorCheck::compositingManagerRuns());
+    QVERIFY(setCompositing(false));
     QSignalSpy done(grabber(), &IconGrabberWindowController::iconGrabberDone);
     alerts.answers = {1};
     QTest::mouseClick(window->currentLinkIconButton, Qt::LeftButton);
@@ -299,6 +338,245 @@ void TestGrabberRoundTripX11::withoutACompositingManagerTheUserIsToldAndSeesASti
     QVERIFY(controller->grabberRoundTrip().isGrabbing());
     QTest::mouseClick(grabber()->cancelButton(), Qt::LeftButton);
     QVERIFY(window->mainView->isVisible());
+}
+
+void TestGrabberRoundTripX11::leaveGrabber(bool accept)
+{
+    if (accept)
+        QTest::mouseClick(grabber()->captureButton(), Qt::LeftButton);
+    QTest::mouseClick(accept ? static_cast<QWidget*>(grabber()->okButton()) : grabber()->cancelButton(),
+                      Qt::LeftButton);
+    QVERIFY(!controller->grabberRoundTrip().isGrabbing());
+}
+
+void TestGrabberRoundTripX11::expectStillPictureNotice(bool compositing)
+{
+    if (compositing)
+        return;
+    alerts.answers = {1};
+}
+
+void TestGrabberRoundTripX11::verifyOpaque(bool iconTransparent)
+{
+    const QRgb background = window->palette().color(QPalette::Window).rgb();
+    QWidget* view = window->mainView;
+    const QRect orbels = window->orbelTable->geometry();
+    const QRect links = window->linkTable->geometry();
+    const QRect icon = window->currentLinkIconButton->geometry();
+    QList<QPoint> uncovered = {
+        // Between the two tables.
+        view->mapToGlobal(QPoint((orbels.right() + links.left()) / 2, orbels.center().y())),
+        // Beneath the icon button.
+        view->mapToGlobal(QPoint(icon.center().x(), icon.bottom() + 40)),
+        // The view's margin.
+        view->mapToGlobal(QPoint(2, view->height() - 3))};
+    if (iconTransparent)
+        uncovered.append(
+            window->currentLinkIconButton->mapToGlobal(window->currentLinkIconButton->rect().center()));
+    for (const QPoint& point : uncovered) {
+        QTRY_COMPARE_WITH_TIMEOUT(screenPixel(point), background, 5000);
+        QVERIFY(screenSettlesOn(point, background));
+    }
+}
+
+void TestGrabberRoundTripX11::theEditingWindowIsOpaque_data()
+{
+    QTest::addColumn<bool>("compositing");
+    QTest::newRow("with a compositing manager") << true;
+    QTest::newRow("without a compositing manager") << false;
+}
+
+void TestGrabberRoundTripX11::theEditingWindowIsOpaque()
+{
+    QFETCH(bool, compositing);
+    QVERIFY(setCompositing(compositing));
+    // An icon read from a page folder may keep its alpha: this one is transparent all over.
+    QImage clear(90, 90, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    link(1)->setIcon(clear);
+    controller->tableViewSelectionDidChange();
+    verifyOpaque(true);
+
+    expectStillPictureNotice(compositing);
+    QTest::mouseClick(window->currentLinkIconButton, Qt::LeftButton);
+    QVERIFY(controller->grabberRoundTrip().isGrabbing());
+    alerts.asked.clear();
+    // Only the grabbing window lets the picture beneath show, around the aperture too.
+    const QPoint corner = grabber()->apertureView()->mapToGlobal(QPoint(3, 3));
+    const QPoint onPattern = corner - pattern.mapToGlobal(QPoint(0, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(screenSettlesOn(corner, known.at(onPattern.x(), onPattern.y())), 15000);
+    leaveGrabber(false);
+    verifyOpaque(true);
+
+    QTest::mouseClick(window->currentLinkIconButton, Qt::LeftButton);
+    QVERIFY(controller->grabberRoundTrip().isGrabbing());
+    leaveGrabber(true);
+    verifyOpaque(false);
+}
+
+void TestGrabberRoundTripX11::everyTripTakesTheGrabbersOwnSizeAndComesBack_data()
+{
+    QTest::addColumn<bool>("compositing");
+    QTest::newRow("with a compositing manager") << true;
+    QTest::newRow("without a compositing manager") << false;
+}
+
+void TestGrabberRoundTripX11::everyTripTakesTheGrabbersOwnSizeAndComesBack()
+{
+    QFETCH(bool, compositing);
+    QVERIFY(setCompositing(compositing));
+    struct Trip
+    {
+        QRect frame;
+        bool accept;
+    };
+    // Moved and resized between the trips, the floating grabber moved during each.
+    const QList<Trip> trips = {{QRect(200, 150, 760, 520), false},
+                               {QRect(140, 110, 840, 600), true},
+                               {QRect(260, 200, 700, 480), false},
+                               {QRect(260, 200, 700, 480), true}};
+    expectStillPictureNotice(compositing);
+    for (const Trip& trip : trips) {
+        window->setGeometry(trip.frame);
+        QTRY_COMPARE(window->geometry(), trip.frame);
+        const QSize own = grabber()->sizeHint().expandedTo(grabber()->minimumSizeHint());
+        const QRect grabbing = WindowModes::centredFrame(trip.frame, window->mainView->size(), own);
+        QTest::mouseClick(window->currentLinkIconButton, Qt::LeftButton);
+        alerts.asked.clear();
+        QVERIFY(controller->grabberRoundTrip().isGrabbing());
+        QCOMPARE(controller->mainWindowFrame(), trip.frame);
+        QCOMPARE(grabber()->size(), own);
+        QTRY_COMPARE(window->geometry(), grabbing);
+        moveWindowBy(QPoint(45, -30));
+        leaveGrabber(trip.accept);
+        QCOMPARE(window->geometry(), trip.frame);
+        QVERIFY(window->mainView->isVisible());
+        // And it stays there: the window manager agrees.
+        QTest::qWait(100);
+        QTRY_COMPARE(window->geometry(), trip.frame);
+    }
+}
+
+void TestGrabberRoundTripX11::theKeyboardComesBackWhereItWas_data()
+{
+    QTest::addColumn<bool>("inLinkTable");
+    QTest::newRow("link table") << true;
+    QTest::newRow("orbel table") << false;
+}
+
+void TestGrabberRoundTripX11::theKeyboardComesBackWhereItWas()
+{
+    QFETCH(bool, inLinkTable);
+    QTableView* table = inLinkTable ? static_cast<QTableView*>(window->linkTable) : window->orbelTable;
+    table->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), table);
+    const QString title = profile().title();
+    for (bool accept : {false, true}) {
+        QTest::mouseClick(window->currentLinkIconButton, Qt::LeftButton);
+        QVERIFY(controller->grabberRoundTrip().isGrabbing());
+        QTRY_VERIFY(grabber()->hasFocus());
+        leaveGrabber(accept);
+        QTRY_VERIFY(window->isActiveWindow());
+        QTRY_COMPARE(QApplication::focusWidget(), table);
+        QVERIFY(!window->profileTitleTextField->hasSelectedText());
+        // Typing goes to the table, never into the page's title.
+        pressKeys(u"x"_s);
+        QTest::qWait(100);
+        QCOMPARE(window->profileTitleTextField->text(), title);
+        QCOMPARE(profile().title(), title);
+    }
+}
+
+void TestGrabberRoundTripX11::commandsThatReplaceThePageWaitWhileGrabbing_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("keys");
+    QTest::newRow("New") << u"New"_s << u"ctrl+n"_s;
+    QTest::newRow("Open") << u"Open"_s << u"ctrl+o"_s;
+    QTest::newRow("Close") << u"Close"_s << u"ctrl+w"_s;
+    QTest::newRow("Revert") << u"Revert"_s << QString();
+    QTest::newRow("Quit") << u"Quit"_s << u"ctrl+q"_s;
+    QTest::newRow("the window's close box") << QString() << QString();
+}
+
+void TestGrabberRoundTripX11::commandsThatReplaceThePageWaitWhileGrabbing()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, keys);
+    const QMap<QString, QAction*> actions = {{u"New"_s, window->newMenuItem},
+                                             {u"Open"_s, window->openMenuItem},
+                                             {u"Close"_s, window->closeMenuItem},
+                                             {u"Revert"_s, window->revertMenuItem},
+                                             {u"Quit"_s, window->quitMenuItem}};
+    // A saved page with changes since: every one of these commands would ask, or replace the page.
+    for (int n = 0; n < 2; ++n)
+        link(n)->setIconFilename(u"icon_%1.png"_s.arg(n));
+    QVERIFY(QDir().mkpath(home.path() + u"/pages"_s));
+    QVERIFY(profile().saveToBaseFolder(home.path() + u"/pages"_s, u"Home.rizava"_s));
+    controller->documentChanged();
+    for (QAction* action : actions)
+        QVERIFY(action->isEnabled());
+    const auto page = controller->currentProfile();
+    QSignalSpy terminate(controller.get(), &MainWindowController::terminateRequested);
+    const QRect frame = window->geometry();
+    openGrabber(frame);
+
+    if (command.isEmpty()) {
+        // The close box of the floating grabber leaves the grabber, as its Cancel does.
+        QVERIFY(pressCloseBox(*window));
+        QTRY_VERIFY(!controller->grabberRoundTrip().isGrabbing());
+        QTRY_COMPARE(window->geometry(), frame);
+    } else {
+        QAction* action = actions.value(command);
+        QVERIFY(!action->isEnabled());
+        action->trigger();
+        if (!keys.isEmpty())
+            pressKeys(keys);
+        QTest::qWait(300);
+        QVERIFY(controller->grabberRoundTrip().isGrabbing());
+        QVERIFY(grabber()->isVisible());
+        leaveGrabber(false);
+    }
+    // Nothing was asked, replaced or ended; the commands are back.
+    QCOMPARE(controller->currentProfile(), page);
+    QVERIFY(profile().needsToBeSaved());
+    QCOMPARE(terminate.size(), 0);
+    QVERIFY(window->isVisible());
+    QVERIFY(window->mainView->isVisible());
+    for (QAction* action : actions)
+        QVERIFY(action->isEnabled());
+}
+
+void TestGrabberRoundTripX11::apertureSizesCaptureExactlyTheirSquare_data()
+{
+    QTest::addColumn<int>("size");
+    for (int size : {70, 71, 180, 289, 290})
+        QTest::addRow("%d", size) << size;
+}
+
+void TestGrabberRoundTripX11::apertureSizesCaptureExactlyTheirSquare()
+{
+    QFETCH(int, size);
+    QSlider* slider = grabber()->apertureSizeSlider();
+    int step = slider->minimum();
+    while (step <= slider->maximum() && IconGrabberWindowController::apertureSizeForSliderValue(
+                                            float(step) / float(slider->maximum())) != size)
+        ++step;
+    QVERIFY(step <= slider->maximum());
+    QSignalSpy done(grabber(), &IconGrabberWindowController::iconGrabberDone);
+    openGrabber(QRect(200, 150, 760, 520));
+    slider->setValue(step);
+    QCOMPARE(grabber()->apertureView()->apertureSize(), size);
+    moveWindowBy(QPoint(-70, 40));
+    // The first pixel is the one under the square's top-left corner, at half a pixel for odd sizes.
+    ApertureView* view = grabber()->apertureView();
+    const QPointF corner =
+        view->mapToGlobal(view->apertureSquare().topLeft()) - pattern.mapToGlobal(QPointF(0, 0));
+    const QRect onPattern(QPoint(int(std::floor(corner.x())), int(std::floor(corner.y()))),
+                          QSize(size, size));
+    leaveGrabber(true);
+    QCOMPARE(done.size(), 1);
+    verifyIcons(done.at(0).at(0).value<QImage>(), known.image(onPattern));
 }
 
 // The test reads the screen: on a display of its own, tests running beside it cannot get in the way.

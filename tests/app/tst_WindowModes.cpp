@@ -51,6 +51,14 @@ struct Fixture
     }
 };
 
+// A view with a size of its own, as a view with a layout has.
+class SizedView : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return {200, 100}; }
+};
+
 void sendMouse(QWidget* target, QEvent::Type type, const QPoint& local, Qt::MouseButtons buttons)
 {
     QMouseEvent event(type, QPointF(local), QPointF(target->mapToGlobal(local)), Qt::LeftButton, buttons,
@@ -130,6 +138,24 @@ private Q_SLOTS:
         QCOMPARE(f.window.geometry(), QRect(100, 100, 400, 300));
         QVERIFY(!f.outgoing->isHidden());
         QVERIFY(f.incoming->isHidden());
+    }
+
+    void everyMorphIntoAViewTakesItsOwnSize()
+    {
+        Fixture f;
+        auto* sized = new SizedView(f.container);
+        sized->hide();
+        f.container->relayout();
+        for (int trip = 0; trip < 3; ++trip) {
+            QVERIFY(f.modes.morphFromView(f.outgoing, sized, QRect(0, 0, 0, 0)));
+            QCOMPARE(f.window.geometry(), QRect(200, 200, 200, 100));
+            // Back to a frame of another size each time: the view filled it, then is hidden.
+            const QRect back(100 - 10 * trip, 100, 400 + 20 * trip, 300);
+            QVERIFY(f.modes.morphFromView(sized, f.outgoing, back));
+            QCOMPARE(f.window.geometry(), back);
+            QCOMPARE(sized->size(), QSize(200, 100));
+            f.window.setGeometry(100, 100, 400, 300);
+        }
     }
 
     void aMorphDuringAMorphIsRefused()

@@ -79,8 +79,10 @@ void TestScreenCapture::capturesWhatLiesBeneath_data()
     QTest::addColumn<QRect>("onPattern"); // the area expected, in the pattern window's coordinates
     QTest::newRow("zero rectangle: the whole window") << QRectF() << QRect(60, 60, 200, 150);
     QTest::newRow("an area inside") << QRectF(10, 20, 60, 40) << QRect(70, 80, 60, 40);
-    QTest::newRow("fractions widened to whole pixels")
-        << QRectF(10.5, 20.25, 59, 39.5) << QRect(70, 80, 60, 40);
+    // The first pixel is the one under the area's top-left corner; the picture is as large as the area.
+    QTest::newRow("fractions: as many pixels as the size")
+        << QRectF(10.5, 20.25, 59, 39.5) << QRect(70, 80, 59, 40);
+    QTest::newRow("an odd square at half a pixel") << QRectF(10.5, 20.5, 71, 71) << QRect(70, 80, 71, 71);
     QTest::newRow("two pixels wide") << QRectF(0, 0, 2, 30) << QRect(60, 60, 2, 30);
 }
 

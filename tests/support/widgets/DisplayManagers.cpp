@@ -2,10 +2,12 @@
 
 #include "views/CompositorCheck.h"
 
+#include <QGuiApplication>
 #include <QTest>
 #include <QThread>
 #include <QWidget>
 #include <cstdlib>
+#include <cstring>
 #include <xcb/xcb.h>
 
 namespace {
@@ -26,6 +28,15 @@ bool windowManagerRuns(xcb_connection_t* connection)
     std::free(property);
     std::free(atom);
     return announced;
+}
+
+xcb_atom_t atomNamed(xcb_connection_t* connection, const char* name)
+{
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
 }
 
 } // namespace
@@ -54,4 +65,27 @@ bool showExposed(QWidget& window, int timeoutMs)
         window.hide();
     }
     return false;
+}
+
+bool pressCloseBox(const QWidget& window)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr || window.windowHandle() == nullptr)
+        return false;
+    xcb_connection_t* connection = x11->connection();
+    // What a close box, a task bar or a pager does: a request to the window manager on the root window.
+    xcb_client_message_event_t request = {};
+    request.response_type = XCB_CLIENT_MESSAGE;
+    request.format = 32;
+    request.window = static_cast<xcb_window_t>(window.winId());
+    request.type = atomNamed(connection, "_NET_CLOSE_WINDOW");
+    request.data.data32[0] = XCB_CURRENT_TIME;
+    // Sent for the user, as from a pager.
+    request.data.data32[1] = 2;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_send_event(connection, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&request));
+    xcb_flush(connection);
+    return request.type != XCB_ATOM_NONE;
 }

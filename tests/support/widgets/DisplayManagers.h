@@ -13,3 +13,7 @@ bool waitForManagers(const QString& display);
 // just started now and then never maps the first window it is asked to, so an unexposed window is hidden
 // and shown again, up to three times.
 bool showExposed(QWidget& window, int timeoutMs);
+
+// Asks the window manager to close window, as its close box does: the window manager then sends the window
+// the close request that Qt turns into a close event. False when no X11 connection is at hand.
+bool pressCloseBox(const QWidget& window);

@@ -1,0 +1,324 @@
+#include "DisplayManagers.h"
+#include "app/GrabberRoundTrip.h"
+#include "app/MainWindow.h"
+#include "app/MainWindowController.h"
+#include "app/MessageBoxAlerts.h"
+#include "app/MorphClock.h"
+#include "model/OrbelProfile.h"
+#include "views/DataSourceTableModel.h"
+#include "views/IconControlButton.h"
+#include "views/IconGrabberWindowController.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A window manager on a busy machine may take a while to map a window.
+constexpr int exposeTimeout = 30000;
+
+enum class Answer
+{
+    FirstButton,
+    SecondButton,
+    Escape,
+    CloseBox
+};
+
+// The application's own alerts, real message boxes; the open and save panels are recorded and cancelled
+// unless the real save panel is wanted.
+class RecordingAlerts : public MessageBoxAlerts
+{
+public:
+    using MessageBoxAlerts::MessageBoxAlerts;
+
+    QStringList panels;
+    bool realSavePanel = false;
+
+    QString runSavePanel(const QString& startFolder, const QString& fileType) override
+    {
+        panels.append(u"save"_s);
+        return realSavePanel ? MessageBoxAlerts::runSavePanel(startFolder, fileType) : QString();
+    }
+    QString runOpenPanel(const QString&, const QString&) override
+    {
+        panels.append(u"open"_s);
+        return {};
+    }
+};
+
+// Answers the message box that comes up as a user would, once it is on the screen. A file dialog is
+// given saveTo and accepted the first time, cancelled after that.
+class Responder : public QObject
+{
+public:
+    // buttons: the alert's two buttons, first and second, by their titles.
+    Responder(Answer answer, const QStringList& buttons, const QString& saveTo)
+        : m_answer(answer), m_buttons(buttons), m_saveTo(saveTo)
+    {
+        connect(&m_timer, &QTimer::timeout, this, &Responder::look);
+        m_timer.start(50);
+    }
+
+    QStringList titles;
+    QStringList shownButtons;
+
+private:
+    void look()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || modal == m_handled || modal->windowHandle() == nullptr ||
+            !modal->windowHandle()->isExposed())
+            return;
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            m_handled = dialog;
+            if (m_saveTo.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            // The name typed into the panel's folder and Return, as a user saves.
+            dialog->setDirectory(QFileInfo(m_saveTo).absolutePath());
+            auto* name = dialog->findChild<QLineEdit*>(u"fileNameEdit"_s);
+            QVERIFY(name);
+            name->clear();
+            QTest::keyClicks(name, QFileInfo(m_saveTo).fileName());
+            m_saveTo.clear();
+            QTest::keyClick(name, Qt::Key_Return);
+            return;
+        }
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (box == nullptr)
+            return;
+        m_handled = box;
+        titles.append(box->text());
+        for (QAbstractButton* button : box->buttons())
+            shownButtons.append(button->text().remove(QLatin1Char('&')));
+        switch (m_answer) {
+        case Answer::FirstButton:
+        case Answer::SecondButton:
+            for (QAbstractButton* button : box->buttons()) {
+                if (button->text().remove(QLatin1Char('&')) ==
+                    m_buttons.value(m_answer == Answer::FirstButton ? 0 : 1))
+                    button->click();
+            }
+            break;
+        case Answer::Escape:
+            QTest::keyClick(box, Qt::Key_Escape);
+            break;
+        case Answer::CloseBox:
+            QVERIFY(pressCloseBox(*box));
+            break;
+        }
+    }
+
+    Answer m_answer;
+    QStringList m_buttons;
+    QString m_saveTo;
+    QPointer<QWidget> m_handled;
+    QTimer m_timer;
+};
+
+std::shared_ptr<Orbel> makeOrbel(const QString& title, int links)
+{
+    auto orbel = std::make_shared<Orbel>();
+    orbel->setTitle(title);
+    for (int n = 0; n < links; ++n) {
+        auto link = std::make_shared<Link>();
+        link->setTitle(title + QString::number(n));
+        link->setUrl(u"https://example.net/"_s + title + QString::number(n));
+        link->setIconFilename(u"icon_%1_%2.png"_s.arg(title).arg(n));
+        QImage icon(80, 80, QImage::Format_RGB32);
+        icon.fill(QColor::fromHsv(40 * n, 200, 200));
+        link->setIcon(icon);
+        orbel->links()->append(link);
+    }
+    return orbel;
+}
+
+} // namespace
+
+// Every alert with two buttons, answered on the screen with either button, Escape and the close box: the
+// first two give what the button says, the last two always the choice that changes nothing.
+class TestAlertAnswersX11 : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void answers_data();
+    void answers();
+
+private:
+    OrbelProfile& profile() { return *controller->currentProfile(); }
+    void fill(int linksPerOrbel);
+
+    QTemporaryDir home;
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<RecordingAlerts> alerts;
+    MorphClock clock;
+    std::unique_ptr<MainWindowController> controller;
+};
+
+void TestAlertAnswersX11::initTestCase()
+{
+    QVERIFY(home.isValid());
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home.path() + u"/data"_s).toLocal8Bit());
+    // The close row closes the window: the test goes on.
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void TestAlertAnswersX11::init()
+{
+    window = std::make_unique<MainWindow>();
+    alerts = std::make_unique<RecordingAlerts>(window.get());
+    controller = std::make_unique<MainWindowController>(*window, *alerts, clock);
+    window->setGeometry(100, 100, 760, 520);
+    QVERIFY(showExposed(*window, exposeTimeout));
+}
+
+void TestAlertAnswersX11::cleanup()
+{
+    controller.reset();
+    alerts.reset();
+    window.reset();
+}
+
+void TestAlertAnswersX11::fill(int linksPerOrbel)
+{
+    profile().rizava()->append(makeOrbel(u"News"_s, linksPerOrbel));
+    controller->orbelTableModel().reloadData();
+    controller->documentChanged();
+}
+
+void TestAlertAnswersX11::answers_data()
+{
+    QTest::addColumn<QString>("alert");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<bool>("changes");
+    struct TwoButtonAlert
+    {
+        QString name;
+        QStringList buttons;
+        // Whether the first button is the one that acts; the review alert's first is "Ok", do not save.
+        bool firstActs;
+    };
+    const QList<TwoButtonAlert> twoButtonAlerts = {{u"quit"_s, {u"Quit"_s, u"Cancel"_s}, true},
+                                                   {u"close window"_s, {u"Quit"_s, u"Cancel"_s}, true},
+                                                   {u"open"_s, {u"Go Ahead"_s, u"Cancel"_s}, true},
+                                                   {u"close"_s, {u"Close"_s, u"Cancel"_s}, true},
+                                                   {u"revert"_s, {u"Revert"_s, u"Cancel"_s}, true},
+                                                   {u"review"_s, {u"Ok"_s, u"Save Anyway"_s}, false},
+                                                   {u"replace"_s, {u"Replace"_s, u"Cancel"_s}, true},
+                                                   {u"still picture"_s, {u"Continue"_s, u"Cancel"_s}, true}};
+    for (const TwoButtonAlert& alert : twoButtonAlerts) {
+        const QByteArray name = alert.name.toUtf8();
+        QTest::addRow("%s, first button", name.constData())
+            << alert.name << alert.buttons << Answer::FirstButton << alert.firstActs;
+        QTest::addRow("%s, second button", name.constData())
+            << alert.name << alert.buttons << Answer::SecondButton << !alert.firstActs;
+        QTest::addRow("%s, Escape", name.constData())
+            << alert.name << alert.buttons << Answer::Escape << false;
+        QTest::addRow("%s, close box", name.constData())
+            << alert.name << alert.buttons << Answer::CloseBox << false;
+    }
+}
+
+void TestAlertAnswersX11::answers()
+{
+    QFETCH(QString, alert);
+    QFETCH(QStringList, buttons);
+    QFETCH(Answer, answer);
+    QFETCH(bool, changes);
+
+    QString saveTo;
+    const QString base = home.path() + u"/pages"_s;
+    const auto before = controller->currentProfile();
+    QSignalSpy terminate(controller.get(), &MainWindowController::terminateRequested);
+    std::function<void()> trigger;
+    std::function<bool()> changed;
+    if (alert == u"quit"_s) {
+        fill(3);
+        trigger = [&] { window->quitMenuItem->trigger(); };
+        changed = [&] { return terminate.size() == 1; };
+    } else if (alert == u"close window"_s) {
+        fill(3);
+        trigger = [&] { window->close(); };
+        changed = [&] { return !window->isVisible(); };
+    } else if (alert == u"open"_s) {
+        fill(3);
+        trigger = [&] { window->openMenuItem->trigger(); };
+        changed = [&] { return alerts->panels == QStringList{u"open"_s}; };
+    } else if (alert == u"close"_s) {
+        fill(3);
+        trigger = [&] { window->closeMenuItem->trigger(); };
+        changed = [&] { return controller->currentProfile() != before; };
+    } else if (alert == u"revert"_s) {
+        fill(3);
+        QVERIFY(QDir().mkpath(base));
+        QVERIFY(profile().saveToBaseFolder(base, u"Home.rizava"_s));
+        controller->documentChanged();
+        trigger = [&] { window->revertMenuItem->trigger(); };
+        changed = [&] { return controller->currentProfile() != before; };
+    } else if (alert == u"review"_s) {
+        // One link is too few for an orbel: the review has something to say.
+        fill(1);
+        trigger = [&] { window->saveAsMenuItem->trigger(); };
+        changed = [&] { return alerts->panels == QStringList{u"save"_s}; };
+    } else if (alert == u"replace"_s) {
+        fill(3);
+        OrbelProfile existing;
+        existing.rizava()->append(makeOrbel(u"Old"_s, 3));
+        QVERIFY(QDir().mkpath(base));
+        QVERIFY(existing.saveToBaseFolder(base, u"Home.rizava"_s));
+        alerts->realSavePanel = true;
+        saveTo = base + u"/Home.rizava"_s;
+        trigger = [&] { window->saveAsMenuItem->trigger(); };
+        changed = [&] { return profile().basePath() == base; };
+    } else if (alert == u"still picture"_s) {
+        fill(3);
+        controller->grabberRoundTrip().setSessionChecks({[] { return true; }, [] { return false; }});
+        window->orbelTable->selectRow(0);
+        window->linkTable->selectRow(0);
+        trigger = [&] { window->currentLinkIconButton->click(); };
+        changed = [&] { return controller->grabberRoundTrip().isGrabbing(); };
+    }
+    QVERIFY(trigger);
+    QVERIFY(!changed());
+    const bool wasUnsaved = profile().needsToBeSaved();
+
+    Responder responder(answer, buttons, saveTo);
+    trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(responder.titles.size(), 1, 15000);
+    QCOMPARE(responder.shownButtons, buttons);
+    QTRY_COMPARE(changed(), changes);
+    // Still so a moment later: nothing was done late either.
+    QTest::qWait(200);
+    QCOMPARE(changed(), changes);
+    if (!changes) {
+        QCOMPARE(controller->currentProfile(), before);
+        QCOMPARE(profile().needsToBeSaved(), wasUnsaved);
+        QVERIFY(window->isVisible());
+    }
+    if (controller->grabberRoundTrip().isGrabbing())
+        window->iconGrabberWindowController->clickedCancelButton();
+}
+
+QTEST_MAIN(TestAlertAnswersX11)
+#include "tst_AlertAnswers_x11.moc"
