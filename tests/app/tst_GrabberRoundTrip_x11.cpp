@@ -359,6 +359,9 @@ void TestGrabberRoundTripX11::expectStillPictureNotice(bool compositing)
 void TestGrabberRoundTripX11::verifyOpaque(bool iconTransparent)
 {
     const QRgb background = window->palette().color(QPalette::Window).rgb();
+    // The focus ring of a table lies just outside it, over the gap between the tables: the keyboard goes
+    // to the title field, whose focus shows inside its own frame.
+    window->profileTitleTextField->setFocus(Qt::OtherFocusReason);
     QWidget* view = window->mainView;
     const QRect orbels = window->orbelTable->geometry();
     const QRect links = window->linkTable->geometry();
