@@ -133,7 +133,7 @@ void TestOrbelProfile::readText_data()
         << u"<Profile title=\" \u2028\">"_s + twoOrbels + u"</Profile>"_s << true << u"My Favorite Websites"_s
         << ab;
     QTest::newRow("entities in the title") << u"<Profile title=\"&lt;&quot;S&quot;&gt; &amp;\"></Profile>"_s
-                                           << true << u"<\"S\"> &amp;"_s << QStringList();
+                                           << true << u"<\"S\"> &"_s << QStringList();
     QTest::newRow("unclosed last orbel dropped")
         << u"<Profile title=\"S\">"_s + twoOrbels + u"<Orbel title=\"C\">\n</Profile>"_s << true << u"S"_s
         << ab;

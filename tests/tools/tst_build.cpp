@@ -208,7 +208,8 @@ void TestBuild::failedSave()
         runTool({QStringLiteral("build"), base.filePath(QStringLiteral("page.json")), target}, base.path());
 
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(run.err, QByteArray("save failed\n"));
+    QCOMPARE(run.err,
+             QByteArray("save failed: the page folder's place is not a folder or its name is not usable\n"));
     QCOMPARE(FolderSnapshot::take(base.path()), before);
 }
 
@@ -228,7 +229,8 @@ void TestBuild::failedSaveOnReadOnlyDiskKeepsOldPage()
                                  disk.path() + QStringLiteral("/page.rizava")});
 
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(run.err, QByteArray("save failed\n"));
+    QVERIFY2(run.err.startsWith("save failed: ") && run.err.endsWith(": the file system is read-only\n"),
+             run.err);
     QCOMPARE(FolderSnapshot::take(disk.path()), before);
 }
 

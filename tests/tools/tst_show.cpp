@@ -48,7 +48,7 @@ void TestShow::printsKeysInOrderWithIconsAndEscapes()
     QCOMPARE(QString::fromUtf8(run.out),
              QStringLiteral(
                  "{\"title\": \"Mine \\\\ \u00e9 \U0001F600\", \"orbels\": [{\"title\": \"News\", \"links\": "
-                 "[{\"title\": \"Daily \\\"Tab\\\"\\there\", \"url\": \"http://news.example/?a=1&amp;b\", "
+                 "[{\"title\": \"Daily \\\"Tab\\\"\\there\", \"url\": \"http://news.example/?a=1&b\", "
                  "\"iconFilename\": \"icon_1.png\", \"icon\": {\"width\": 100, \"height\": 100, \"default\": "
                  "false}}, {\"title\": \"Other\", \"url\": \"http://other.example/\", \"iconFilename\": "
                  "\"icon_2.png\", \"icon\": {\"width\": 80, \"height\": 80, \"default\": true}}]}, "
