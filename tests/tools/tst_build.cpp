@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 static bool writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -48,6 +49,9 @@ private Q_SLOTS:
     void failedSave_data();
     void failedSave();
     void failedSaveOnReadOnlyDiskKeepsOldPage();
+    void failedSaveSaysWhy_data();
+    void failedSaveSaysWhy();
+    void iconFileThatIsAPipeIsRefusedAtOnce();
 };
 
 // show's own output, given back to build, comes back from show unchanged, "<>&\ and all.
@@ -232,6 +236,75 @@ void TestBuild::failedSaveOnReadOnlyDiskKeepsOldPage()
     QVERIFY2(run.err.startsWith("save failed: ") && run.err.endsWith(": the file system is read-only\n"),
              run.err);
     QCOMPARE(FolderSnapshot::take(disk.path()), before);
+}
+
+void TestBuild::failedSaveSaysWhy_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("iconFilename");
+    QTest::addColumn<QByteArray>("reason");
+    const QString longName = QString(300, QLatin1Char('n')) + QStringLiteral(".png");
+    QTest::newRow("full disk") << QStringLiteral("full") << QStringLiteral("icon_1.png")
+                               << QByteArray(": the disk is full\n");
+    QTest::newRow("no inodes") << QStringLiteral("inodes") << QStringLiteral("icon_1.png")
+                               << QByteArray(": the disk has no room for more files (no free inodes)\n");
+    QTest::newRow("icon name too long")
+        << QString() << longName
+        << "save failed: cannot write the icon \"" + longName.toUtf8() +
+               "\" of the link \"Second\" in the orbel \"Mine\": a file name is too long\n";
+}
+
+// The window keeps its one alert; the tool says what failed and why.
+void TestBuild::failedSaveSaysWhy()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, iconFilename);
+    QFETCH(QByteArray, reason);
+    TmpfsMount disk(1024 * 1024);
+    if (!disk.isMounted())
+        QSKIP(qPrintable(disk.errorString()));
+    QTemporaryDir inputs;
+    QVERIFY(PageFolderFixture::solidImage(60, 0xff00aa00).save(inputs.filePath(QStringLiteral("green.png"))));
+    QVERIFY(writeFile(inputs.filePath(QStringLiteral("page.json")),
+                      "{\"title\": \"T\", \"orbels\": [{\"title\": \"Mine\", \"links\": ["
+                      "{\"title\": \"First\", \"url\": \"http://a.test/\", \"iconFilename\": \"first.png\", "
+                      "\"iconFile\": \"green.png\"}, "
+                      "{\"title\": \"Second\", \"url\": \"http://b.test/\", \"iconFilename\": \"" +
+                          iconFilename.toUtf8() + "\", \"iconFile\": \"green.png\"}]}]}"));
+    QVERIFY(!makeOldPage(disk.path()).isNull());
+    if (setup == QLatin1String("full"))
+        QVERIFY(disk.fill(QStringLiteral("filler")));
+    if (setup == QLatin1String("inodes"))
+        QVERIFY(disk.limitInodes(disk.usedInodes() + 3));
+    const auto before = FolderSnapshot::take(disk.path());
+
+    const ToolRun run = runTool({QStringLiteral("build"), inputs.filePath(QStringLiteral("page.json")),
+                                 disk.path() + QStringLiteral("/page.rizava")});
+
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.startsWith("save failed: ") && run.err.endsWith(reason), run.err.constData());
+    QCOMPARE(FolderSnapshot::take(disk.path()), before);
+}
+
+void TestBuild::iconFileThatIsAPipeIsRefusedAtOnce()
+{
+    QTemporaryDir inputs;
+    QCOMPARE(::mkfifo(QFile::encodeName(inputs.filePath(QStringLiteral("pipe.png"))).constData(), 0644), 0);
+    QVERIFY(writeFile(
+        inputs.filePath(QStringLiteral("page.json")),
+        "{\"title\": \"T\", \"orbels\": [{\"title\": \"O\", \"links\": [{\"title\": \"L\", "
+        "\"url\": \"http://a.test/\", \"iconFilename\": \"i.png\", \"iconFile\": \"pipe.png\"}]}]}"));
+    QTemporaryDir base;
+    QVERIFY(!makeOldPage(base.path()).isNull());
+    const auto before = FolderSnapshot::take(base.path());
+
+    const ToolRun run = runTool({QStringLiteral("build"), inputs.filePath(QStringLiteral("page.json")),
+                                 base.filePath(QStringLiteral("page.rizava"))});
+
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains("of link 1 of orbel 1: pipe.png cannot be opened: not a regular file"),
+             run.err.constData());
+    QCOMPARE(FolderSnapshot::take(base.path()), before);
 }
 
 QTEST_GUILESS_MAIN(TestBuild)
