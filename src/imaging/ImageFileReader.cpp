@@ -102,11 +102,14 @@ QImage ImageFileReader::read(const QString& path, QString* errorMessage, int min
     QSize decoded = size;
     if (minimumSide > 0 && size.isValid() && reader.format() == "jpeg")
         decoded = reducedSize(size, minimumSide);
+    // Checked before fitting: a JPEG decoder really skips the pixels it reduces away, but other formats
+    // still inflate every pixel on the way to a smaller picture, and that work stays bounded too.
+    const bool tooLarge = decoded.isValid() && exceedsAllocationLimit(decoded);
     if (maximumSide > 0 && decoded.isValid())
         decoded = fittedSize(decoded, maximumSide);
     if (decoded != size)
         reader.setScaledSize(decoded);
-    if (decoded.isValid() && exceedsAllocationLimit(decoded))
+    if (tooLarge)
         return failure(errorMessage,
                        QStringLiteral("%1 is too large to read: %2 × %3 pixels is more than the %4 MB an "
                                       "image may take")

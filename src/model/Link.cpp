@@ -60,9 +60,14 @@ void Link::toXmlString(QString& text) const
 
 bool Link::saveIconToPath(const QString& folder) const
 {
-    if (folder.isNull() || m_icon.isNull() || !Paths::isPlainFileName(m_iconFilename))
+    return saveIconToPath(folder, m_iconFilename);
+}
+
+bool Link::saveIconToPath(const QString& folder, const QString& fileName) const
+{
+    if (folder.isNull() || m_icon.isNull() || !Paths::isPlainFileName(fileName))
         return true;
-    return NSImageTransforms::saveImage(m_icon, Paths::join(folder, m_iconFilename));
+    return NSImageTransforms::saveImage(m_icon, Paths::join(folder, fileName));
 }
 
 void Link::loadIconFromPath(const QString& folder)

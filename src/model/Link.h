@@ -29,6 +29,8 @@ public:
     // Writes the icon as a PNG file named iconFilename inside folder. True when nothing needed writing
     // (no icon, no usable file name) or the file was written; false when the write failed.
     bool saveIconToPath(const QString& folder) const;
+    // The same under fileName instead of iconFilename: the name the profile file gives back for this link.
+    bool saveIconToPath(const QString& folder, const QString& fileName) const;
     // Replaces the icon with the image in the file iconFilename inside folder, when it can be read: a
     // regular file, never a symbolic link, decoded at no more than largestDecodedSide pixels a side.
     void loadIconFromPath(const QString& folder);

@@ -189,13 +189,24 @@ bool PageFolder::writeContents(const OrbelProfile& profile, const QString& folde
     const QString icons = Paths::join(folder, iconsFolderName);
     if (!FileTree::makeFolder(icons))
         return fail(reason, QStringLiteral("cannot make the %1 folder").arg(iconsFolderName), folder);
-    for (const auto& orbel : *profile.rizava()) {
-        for (const auto& link : *orbel->links()) {
-            if (!link->saveIconToPath(icons))
+    // Each icon goes under the name the profile file gives back for its link ("default.png" for a link
+    // without one), so the page and the next open find it.
+    const OrbelList& orbels = *profile.rizava();
+    const OrbelList& writtenOrbels = *written->rizava();
+    const bool sameShape = orbels.size() == writtenOrbels.size();
+    for (qsizetype o = 0; o < orbels.size(); ++o) {
+        const LinkList& links = *orbels.at(o)->links();
+        const LinkList* writtenLinks = sameShape && writtenOrbels.at(o)->links()->size() == links.size()
+                                           ? writtenOrbels.at(o)->links().get()
+                                           : nullptr;
+        for (qsizetype l = 0; l < links.size(); ++l) {
+            const Link& link = *links.at(l);
+            const QString fileName = writtenLinks ? writtenLinks->at(l)->iconFilename() : link.iconFilename();
+            if (!link.saveIconToPath(icons, fileName))
                 return fail(
                     reason,
                     QStringLiteral("cannot write the icon \"%1\" of the link \"%2\" in the orbel \"%3\"")
-                        .arg(link->iconFilename(), link->title(), orbel->title()),
+                        .arg(fileName, link.title(), orbels.at(o)->title()),
                     icons);
         }
     }

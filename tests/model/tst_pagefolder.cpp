@@ -268,7 +268,9 @@ void TestPageFolder::iconFiles()
     QVERIFY(profile.saveToBaseFolder(base.path(), pageName));
 
     const QString icons = base.filePath(pageName + u"/icons"_s);
-    QCOMPARE(FolderSnapshot::entries(icons), (QStringList{u"icon_5.png"_s, u"same.png"_s}));
+    // The link without a name is written as "default.png" in the profile file; its icon goes there too.
+    QCOMPARE(FolderSnapshot::entries(icons), (QStringList{u"default.png"_s, u"icon_5.png"_s, u"same.png"_s}));
+    QCOMPARE(QImage(icons + u"/default.png"_s).pixel(0, 0), qRgb(1, 1, 1));
     QCOMPARE(QImage(icons + u"/same.png"_s).pixel(0, 0), qRgb(20, 0, 0));
     QCOMPARE(QImage(icons + u"/icon_5.png"_s).convertToFormat(QImage::Format_ARGB32),
              Link::defaultIcon().convertToFormat(QImage::Format_ARGB32));
@@ -279,7 +281,7 @@ void TestPageFolder::iconFiles()
     const auto links = reread->rizava()->first()->links();
     QCOMPARE(links->size(), 5);
     QCOMPARE(links->at(0)->iconFilename(), u"default.png"_s);
-    QVERIFY(links->at(0)->hasDefaultIcon());
+    QCOMPARE(links->at(0)->icon().pixel(0, 0), qRgb(1, 1, 1));
     QVERIFY(links->at(3)->hasDefaultIcon());
 }
 

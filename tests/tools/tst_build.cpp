@@ -95,7 +95,8 @@ void TestBuild::missingValuesAreAbsentAndIconIsIgnored_data()
         "{\"title\": null, \"url\": null, \"iconFilename\": null, \"icon\": null}");
 }
 
-// Absent values are written as the file writes absent values: the defaults come back.
+// Absent values are written as the file writes absent values: the defaults come back, the icon read from
+// the file the default name names.
 void TestBuild::missingValuesAreAbsentAndIconIsIgnored()
 {
     QFETCH(QByteArray, link);
@@ -113,9 +114,14 @@ void TestBuild::missingValuesAreAbsentAndIconIsIgnored()
         QString::fromUtf8(show.out),
         QStringLiteral("{\"title\": \"T\", \"orbels\": [{\"title\": \"orbelName\", \"links\": [{\"title\": "
                        "\"linkName\", \"url\": \"%1\", \"iconFilename\": \"default.png\", \"icon\": "
-                       "{\"width\": 80, \"height\": 80, \"default\": true}}]}]}\n")
+                       "{\"width\": 80, \"height\": 80, \"default\": false}}]}]}\n")
             .arg(Link::placeholderUrl));
-    QVERIFY(QDir(base.filePath(QStringLiteral("page.rizava/icons"))).isEmpty());
+    // The default icon, saved under the name the profile file gives the link, so the page shows it too.
+    QCOMPARE(QImage(base.filePath(QStringLiteral("page.rizava/icons/default.png")))
+                 .convertToFormat(QImage::Format_ARGB32),
+             Link::defaultIcon().convertToFormat(QImage::Format_ARGB32));
+    QCOMPARE(QDir(base.filePath(QStringLiteral("page.rizava/icons"))).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("default.png")});
 }
 
 void TestBuild::iconFileIsPolishedIntoTheLinksIcon()
