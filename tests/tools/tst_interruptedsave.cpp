@@ -50,6 +50,12 @@ struct TracedRun
 TracedRun traced(const QStringList& options, const QStringList& args, const QString& traceFile)
 {
     QProcess process;
+    // The leak checker of a sanitizer build cannot work under a tracer and would fail the run.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), environment.value(QStringLiteral("ASAN_OPTIONS")) +
+                                                               QStringLiteral(":detect_leaks=0"));
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral("strace"),
                   QStringList{QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), traceFile,
                               QStringLiteral("-e"), QStringLiteral("trace=renameat2,rename,unlinkat")} +
