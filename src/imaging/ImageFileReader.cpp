@@ -1,13 +1,14 @@
 #include "imaging/ImageFileReader.h"
 
+#include "model/FileTree.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -60,6 +61,13 @@ QSize reducedSize(const QSize& size, int minimumSide)
     return size;
 }
 
+QSize fittedSize(const QSize& size, int maximumSide)
+{
+    if (size.width() <= maximumSide && size.height() <= maximumSide)
+        return size;
+    return size.scaled(maximumSide, maximumSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+
 bool exceedsAllocationLimit(const QSize& size)
 {
     const int limitMegabytes = QImageReader::allocationLimit();
@@ -69,29 +77,10 @@ bool exceedsAllocationLimit(const QSize& size)
     return area(size) * 4 > static_cast<qint64>(limitMegabytes) * 1024 * 1024;
 }
 
-// Opens path for reading only when it is a regular file itself, not a symbolic link. The open never
-// waits: a named pipe or a device would otherwise block until some other program writes to it. The test
-// is made on the opened file, so nothing can be swapped in between. Null on success, else the reason.
-QString openRegularFile(const QString& path, QFile& file)
+QImage decode(QImageReader& reader, const QString& name, QString* errorMessage, int minimumSide,
+              int maximumSide)
 {
-    const int descriptor = ::open(QFile::encodeName(path).constData(),
-                                  O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
-    if (descriptor < 0)
-        return errno == ELOOP ? QStringLiteral("it is a symbolic link") : qt_error_string(errno);
-    struct stat status = {};
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(descriptor);
-        return QStringLiteral("it is not a regular file");
-    }
-    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(descriptor);
-        return file.errorString();
-    }
-    return {};
-}
-
-QImage decode(QImageReader& reader, const QString& name, QString* errorMessage, int minimumSide)
-{
+    reader.setDecideFormatFromContent(true);
     if (!reader.canRead())
         return failure(
             errorMessage,
@@ -99,12 +88,16 @@ QImage decode(QImageReader& reader, const QString& name, QString* errorMessage, 
     jumpToLargest(reader);
     const QSize size = reader.size();
     QSize decoded = size;
-    if (minimumSide > 0 && size.isValid() && reader.format() == "jpeg") {
+    if (minimumSide > 0 && size.isValid() && reader.format() == "jpeg")
         decoded = reducedSize(size, minimumSide);
-        if (decoded != size)
-            reader.setScaledSize(decoded);
-    }
-    if (decoded.isValid() && exceedsAllocationLimit(decoded))
+    // Checked before fitting: a JPEG decoder really skips the pixels it reduces away, but other formats
+    // still inflate every pixel on the way to a smaller picture, and that work stays bounded too.
+    const bool tooLarge = decoded.isValid() && exceedsAllocationLimit(decoded);
+    if (maximumSide > 0 && decoded.isValid())
+        decoded = fittedSize(decoded, maximumSide);
+    if (decoded != size)
+        reader.setScaledSize(decoded);
+    if (tooLarge)
         return failure(errorMessage,
                        QStringLiteral("%1 is too large to read: %2 × %3 pixels is more than the %4 MB an "
                                       "image may take")
@@ -121,15 +114,21 @@ QImage decode(QImageReader& reader, const QString& name, QString* errorMessage, 
 
 } // namespace
 
-QImage ImageFileReader::read(const QString& path, QString* errorMessage, int minimumSide)
+QImage ImageFileReader::read(const QString& path, QString* errorMessage, int minimumSide, int maximumSide)
 {
     const QString name = QFileInfo(path).fileName();
+    const int descriptor = FileTree::openRegularFile(path);
     QFile file;
-    if (const QString reason = openRegularFile(path, file); !reason.isNull())
-        return failure(errorMessage, QStringLiteral("%1 could not be opened: %2").arg(name, reason));
-    // Read from the opened file, its format told by its content alone.
+    if (descriptor < 0 || !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        const int error = errno;
+        if (descriptor >= 0)
+            ::close(descriptor);
+        const QString why = error == EINVAL || error == ELOOP ? QStringLiteral("not a regular file")
+                                                              : QString::fromLocal8Bit(std::strerror(error));
+        return failure(errorMessage, QStringLiteral("%1 cannot be opened: %2").arg(name, why));
+    }
     QImageReader reader(&file);
-    return decode(reader, name, errorMessage, minimumSide);
+    return decode(reader, name, errorMessage, minimumSide, maximumSide);
 }
 
 QImage ImageFileReader::readData(const QByteArray& data, QString* errorMessage)
@@ -138,5 +137,5 @@ QImage ImageFileReader::readData(const QByteArray& data, QString* errorMessage)
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    return decode(reader, QStringLiteral("The image data"), errorMessage, 0);
+    return decode(reader, QStringLiteral("The image data"), errorMessage, 0, 0);
 }
