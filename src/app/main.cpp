@@ -1,3 +1,5 @@
+#include "app/CommandLine.h"
+#include "app/DocumentCommands.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowController.h"
 #include "app/MessageBoxAlerts.h"
@@ -5,6 +7,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 
@@ -22,7 +25,12 @@ bool displayReachable()
 
 int main(int argc, char* argv[])
 {
+    QApplication::setApplicationName(QStringLiteral("Rizava"));
+    QApplication::setApplicationVersion(QStringLiteral(RIZAVA_VERSION));
     if (!displayReachable()) {
+        // --help and --version need no display.
+        const QCoreApplication commandLineOnly(argc, argv);
+        CommandLine::process(commandLineOnly);
         std::fputs("Rizava is a desktop application and needs a graphical display, but none was found "
                    "(neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
                    "Start it from a desktop session, or on a server under a virtual X server, e.g.: "
@@ -30,10 +38,9 @@ int main(int argc, char* argv[])
                    stderr);
         return EXIT_FAILURE;
     }
-    QApplication::setApplicationName(QStringLiteral("Rizava"));
-    QApplication::setApplicationVersion(QStringLiteral(RIZAVA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("rizava"));
     QApplication app(argc, argv);
+    const CommandLine commandLine = CommandLine::process(app);
     QApplication::setQuitOnLastWindowClosed(
         MainWindowController::applicationShouldTerminateAfterLastWindowClosed());
 
@@ -45,5 +52,12 @@ int main(int argc, char* argv[])
     QObject::connect(&controller, &MainWindowController::terminateRequested, &app,
                      [] { QApplication::exit(0); });
     window.show();
+    // A page folder named on the command line (or by a file manager's Open With) opens as the Open
+    // command would open it, failure alert included, once the window is up to carry the alert.
+    if (!commandLine.pageFolder().isEmpty()) {
+        QTimer::singleShot(0, &controller, [&controller, &commandLine] {
+            controller.documents().openPanelDone(commandLine.pageFolder());
+        });
+    }
     return QApplication::exec();
 }
