@@ -9,8 +9,8 @@
 CommandLine CommandLine::process(const QCoreApplication& application)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QCoreApplication::translate("CommandLine", "Builds a personal start page of your favourite web sites."));
+    parser.setApplicationDescription(QCoreApplication::translate(
+        "CommandLine", "Builds a personal start page of your favourite web sites."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(

@@ -263,9 +263,17 @@ public:
             {QStringLiteral("ArrowRight"), {QStringLiteral("ArrowRight"), 39}},
             {QStringLiteral("ArrowDown"), {QStringLiteral("ArrowDown"), 40}},
             {QStringLiteral("/"), {QStringLiteral("Slash"), 191}}};
-        if (!keys.contains(key))
+        // Any other single character comes as the key that types it: letters and digits with their own
+        // key codes, the rest as the browser receives characters from a keyboard layout it does not know.
+        const QChar upper = key.size() == 1 ? key.at(0).toUpper() : QChar();
+        const std::pair<QString, int> typed =
+            upper.isLetter() && upper.unicode() < 0x80
+                ? std::pair{QStringLiteral("Key") + upper, int(upper.unicode())}
+            : upper.isDigit() ? std::pair{QStringLiteral("Digit") + upper, int(upper.unicode())}
+                              : std::pair{QString(), 0};
+        if (!keys.contains(key) && key.size() != 1)
             return fail(QStringLiteral("no key code for ") + key);
-        const auto [code, virtualKey] = keys.value(key);
+        const auto [code, virtualKey] = keys.value(key, typed);
         QJsonObject event{{QStringLiteral("key"), key},
                           {QStringLiteral("code"), code},
                           {QStringLiteral("windowsVirtualKeyCode"), virtualKey}};
@@ -281,6 +289,18 @@ public:
         event.insert(QStringLiteral("type"), QStringLiteral("keyUp"));
         event.remove(QStringLiteral("text"));
         return call(QStringLiteral("Input.dispatchKeyEvent"), event).has_value();
+    }
+
+    // Each character of text as a key of its own, the way a person types it.
+    bool pressEach(const QString& text)
+    {
+        for (qsizetype index = 0; index < text.size(); ++index) {
+            const qsizetype length = text.at(index).isHighSurrogate() ? 2 : 1;
+            if (!press(text.mid(index, length)))
+                return false;
+            index += length - 1;
+        }
+        return true;
     }
 
     bool type(const QString& text)
@@ -405,6 +425,8 @@ private Q_SLOTS:
     void opensLink_data();
     void opensLink();
     void keyboardMovesFocusVisibly();
+    void typingFindsAndArrowsWalkTheMatches();
+    void longPageBuildsInBatchesAndLoadsIconsNearTheScreen();
     void appearance_data();
     void appearance();
     void missingDataFileAsksToSaveAgain_data();
@@ -723,11 +745,20 @@ void TestPage::filterNarrowsLinks_data()
     QTest::addColumn<QString>("visible");
     QTest::addColumn<QString>("message");
 
+    // "type:" keys are typed one key at a time on the page, with nothing focused before.
     const QString typed = QStringLiteral("type:");
-    QTest::newRow("address part") << QStringList{typed + QStringLiteral("mailto")}
-                                  << QStringLiteral("Tools & Mail: Write to me") << QString();
+    QTest::newRow("host") << QStringList{typed + QStringLiteral("files.example")}
+                          << QStringLiteral("Tools & Mail: Files") << QString();
+    QTest::newRow("mailbox of an address without host")
+        << QStringList{typed + QStringLiteral("me@example")} << QStringLiteral("Tools & Mail: Write to me")
+        << QString();
+    QTest::newRow("scheme and path are not searched")
+        << QStringList{typed + QStringLiteral("path")} << QString()
+        << QStringLiteral("No link matches \u201cpath\u201d.");
     QTest::newRow("two words, any case") << QStringList{typed + QStringLiteral("EXAMPLE  news")}
                                          << QStringLiteral("News: Example News") << QString();
+    QTest::newRow("host word before title word") << QStringList{typed + QStringLiteral("127.0.0.1 landing")}
+                                                 << QStringLiteral("News: Landing page") << QString();
     QTest::newRow("across orbels") << QStringList{typed + QStringLiteral("example")}
                                    << QStringLiteral(
                                           "News: Example News, Wide icon, No icon | Tools & Mail: Write to "
@@ -735,6 +766,8 @@ void TestPage::filterNarrowsLinks_data()
                                    << QString();
     QTest::newRow("non-ASCII") << QStringList{typed + QStringLiteral("ÉMIGRÉ")}
                                << QStringLiteral("Tools & Mail: Rocket 🚀 émigré") << QString();
+    QTest::newRow("after the slash key") << QStringList{QStringLiteral("/"), typed + QStringLiteral("notes")}
+                                         << QStringLiteral("Tools & Mail: Local notes") << QString();
     QTest::newRow("nothing matches") << QStringList{typed + QStringLiteral("zzz")} << QString()
                                      << QStringLiteral("No link matches \u201czzz\u201d.");
     QTest::newRow("Escape shows all again")
@@ -751,10 +784,12 @@ void TestPage::filterNarrowsLinks()
     QFETCH(QString, visible);
     QFETCH(QString, message);
     QVERIFY2(m_tab->navigate(pageUrl(QStringLiteral("file"), mainFolder)), qPrintable(m_tab->error()));
-    QVERIFY2(m_tab->press(QStringLiteral("/")), qPrintable(m_tab->error()));
     for (const QString& key : keys) {
-        const bool text = key.startsWith(QLatin1String("type:"));
-        QVERIFY2(text ? m_tab->type(key.mid(5)) : m_tab->press(key), qPrintable(m_tab->error()));
+        if (key.startsWith(QLatin1String("type:"))) {
+            QVERIFY2(m_tab->pressEach(key.mid(5)), qPrintable(m_tab->error()));
+        } else {
+            QVERIFY2(m_tab->press(key), qPrintable(m_tab->error()));
+        }
     }
     const auto state = m_tab->evaluate(pageStateScript);
     QVERIFY2(state, qPrintable(m_tab->error()));
@@ -783,9 +818,9 @@ void TestPage::opensLink()
     const QString url = pageUrl(QStringLiteral("http"), mainFolder);
     QVERIFY2(m_tab->navigate(url), qPrintable(m_tab->error()));
     if (how == QLatin1String("filter")) {
-        QVERIFY2(m_tab->press(QStringLiteral("/")), qPrintable(m_tab->error()));
-        // "page" matches only the landing page's title, which lies on this very server.
-        QVERIFY2(m_tab->type(QStringLiteral("page")), qPrintable(m_tab->error()));
+        // Typed straight on the page: "page" matches only the landing page's title, which lies on this
+        // very server.
+        QVERIFY2(m_tab->pressEach(QStringLiteral("page")), qPrintable(m_tab->error()));
         QVERIFY2(m_tab->press(QStringLiteral("Enter")), qPrintable(m_tab->error()));
     } else {
         QVERIFY2(m_tab->click(QStringLiteral("section:nth-of-type(1) li:nth-child(4) a")),
@@ -826,6 +861,96 @@ void TestPage::keyboardMovesFocusVisibly()
         QCOMPARE(compact(*focus), compact(QJsonArray{focused, true}));
     }
     QVERIFY2(m_tab->screenshot(QStringLiteral("keyboard-focus")), qPrintable(m_tab->error()));
+}
+
+void TestPage::typingFindsAndArrowsWalkTheMatches()
+{
+    QVERIFY2(m_tab->navigate(pageUrl(QStringLiteral("http"), mainFolder)), qPrintable(m_tab->error()));
+    // Each step: keys ("type:" ones one character at a time), then what has the focus, the filter's text
+    // and how many links are shown.
+    const QList<std::tuple<QString, QString, QString, int>> steps{
+        {QStringLiteral("type:exampl"), QStringLiteral("filter"), QStringLiteral("exampl"), 6},
+        {QStringLiteral("ArrowDown"), QStringLiteral("Example News"), QStringLiteral("exampl"), 6},
+        {QStringLiteral("ArrowRight"), QStringLiteral("Wide icon"), QStringLiteral("exampl"), 6},
+        {QStringLiteral("ArrowRight"), QStringLiteral("No icon"), QStringLiteral("exampl"), 6},
+        {QStringLiteral("End"), QStringLiteral("Rocket 🚀 émigré"), QStringLiteral("exampl"), 6},
+        // Typing on a link goes on where the filter stopped.
+        {QStringLiteral("type:e w"), QStringLiteral("filter"), QStringLiteral("example w"), 3},
+        {QStringLiteral("ArrowDown"), QStringLiteral("Example News"), QStringLiteral("example w"), 3},
+        {QStringLiteral("Escape"), QStringLiteral("filter"), QString(), 8},
+    };
+    const QString stateScript = QStringLiteral(R"JS((() => {
+        const element = document.activeElement;
+        const name = element.id === "filter" ? "filter" : element.querySelector(".name")?.textContent;
+        const shown = [...document.querySelectorAll("main li")].filter((item) => item.checkVisibility());
+        return [name, document.getElementById("filter").value, shown.length];
+    })())JS");
+    for (const auto& [keys, focused, filter, shown] : steps) {
+        QVERIFY2(keys.startsWith(QLatin1String("type:")) ? m_tab->pressEach(keys.mid(5)) : m_tab->press(keys),
+                 qPrintable(m_tab->error()));
+        const auto state = m_tab->evaluate(stateScript);
+        QVERIFY2(state, qPrintable(m_tab->error()));
+        QCOMPARE(compact(*state), compact(QJsonArray{focused, filter, shown}));
+    }
+}
+
+void TestPage::longPageBuildsInBatchesAndLoadsIconsNearTheScreen()
+{
+    const QString folder = QStringLiteral("long.rizava");
+    QList<OrbelFixture> orbels;
+    for (int orbel = 1; orbel <= 12; ++orbel) {
+        QList<LinkFixture> links;
+        for (int link = 1; link <= 20; ++link) {
+            const int number = (orbel - 1) * 20 + link;
+            links.append({QStringLiteral("Site %1").arg(number),
+                          QStringLiteral("https://site%1.example/").arg(number),
+                          testIcon(QStringLiteral("sun.png")), QStringLiteral("icon_%1.png").arg(number)});
+        }
+        orbels.append({QStringLiteral("Orbel %1").arg(orbel), links});
+    }
+    QVERIFY2(buildPageFolder(folder, QStringLiteral("Long page"), orbels), qPrintable(m_error));
+    serveFolder(m_server, m_root.path());
+    QVERIFY2(m_tab->call(QStringLiteral("Emulation.setDeviceMetricsOverride"),
+                         {{QStringLiteral("width"), 360},
+                          {QStringLiteral("height"), 740},
+                          {QStringLiteral("deviceScaleFactor"), 1},
+                          {QStringLiteral("mobile"), true}}),
+             qPrintable(m_tab->error()));
+    const auto iconsAskedFor = [&] {
+        return requestPaths(m_server, m_requestsBefore).filter(QStringLiteral("/long.rizava/icons/"));
+    };
+
+    QVERIFY2(m_tab->navigate(pageUrl(QStringLiteral("http"), folder)), qPrintable(m_tab->error()));
+    // The page says it is busy until its last orbel is in; then every link is there, in order.
+    const auto built = m_tab->evaluate(QStringLiteral(R"JS(new Promise((resolve) => {
+        const main = document.getElementById("links");
+        const done = () => main.hasAttribute("aria-busy") ? setTimeout(done, 10)
+            : resolve([main.querySelectorAll("section").length, main.querySelectorAll("li").length,
+                       [...main.querySelectorAll(".name")].pop().textContent,
+                       main.querySelector("img").complete && main.querySelector("img").naturalWidth > 0]);
+        done();
+    }))JS"));
+    QVERIFY2(built, qPrintable(m_tab->error()));
+    QCOMPARE(compact(*built), compact(QJsonArray{12, 240, QStringLiteral("Site 240"), true}));
+    const qsizetype early = iconsAskedFor().size();
+    QVERIFY2(early > 0 && early < 240, qPrintable(QString::number(early)));
+
+    // Scrolled to the end, the last icons load too.
+    const auto last = m_tab->evaluate(QStringLiteral(R"JS(new Promise((resolve) => {
+        window.scrollTo(0, document.documentElement.scrollHeight);
+        const image = [...document.images].pop();
+        const done = () => image.complete && image.naturalWidth > 0 ? resolve(image.getAttribute("src"))
+                                                                     : setTimeout(done, 10);
+        done();
+    }))JS"));
+    QVERIFY2(last, qPrintable(m_tab->error()));
+    QCOMPARE(last->toString(), QStringLiteral("icons/icon_240.png"));
+    QVERIFY(iconsAskedFor().contains(QStringLiteral("/long.rizava/icons/icon_240.png")));
+    QVERIFY2(m_tab->screenshot(QStringLiteral("long-page-end")), qPrintable(m_tab->error()));
+    QStringList complaints;
+    for (const QJsonObject& event : m_tab->takeEvents(QStringLiteral("Log.entryAdded")))
+        complaints.append(compact(event));
+    QVERIFY2(complaints.isEmpty(), qPrintable(complaints.join(QLatin1Char('\n'))));
 }
 
 void TestPage::appearance_data()
