@@ -30,7 +30,9 @@ import tempfile
 import threading
 import time
 
-CHROMIUM_FLAGS = [
+# Headless, without sandbox or GPU, and without the browser's own traffic (updates, sync, ...), which
+# would be timed with the page.
+QUIET_HEADLESS_FLAGS = [
     "--headless",
     "--no-sandbox",
     "--disable-gpu",
@@ -39,9 +41,8 @@ CHROMIUM_FLAGS = [
     "--disable-component-update",
     "--disable-sync",
     "--disable-quic",
-    "--remote-debugging-port=0",
-    "--window-size=1280,900",
 ]
+CHROMIUM_FLAGS = QUIET_HEADLESS_FLAGS + ["--remote-debugging-port=0", "--window-size=1280,900"]
 
 
 class WebSocket:

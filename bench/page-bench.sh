@@ -8,13 +8,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps build test bench
 rounds=${1:-15}
-build=build-page-bench
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRIZAVA_TESTS=OFF -DRIZAVA_BENCH=OFF -DRIZAVA_GUI=OFF \
-    >/dev/null
-cmake --build "$build" --target rizava-tool >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-folder=$(bench/page-folder.sh "$PWD/$build/tools/rizava-tool" "$work" 128)
+folder=$(bench/page-folder.sh "$work" 128)
 
 # The same icons, titles and round look in plain markup: what a hand-written start page would be.
 {

@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # Makes the benchmarks' page folder: 12 orbels of 20 links, each link with an icon of its own file, saved
-# by `rizava-tool build` so that the folder holds exactly what a save writes.
-# usage: bench/page-folder.sh RIZAVA_TOOL WORK_FOLDER ICON_PIXELS
+# by `rizava-tool build` (a release build of its own in build-page-bench/) so that the folder holds exactly
+# what a save writes.
+# usage: bench/page-folder.sh WORK_FOLDER ICON_PIXELS
 # Writes WORK_FOLDER/bench.rizava and prints its path.
 set -euo pipefail
-tool=$1
-work=$2
-size=$3
+cd "$(dirname "$0")/.."
+work=$1
+size=$2
+build=build-page-bench
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRIZAVA_TESTS=OFF -DRIZAVA_BENCH=OFF -DRIZAVA_GUI=OFF \
+    >/dev/null
+cmake --build "$build" --target rizava-tool >/dev/null
+tool=$PWD/$build/tools/rizava-tool
 
 # Twenty different pictures, reused across the links; the tool writes one file per link.
 half=$((size / 2))

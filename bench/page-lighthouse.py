@@ -16,28 +16,17 @@ import statistics
 import subprocess
 import sys
 
-CHROME_FLAGS = " ".join([
-    "--headless",
-    "--no-sandbox",
-    "--disable-gpu",
-    "--no-first-run",
-    "--disable-background-networking",
-    "--disable-component-update",
-    "--disable-sync",
-    "--disable-quic",
-])
-
-# Per profile: the lowest performance score, and the highest blocking time and task length in ms.
+# Per profile: the lowest performance score, the blocking time in ms to stay under, and the longest task
+# in ms allowed.
 GOALS = {
-    "mobile": {"score": 95, "blocking": 199.999, "task": 100},
+    "mobile": {"score": 95, "blocking": 200, "task": 100},
     "desktop": {"score": 100, "blocking": None, "task": None},
 }
 
 
-def run(lighthouse, url, profile):
+def run(lighthouse, url, profile, flags):
     command = [lighthouse, url, "--quiet", "--output=json", "--output-path=stdout",
-               "--only-categories=performance,accessibility,best-practices",
-               f"--chrome-flags={CHROME_FLAGS}"]
+               "--only-categories=performance,accessibility,best-practices", f"--chrome-flags={flags}"]
     if profile == "desktop":
         command.append("--preset=desktop")
     report = json.loads(subprocess.run(command, check=True, capture_output=True, text=True,
@@ -65,19 +54,21 @@ def line(figures):
 def main():
     folder, runs, lighthouse = os.path.abspath(sys.argv[1]), int(sys.argv[2]), os.path.abspath(sys.argv[3])
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-    server = importlib.import_module("page-bench").serve(folder)
+    page_bench = importlib.import_module("page-bench")
+    flags = " ".join(page_bench.QUIET_HEADLESS_FLAGS)
+    server = page_bench.serve(folder)
     url = f"http://127.0.0.1:{server.server_address[1]}/rizava.html"
     met = True
     try:
         for profile, goal in GOALS.items():
             results = []
             for number in range(1, runs + 1):
-                results.append(run(lighthouse, url, profile))
+                results.append(run(lighthouse, url, profile, flags))
                 print(f"{profile:7} run {number}: {line(results[-1])}", flush=True)
             median = {key: statistics.median(result[key] for result in results) for key in results[0]}
             misses = [name for name, fails in (
                 ("score", median["score"] < goal["score"]),
-                ("blocking", goal["blocking"] is not None and median["blocking"] > goal["blocking"]),
+                ("blocking", goal["blocking"] is not None and median["blocking"] >= goal["blocking"]),
                 ("task", goal["task"] is not None and median["task"] > goal["task"]),
             ) if fails]
             met = met and not misses

@@ -15,13 +15,9 @@ runs=${1:-3}
 # measured with.
 npm install --silent --no-audit --no-fund --prefix bench/node-tools lighthouse@12.8.2 vnu-jar@26.10.12
 
-build=build-page-bench
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRIZAVA_TESTS=OFF -DRIZAVA_BENCH=OFF -DRIZAVA_GUI=OFF \
-    >/dev/null
-cmake --build "$build" --target rizava-tool >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-folder=$(bench/page-folder.sh "$PWD/$build/tools/rizava-tool" "$work" 180)
+folder=$(bench/page-folder.sh "$work" 180)
 
 status=0
 echo "== HTML checker, rizava.html"

@@ -1,3 +1,5 @@
+#include "Xdotool.h"
+
 #include <QClipboard>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -12,14 +14,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString xdotool(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(u"xdotool"_s, arguments);
-    process.waitForFinished(10000);
-    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
-}
 
 // The real program, started with arguments on the X server, with a home folder of its own.
 class Program
@@ -54,8 +48,8 @@ public:
         QDeadlineTimer deadline(20000);
         QStringList windows;
         while (!deadline.hasExpired()) {
-            windows = xdotool({u"search"_s, u"--onlyvisible"_s, u"--pid"_s,
-                               QString::number(m_process.processId()), u"--name"_s, u"."_s})
+            windows = Xdotool::run({u"search"_s, u"--onlyvisible"_s, u"--pid"_s,
+                                    QString::number(m_process.processId()), u"--name"_s, u"."_s})
                           .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
             if (windows.size() == count)
                 break;
@@ -71,9 +65,9 @@ public:
     static QString copyFrom(const QString& window)
     {
         QGuiApplication::clipboard()->clear();
-        xdotool({u"windowactivate"_s, u"--sync"_s, window});
+        Xdotool::run({u"windowactivate"_s, u"--sync"_s, window});
         for (const QString& keys : {u"ctrl+a"_s, u"ctrl+c"_s}) {
-            xdotool({u"key"_s, u"--clearmodifiers"_s, keys});
+            Xdotool::run({u"key"_s, u"--clearmodifiers"_s, keys});
             QTest::qWait(200);
         }
         QString text;
@@ -85,8 +79,8 @@ public:
 
     static void key(const QString& window, const QString& keys)
     {
-        xdotool({u"windowactivate"_s, u"--sync"_s, window});
-        xdotool({u"key"_s, u"--clearmodifiers"_s, keys});
+        Xdotool::run({u"windowactivate"_s, u"--sync"_s, window});
+        Xdotool::run({u"key"_s, u"--clearmodifiers"_s, keys});
         QTest::qWait(300);
     }
 
@@ -110,7 +104,7 @@ private:
         qint64 width = 0;
         qint64 height = 0;
         for (const QString& line :
-             xdotool({u"getwindowgeometry"_s, u"--shell"_s, window}).split(QLatin1Char('\n'))) {
+             Xdotool::run({u"getwindowgeometry"_s, u"--shell"_s, window}).split(QLatin1Char('\n'))) {
             if (line.startsWith(u"WIDTH="_s))
                 width = line.mid(6).toLongLong();
             if (line.startsWith(u"HEIGHT="_s))

@@ -1,4 +1,5 @@
 #include "ScriptedAlerts.h"
+#include "Xdotool.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowController.h"
 #include "app/MorphClock.h"
@@ -19,18 +20,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString xdotool(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(u"xdotool"_s, arguments);
-    process.waitForFinished(10000);
-    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
-}
-
 QStringList visibleWindows(const QProcess& app)
 {
-    return xdotool({u"search"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(app.processId()),
-                    u"--name"_s, u"."_s})
+    return Xdotool::run({u"search"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(app.processId()),
+                         u"--name"_s, u"."_s})
         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
@@ -91,8 +84,8 @@ public:
             return false;
         QDeadlineTimer deadline(20000);
         while (!deadline.hasExpired()) {
-            m_window = xdotool({u"search"_s, u"--onlyvisible"_s, u"--pid"_s,
-                                QString::number(m_app.processId()), u"--name"_s, u"^Rizava$"_s})
+            m_window = Xdotool::run({u"search"_s, u"--onlyvisible"_s, u"--pid"_s,
+                                     QString::number(m_app.processId()), u"--name"_s, u"^Rizava$"_s})
                            .section(QLatin1Char('\n'), 0, 0);
             if (!m_window.isEmpty())
                 break;
@@ -102,7 +95,7 @@ public:
             return false;
         QTest::qWait(500);
         activate();
-        const QString geometry = xdotool({u"getwindowgeometry"_s, u"--shell"_s, m_window});
+        const QString geometry = Xdotool::run({u"getwindowgeometry"_s, u"--shell"_s, m_window});
         QSize size;
         for (const QString& line : geometry.split(QLatin1Char('\n'))) {
             if (line.startsWith(u"WIDTH="_s))
@@ -116,23 +109,23 @@ public:
 
     LayoutReplica& layout() { return *m_layout; }
 
-    void activate() { xdotool({u"windowactivate"_s, u"--sync"_s, m_window}); }
+    void activate() { Xdotool::run({u"windowactivate"_s, u"--sync"_s, m_window}); }
 
     void click(const QPoint& point, int count = 1)
     {
-        xdotool({u"mousemove"_s, u"--window"_s, m_window, QString::number(point.x()),
-                 QString::number(point.y())});
-        xdotool({u"click"_s, u"--repeat"_s, QString::number(count), u"--delay"_s, u"80"_s, u"1"_s});
+        Xdotool::run({u"mousemove"_s, u"--window"_s, m_window, QString::number(point.x()),
+                      QString::number(point.y())});
+        Xdotool::run({u"click"_s, u"--repeat"_s, QString::number(count), u"--delay"_s, u"80"_s, u"1"_s});
         QTest::qWait(300);
     }
     void key(const QString& keys)
     {
-        xdotool({u"key"_s, u"--clearmodifiers"_s, keys});
+        Xdotool::run({u"key"_s, u"--clearmodifiers"_s, keys});
         QTest::qWait(300);
     }
     void type(const QString& text)
     {
-        xdotool({u"type"_s, u"--delay"_s, u"30"_s, text});
+        Xdotool::run({u"type"_s, u"--delay"_s, u"30"_s, text});
         QTest::qWait(200);
     }
     // Double-clicks the cell, replaces its text and commits it.

@@ -1,10 +1,9 @@
 // The saved page as a user meets it: a page folder made by rizava-tool, shown by real headless Chromium,
 // opened from disk and from a web server on loopback, driven over the DevTools protocol.
 
-#include "LoopbackHttpServer.h"
+#include "SavedPages.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QHash>
 #include <QJsonArray>
@@ -28,50 +27,6 @@ QString compact(const QJsonValue& value)
     return QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact))
         .mid(1)
         .chopped(1);
-}
-
-// The page names its icon files as JavaScript's encodeURIComponent does.
-QString encodeUriComponent(const QString& text)
-{
-    return QString::fromUtf8(QUrl::toPercentEncoding(text, "!*'()"));
-}
-
-// Like most web servers, none names a character set for scripts.
-QByteArray contentType(const QString& file)
-{
-    if (file.endsWith(QLatin1String(".html")))
-        return "text/html; charset=utf-8";
-    if (file.endsWith(QLatin1String(".js")))
-        return "text/javascript";
-    if (file.endsWith(QLatin1String(".png")))
-        return "image/png";
-    return "application/octet-stream";
-}
-
-// Has the server answer for every file below root, at the path a browser asks for it by, as a user's own
-// web server would.
-void serveFolder(LoopbackHttpServer& server, const QString& root)
-{
-    QDirIterator files(root, QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString file = files.next();
-        QStringList segments = QDir(root).relativeFilePath(file).split(QLatin1Char('/'));
-        for (QString& segment : segments)
-            segment = encodeUriComponent(segment);
-        QFile content(file);
-        if (content.open(QIODevice::ReadOnly))
-            server.serve(QByteArray("/") + segments.join(QLatin1Char('/')).toLatin1(),
-                         CannedResponse::content(content.readAll(), contentType(file)));
-    }
-}
-
-// The paths of the requests the server received since the first count of them.
-QStringList requestPaths(const LoopbackHttpServer& server, qsizetype since)
-{
-    QStringList paths;
-    for (const QByteArray& line : server.requestLines().mid(since))
-        paths.append(QString::fromLatin1(line.split(' ').value(1)));
-    return paths;
 }
 
 // Headless Chromium with a fresh profile, spoken to over its DevTools WebSocket. Every wait ends after
@@ -365,19 +320,8 @@ private:
     QString m_error;
 };
 
-struct LinkFixture
-{
-    QString title;
-    QString url;
-    QString iconFile;
-    QString iconFilename;
-};
-
-struct OrbelFixture
-{
-    QString title;
-    QList<LinkFixture> links;
-};
+using LinkFixture = SavedPages::Link;
+using OrbelFixture = SavedPages::Orbel;
 
 // What the page shows, read the way a user sees it: only what is visible, link names, where each link
 // leads (null when it cannot be opened) and each icon's source, alternative text and whether it loaded.
@@ -433,18 +377,18 @@ private Q_SLOTS:
     void missingDataFileAsksToSaveAgain();
 
 private:
-    bool buildPageFolder(const QString& name, const QString& title, const QList<OrbelFixture>& orbels);
-    QString pageUrl(const QString& mode, const QString& folderName) const;
+    QString pageUrl(const QString& mode, const QString& folderName) const
+    {
+        return m_pages.pageUrl(mode, folderName);
+    }
     QJsonObject expectedState() const;
     QStringList requestedUrls();
 
-    QTemporaryDir m_root;
-    LoopbackHttpServer m_server;
+    SavedPages m_pages;
     qsizetype m_requestsBefore = 0;
     Browser m_browser;
     std::optional<Tab> m_tab;
     QString m_target;
-    QString m_error;
     QString m_title;
     QList<OrbelFixture> m_orbels;
 };
@@ -464,14 +408,12 @@ QString testIcon(const QString& name)
 
 void TestPage::initTestCase()
 {
-    QVERIFY(m_root.isValid());
-    QVERIFY2(m_server.listen(), "cannot listen on loopback");
+    QVERIFY2(m_pages.start(), qPrintable(m_pages.error()));
     QVERIFY2(m_browser.start(), qPrintable(m_browser.error()));
 
-    QFile landing(m_root.filePath(QStringLiteral("landing.html")));
-    QVERIFY(landing.open(QIODevice::WriteOnly));
-    landing.write("<!DOCTYPE html><title>Landing</title><p>You followed a link.</p>\n");
-    landing.close();
+    QVERIFY2(m_pages.writeFile(QStringLiteral("landing.html"),
+                               "<!DOCTYPE html><title>Landing</title><p>You followed a link.</p>\n"),
+             qPrintable(m_pages.error()));
 
     // Non-ASCII titles travel through a script that a server sends without naming a character set.
     m_title = QStringLiteral("Ünïcode start — my sites");
@@ -482,7 +424,7 @@ void TestPage::initTestCase()
                    testIcon(QStringLiteral("wide.png")), QStringLiteral("icon_2.png")},
                   {QStringLiteral("No icon"), QStringLiteral("https://plain.example/"), QString(), QString()},
                   {QStringLiteral("Landing page"),
-                   m_server.url(QStringLiteral("/landing.html")).toString(QUrl::FullyEncoded),
+                   m_pages.server().url(QStringLiteral("/landing.html")).toString(QUrl::FullyEncoded),
                    testIcon(QStringLiteral("square.png")), QStringLiteral("icon_3.png")}}},
                 {QStringLiteral("Tools & Mail"),
                  {{QStringLiteral("Write to me"), QStringLiteral("mailto:me@example.org"),
@@ -493,11 +435,11 @@ void TestPage::initTestCase()
                    testIcon(QStringLiteral("wide.png")), QStringLiteral("icon 6 (copy).png")},
                   {QStringLiteral("Rocket 🚀 émigré"), QStringLiteral("https://rocket.example/launch"),
                    testIcon(QStringLiteral("sun.png")), QStringLiteral("icon_7.png")}}}};
-    QVERIFY2(buildPageFolder(mainFolder, m_title, m_orbels), qPrintable(m_error));
+    QVERIFY2(m_pages.build(mainFolder, m_title, m_orbels), qPrintable(m_pages.error()));
 
-    QVERIFY2(buildPageFolder(noDataFolder, QStringLiteral("Old page"), m_orbels), qPrintable(m_error));
-    QVERIFY(QFile::remove(m_root.filePath(noDataFolder + QStringLiteral("/rizava.js"))));
-    serveFolder(m_server, m_root.path());
+    QVERIFY2(m_pages.build(noDataFolder, QStringLiteral("Old page"), m_orbels), qPrintable(m_pages.error()));
+    QVERIFY(QFile::remove(m_pages.filePath(noDataFolder + QStringLiteral("/rizava.js"))));
+    m_pages.serveAll();
 }
 
 void TestPage::init()
@@ -526,7 +468,7 @@ void TestPage::init()
                           {QStringLiteral("deviceScaleFactor"), 1},
                           {QStringLiteral("mobile"), false}}),
              qPrintable(m_tab->error()));
-    m_requestsBefore = m_server.requestLines().size();
+    m_requestsBefore = m_pages.server().requestLines().size();
 }
 
 void TestPage::cleanup()
@@ -535,53 +477,6 @@ void TestPage::cleanup()
     if (!m_target.isEmpty())
         m_browser.call(QStringLiteral("Target.closeTarget"), {{QStringLiteral("targetId"), m_target}});
     m_target.clear();
-}
-
-bool TestPage::buildPageFolder(const QString& name, const QString& title, const QList<OrbelFixture>& orbels)
-{
-    QJsonArray orbelArray;
-    for (const OrbelFixture& orbel : orbels) {
-        QJsonArray links;
-        for (const LinkFixture& link : orbel.links) {
-            QJsonObject object{{QStringLiteral("title"), link.title}, {QStringLiteral("url"), link.url}};
-            if (!link.iconFile.isEmpty())
-                object.insert(QStringLiteral("iconFile"), link.iconFile);
-            if (!link.iconFilename.isEmpty())
-                object.insert(QStringLiteral("iconFilename"), link.iconFilename);
-            links.append(object);
-        }
-        orbelArray.append(
-            QJsonObject{{QStringLiteral("title"), orbel.title}, {QStringLiteral("links"), links}});
-    }
-    const QString json = m_root.filePath(name + QStringLiteral(".json"));
-    QFile file(json);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(QJsonDocument(
-                       QJsonObject{{QStringLiteral("title"), title}, {QStringLiteral("orbels"), orbelArray}})
-                       .toJson()) < 0) {
-        m_error = QStringLiteral("cannot write ") + json;
-        return false;
-    }
-    file.close();
-    QProcess tool;
-    tool.start(QStringLiteral(RIZAVA_TOOL_PATH), {QStringLiteral("build"), json, m_root.filePath(name)});
-    if (!tool.waitForFinished(timeoutMs) || tool.exitStatus() != QProcess::NormalExit ||
-        tool.exitCode() != 0) {
-        m_error = QStringLiteral("rizava-tool build failed: ") +
-                  QString::fromLocal8Bit(tool.readAllStandardError());
-        return false;
-    }
-    return true;
-}
-
-QString TestPage::pageUrl(const QString& mode, const QString& folderName) const
-{
-    if (mode == QLatin1String("http"))
-        return m_server
-            .url(QLatin1Char('/') + encodeUriComponent(folderName) + QStringLiteral("/rizava.html"))
-            .toString(QUrl::FullyEncoded);
-    return QUrl::fromLocalFile(m_root.filePath(folderName + QStringLiteral("/rizava.html")))
-        .toString(QUrl::FullyEncoded);
 }
 
 QJsonObject TestPage::expectedState() const
@@ -593,8 +488,8 @@ QJsonObject TestPage::expectedState() const
             const QJsonValue icon =
                 link.iconFilename.isEmpty()
                     ? QJsonValue()
-                    : QJsonArray{QStringLiteral("icons/") + encodeUriComponent(link.iconFilename), link.title,
-                                 true};
+                    : QJsonArray{QStringLiteral("icons/") + SavedPages::encodeUriComponent(link.iconFilename),
+                                 link.title, true};
             links.append(QJsonObject{{QStringLiteral("title"), link.title},
                                      {QStringLiteral("href"), link.url},
                                      {QStringLiteral("icon"), icon}});
@@ -640,7 +535,7 @@ void TestPage::showsSavedPage()
     for (const OrbelFixture& orbel : m_orbels) {
         for (const LinkFixture& link : orbel.links) {
             if (!link.iconFilename.isEmpty())
-                expected.append(QStringLiteral("icons/") + encodeUriComponent(link.iconFilename));
+                expected.append(QStringLiteral("icons/") + SavedPages::encodeUriComponent(link.iconFilename));
         }
     }
     QStringList requested;
@@ -655,7 +550,7 @@ void TestPage::showsSavedPage()
     expected.sort();
     QCOMPARE(requested, expected);
     if (mode == QLatin1String("http"))
-        QCOMPARE(requestPaths(m_server, m_requestsBefore).size(), expected.size());
+        QCOMPARE(m_pages.requestPaths(m_requestsBefore).size(), expected.size());
 
     // No script error, no refused resource, no warning of the browser's own.
     QStringList complaints;
@@ -692,8 +587,8 @@ void TestPage::hostileProfileRunsNoScript()
            QString(), QString()},
           {QStringLiteral("Safe & \"sound\""), QStringLiteral("https://safe.example/?a=1&b=2"),
            testIcon(QStringLiteral("wide.png")), QStringLiteral("icon_3.png")}}}};
-    QVERIFY2(buildPageFolder(hostileFolder, title, orbels), qPrintable(m_error));
-    serveFolder(m_server, m_root.path());
+    QVERIFY2(m_pages.build(hostileFolder, title, orbels), qPrintable(m_pages.error()));
+    m_pages.serveAll();
     QVERIFY2(m_tab->call(QStringLiteral("Runtime.addBinding"),
                          {{QStringLiteral("name"), QStringLiteral("rizavaCanary")}}),
              qPrintable(m_tab->error()));
@@ -830,8 +725,8 @@ void TestPage::opensLink()
     const auto location = m_tab->evaluate(QStringLiteral("location.href"));
     QVERIFY2(location, qPrintable(m_tab->error()));
     QCOMPARE(location->toString(),
-             m_server.url(QStringLiteral("/landing.html")).toString(QUrl::FullyEncoded));
-    QVERIFY(requestPaths(m_server, m_requestsBefore).contains(QStringLiteral("/landing.html")));
+             m_pages.server().url(QStringLiteral("/landing.html")).toString(QUrl::FullyEncoded));
+    QVERIFY(m_pages.requestPaths(m_requestsBefore).contains(QStringLiteral("/landing.html")));
 }
 
 void TestPage::keyboardMovesFocusVisibly()
@@ -908,8 +803,8 @@ void TestPage::longPageBuildsInBatchesAndLoadsIconsNearTheScreen()
         }
         orbels.append({QStringLiteral("Orbel %1").arg(orbel), links});
     }
-    QVERIFY2(buildPageFolder(folder, QStringLiteral("Long page"), orbels), qPrintable(m_error));
-    serveFolder(m_server, m_root.path());
+    QVERIFY2(m_pages.build(folder, QStringLiteral("Long page"), orbels), qPrintable(m_pages.error()));
+    m_pages.serveAll();
     QVERIFY2(m_tab->call(QStringLiteral("Emulation.setDeviceMetricsOverride"),
                          {{QStringLiteral("width"), 360},
                           {QStringLiteral("height"), 740},
@@ -917,7 +812,7 @@ void TestPage::longPageBuildsInBatchesAndLoadsIconsNearTheScreen()
                           {QStringLiteral("mobile"), true}}),
              qPrintable(m_tab->error()));
     const auto iconsAskedFor = [&] {
-        return requestPaths(m_server, m_requestsBefore).filter(QStringLiteral("/long.rizava/icons/"));
+        return m_pages.requestPaths(m_requestsBefore).filter(QStringLiteral("/long.rizava/icons/"));
     };
 
     QVERIFY2(m_tab->navigate(pageUrl(QStringLiteral("http"), folder)), qPrintable(m_tab->error()));
