@@ -6,9 +6,9 @@ usage: page-bench.py PAGE_FOLDER [ROUNDS]
 PAGE_FOLDER holds rizava.html, rizava.js, icons/ and static.html (the same images in plain markup), as
 bench/page-bench.sh makes it. Both pages are loaded in turn, ROUNDS times each, in one headless Chromium
 with the cache off, opened from disk and from a loopback web server. The time of a page is from the start
-of its navigation to its load event; the page must by then show every icon of its first screen, loaded
-(the saved page asks for the others only as they come near the screen). Prints the median of each and
-their ratio.
+of its navigation until its load event has come and every icon of its first screen has loaded (the saved
+page asks for the others only as they come near the screen); all of those must show a picture. Prints
+the median of each and their ratio.
 
 Chromium is driven over its DevTools protocol by the small client below (standard library only): a fresh
 profile, the debugging port read from DevToolsActivePort, one page, and a WebSocket (RFC 6455, client
@@ -180,20 +180,36 @@ class Chromium:
         shutil.rmtree(self.profile, ignore_errors=True)
 
 
-# The icons of the first screen, and how many of them had loaded when the load event came; the time from
-# navigation start to it, in ms.
-MEASURE = """(() => {
-    const images = [...document.images].filter((image) => {
+# Put into every page before its own scripts run: when each image finished loading, in ms from the start
+# of the navigation.
+RECORD = """window.rizavaBenchLoaded = new Map();
+document.addEventListener("load", (event) => {
+    if (event.target instanceof HTMLImageElement)
+        window.rizavaBenchLoaded.set(event.target, performance.now());
+}, true);"""
+
+# Waits until every icon of the first screen has loaded (or failed); then the time from the start of the
+# navigation until both the load event had come and the last of those icons was there, and how many of
+# them show a picture.
+MEASURE = """new Promise((resolve) => {
+    const firstScreen = () => [...document.images].filter((image) => {
         const box = image.getBoundingClientRect();
         return box.bottom > 0 && box.top < innerHeight && box.right > 0 && box.left < innerWidth;
     });
-    const entry = performance.getEntriesByType("navigation")[0];
-    return {
-        icons: images.length,
-        shown: images.filter((image) => image.complete && image.naturalWidth > 0).length,
-        ms: entry.loadEventStart - entry.startTime,
+    const check = () => {
+        const images = firstScreen();
+        if (!images.every((image) => image.complete))
+            return setTimeout(check, 5);
+        const entry = performance.getEntriesByType("navigation")[0];
+        const loaded = images.map((image) => window.rizavaBenchLoaded.get(image) || 0);
+        resolve({
+            icons: images.length,
+            shown: images.filter((image) => image.naturalWidth > 0).length,
+            ms: Math.max(entry.loadEventStart, ...loaded) - entry.startTime,
+        });
     };
-})()"""
+    check();
+})"""
 
 
 def load_time(chromium, url):
@@ -203,8 +219,7 @@ def load_time(chromium, url):
     chromium.wait_event("Page.loadEventFired")
     result = chromium.evaluate(MEASURE)
     if result["icons"] == 0 or result["shown"] != result["icons"]:
-        raise RuntimeError(f"{url} shows {result['shown']} of the {result['icons']} icons of its first screen "
-                           "at its load event")
+        raise RuntimeError(f"{url} shows {result['shown']} of the {result['icons']} icons of its first screen")
     return result["ms"]
 
 
@@ -231,6 +246,7 @@ def main():
     chromium = Chromium()
     try:
         chromium.page("Page.enable")
+        chromium.page("Page.addScriptToEvaluateOnNewDocument", {"source": RECORD})
         chromium.page("Network.enable")
         chromium.page("Network.setCacheDisabled", {"cacheDisabled": True})
         bases = {"file": "file://" + folder.replace(" ", "%20") + "/",
