@@ -6,8 +6,9 @@ usage: page-bench.py PAGE_FOLDER [ROUNDS]
 PAGE_FOLDER holds rizava.html, rizava.js, icons/ and static.html (the same images in plain markup), as
 bench/page-bench.sh makes it. Both pages are loaded in turn, ROUNDS times each, in one headless Chromium
 with the cache off, opened from disk and from a loopback web server. The time of a page is from the start
-of its navigation to its load event, which waits for every image; the page must by then show all its
-icons, loaded. Prints the median of each and their ratio.
+of its navigation until its load event has come and every icon of its first screen has loaded (the saved
+page asks for the others only as they come near the screen); all of those must show a picture. Prints
+the median of each and their ratio.
 
 Chromium is driven over its DevTools protocol by the small client below (standard library only): a fresh
 profile, the debugging port read from DevToolsActivePort, one page, and a WebSocket (RFC 6455, client
@@ -29,7 +30,9 @@ import tempfile
 import threading
 import time
 
-CHROMIUM_FLAGS = [
+# Headless, without sandbox or GPU, and without the browser's own traffic (updates, sync, ...), which
+# would be timed with the page.
+QUIET_HEADLESS_FLAGS = [
     "--headless",
     "--no-sandbox",
     "--disable-gpu",
@@ -38,9 +41,8 @@ CHROMIUM_FLAGS = [
     "--disable-component-update",
     "--disable-sync",
     "--disable-quic",
-    "--remote-debugging-port=0",
-    "--window-size=1280,900",
 ]
+CHROMIUM_FLAGS = QUIET_HEADLESS_FLAGS + ["--remote-debugging-port=0", "--window-size=1280,900"]
 
 
 class WebSocket:
@@ -178,25 +180,46 @@ class Chromium:
         shutil.rmtree(self.profile, ignore_errors=True)
 
 
-# Every icon of the page, loaded, when the load event came; the time from navigation start to it, in ms.
-MEASURE = """(() => {
-    const images = [...document.images];
-    const entry = performance.getEntriesByType("navigation")[0];
-    return {
-        shown: images.filter((image) => image.complete && image.naturalWidth > 0).length,
-        ms: entry.loadEventStart - entry.startTime,
+# Put into every page before its own scripts run: when each image finished loading, in ms from the start
+# of the navigation.
+RECORD = """window.rizavaBenchLoaded = new Map();
+document.addEventListener("load", (event) => {
+    if (event.target instanceof HTMLImageElement)
+        window.rizavaBenchLoaded.set(event.target, performance.now());
+}, true);"""
+
+# Waits until every icon of the first screen has loaded (or failed); then the time from the start of the
+# navigation until both the load event had come and the last of those icons was there, and how many of
+# them show a picture.
+MEASURE = """new Promise((resolve) => {
+    const firstScreen = () => [...document.images].filter((image) => {
+        const box = image.getBoundingClientRect();
+        return box.bottom > 0 && box.top < innerHeight && box.right > 0 && box.left < innerWidth;
+    });
+    const check = () => {
+        const images = firstScreen();
+        if (!images.every((image) => image.complete))
+            return setTimeout(check, 5);
+        const entry = performance.getEntriesByType("navigation")[0];
+        const loaded = images.map((image) => window.rizavaBenchLoaded.get(image) || 0);
+        resolve({
+            icons: images.length,
+            shown: images.filter((image) => image.naturalWidth > 0).length,
+            ms: Math.max(entry.loadEventStart, ...loaded) - entry.startTime,
+        });
     };
-})()"""
+    check();
+})"""
 
 
-def load_time(chromium, url, icons):
+def load_time(chromium, url):
     chromium.page("Page.navigate", {"url": "about:blank"})
     chromium.wait_event("Page.loadEventFired")
     chromium.page("Page.navigate", {"url": url})
     chromium.wait_event("Page.loadEventFired")
     result = chromium.evaluate(MEASURE)
-    if result["shown"] != icons:
-        raise RuntimeError(f"{url} shows {result['shown']} of {icons} icons at its load event")
+    if result["icons"] == 0 or result["shown"] != result["icons"]:
+        raise RuntimeError(f"{url} shows {result['shown']} of the {result['icons']} icons of its first screen")
     return result["ms"]
 
 
@@ -223,6 +246,7 @@ def main():
     chromium = Chromium()
     try:
         chromium.page("Page.enable")
+        chromium.page("Page.addScriptToEvaluateOnNewDocument", {"source": RECORD})
         chromium.page("Network.enable")
         chromium.page("Network.setCacheDisabled", {"cacheDisabled": True})
         bases = {"file": "file://" + folder.replace(" ", "%20") + "/",
@@ -233,7 +257,7 @@ def main():
             for round_ in range(rounds):
                 order = ["rizava.html", "static.html"] if round_ % 2 == 0 else ["static.html", "rizava.html"]
                 for page in order:
-                    times[page].append(load_time(chromium, base + page, icons))
+                    times[page].append(load_time(chromium, base + page))
             page_ms = statistics.median(times["rizava.html"])
             static_ms = statistics.median(times["static.html"])
             ratio = page_ms / static_ms

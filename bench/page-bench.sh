@@ -2,43 +2,15 @@
 # The saved page with 12 orbels of 20 links against a static HTML page showing the same 240 icons, in one
 # headless Chromium run, opened from disk and from a loopback web server. The page folder is made by
 # `rizava-tool build`, so it holds exactly what a save writes; static.html is put beside it.
-# Goal: the page shows its icons within 1.5 times the time of the static page.
+# Goal: the page shows the icons of its first screen within 1.5 times the time of the static page.
 # usage: bench/page-bench.sh [ROUNDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps build test bench
 rounds=${1:-15}
-build=build-page-bench
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRIZAVA_TESTS=OFF -DRIZAVA_BENCH=OFF -DRIZAVA_GUI=OFF \
-    >/dev/null
-cmake --build "$build" --target rizava-tool >/dev/null
-tool=$PWD/$build/tools/rizava-tool
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-
-# Twenty different pictures of favicon size, reused across the links; the tool writes one file per link.
-for picture in $(seq 1 20); do
-    convert -size 128x128 "xc:hsl($((picture * 18)),70%,55%)" -fill white \
-        -draw "circle 64,64 64,$((24 + picture * 2))" "$work/picture_$picture.png"
-done
-
-{
-    printf '{"title": "Benchmark page", "orbels": ['
-    for orbel in $(seq 1 12); do
-        [ "$orbel" -gt 1 ] && printf ','
-        printf '{"title": "Orbel %d", "links": [' "$orbel"
-        for link in $(seq 1 20); do
-            [ "$link" -gt 1 ] && printf ','
-            number=$(((orbel - 1) * 20 + link))
-            printf '{"title": "Site %d", "url": "https://site%d.example/", "iconFilename": "icon_%d.png", "iconFile": "%s"}' \
-                "$number" "$number" "$number" "$work/picture_$link.png"
-        done
-        printf ']}'
-    done
-    printf ']}\n'
-} >"$work/profile.json"
-folder="$work/bench.rizava"
-"$tool" build "$work/profile.json" "$folder"
+folder=$(bench/page-folder.sh "$work" 128)
 
 # The same icons, titles and round look in plain markup: what a hand-written start page would be.
 {

@@ -1,3 +1,5 @@
+#include "app/CommandLine.h"
+#include "app/DocumentCommands.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowController.h"
 #include "app/MessageBoxAlerts.h"
@@ -6,6 +8,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QSettings>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 
@@ -33,7 +36,12 @@ void keepNoSettings()
 
 int main(int argc, char* argv[])
 {
+    QApplication::setApplicationName(QStringLiteral("Rizava"));
+    QApplication::setApplicationVersion(QStringLiteral(RIZAVA_VERSION));
     if (!displayReachable()) {
+        // --help and --version need no display.
+        const QCoreApplication commandLineOnly(argc, argv);
+        CommandLine::process(commandLineOnly);
         std::fputs("Rizava is a desktop application and needs a graphical display, but none was found "
                    "(neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
                    "Start it from a desktop session, or on a server under a virtual X server, e.g.: "
@@ -41,11 +49,10 @@ int main(int argc, char* argv[])
                    stderr);
         return EXIT_FAILURE;
     }
-    QApplication::setApplicationName(QStringLiteral("Rizava"));
-    QApplication::setApplicationVersion(QStringLiteral(RIZAVA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("rizava"));
     QApplication app(argc, argv);
     keepNoSettings();
+    const CommandLine commandLine = CommandLine::process(app);
     QApplication::setQuitOnLastWindowClosed(
         MainWindowController::applicationShouldTerminateAfterLastWindowClosed());
 
@@ -57,5 +64,12 @@ int main(int argc, char* argv[])
     QObject::connect(&controller, &MainWindowController::terminateRequested, &app,
                      [] { QApplication::exit(0); });
     window.show();
+    // A page folder named on the command line (or by a file manager's Open With) opens as the Open
+    // command would open it, failure alert included, once the window is up to carry the alert.
+    if (!commandLine.pageFolder().isEmpty()) {
+        QTimer::singleShot(0, &controller, [&controller, &commandLine] {
+            controller.documents().openPanelDone(commandLine.pageFolder());
+        });
+    }
     return QApplication::exec();
 }

@@ -1,3 +1,5 @@
+#include "Xdotool.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -9,14 +11,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString runXdotool(const QStringList& arguments)
-{
-    QProcess xdotool;
-    xdotool.start(u"xdotool"_s, arguments);
-    xdotool.waitForFinished(10000);
-    return QString::fromLocal8Bit(xdotool.readAllStandardOutput()).trimmed();
-}
 
 int distinctColours(const QImage& image)
 {
@@ -52,8 +46,8 @@ private Q_SLOTS:
 
         QString window;
         QTRY_VERIFY_WITH_TIMEOUT(
-            !(window = runXdotool({u"search"_s, u"--onlyvisible"_s, u"--pid"_s,
-                                   QString::number(app.processId()), u"--name"_s, u"^Rizava$"_s})
+            !(window = Xdotool::run({u"search"_s, u"--onlyvisible"_s, u"--pid"_s,
+                                     QString::number(app.processId()), u"--name"_s, u"^Rizava$"_s})
                            .section(QLatin1Char('\n'), 0, 0))
                  .isEmpty(),
             15000);
@@ -66,8 +60,8 @@ private Q_SLOTS:
         QVERIFY(shot.save(artifacts + u"/rizava-main-window.png"_s));
         QVERIFY(QFileInfo(home.path() + u"/Documents/Rizava"_s).isDir());
 
-        runXdotool({u"windowactivate"_s, u"--sync"_s, window});
-        runXdotool({u"key"_s, u"--clearmodifiers"_s, u"ctrl+q"_s});
+        Xdotool::run({u"windowactivate"_s, u"--sync"_s, window});
+        Xdotool::run({u"key"_s, u"--clearmodifiers"_s, u"ctrl+q"_s});
         QVERIFY(app.waitForFinished(15000));
         QCOMPARE(app.exitStatus(), QProcess::NormalExit);
         QCOMPARE(app.exitCode(), 0);

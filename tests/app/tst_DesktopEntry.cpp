@@ -25,7 +25,9 @@ private Q_SLOTS:
         }
         QCOMPARE(keys.value(u"Type"_s), u"Application"_s);
         QCOMPARE(keys.value(u"Name"_s), u"Rizava"_s);
-        QCOMPARE(keys.value(u"Exec"_s), QFileInfo(QStringLiteral(RIZAVA_APP_PATH)).fileName());
+        // File managers hand over the chosen page folders (%F); folders are what it opens.
+        QCOMPARE(keys.value(u"Exec"_s), QFileInfo(QStringLiteral(RIZAVA_APP_PATH)).fileName() + u" %F"_s);
+        QCOMPARE(keys.value(u"MimeType"_s), u"inode/directory;"_s);
         QCOMPARE(keys.value(u"Icon"_s), u"rizava"_s);
         QVERIFY(keys.value(u"Categories"_s).endsWith(QLatin1Char(';')));
     }

@@ -1,10 +1,9 @@
 // The saved page as a user meets it: a page folder made by rizava-tool, shown by real headless Chromium,
 // opened from disk and from a web server on loopback, driven over the DevTools protocol.
 
-#include "LoopbackHttpServer.h"
+#include "SavedPages.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QHash>
 #include <QJsonArray>
@@ -28,50 +27,6 @@ QString compact(const QJsonValue& value)
     return QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact))
         .mid(1)
         .chopped(1);
-}
-
-// The page names its icon files as JavaScript's encodeURIComponent does.
-QString encodeUriComponent(const QString& text)
-{
-    return QString::fromUtf8(QUrl::toPercentEncoding(text, "!*'()"));
-}
-
-// Like most web servers, none names a character set for scripts.
-QByteArray contentType(const QString& file)
-{
-    if (file.endsWith(QLatin1String(".html")))
-        return "text/html; charset=utf-8";
-    if (file.endsWith(QLatin1String(".js")))
-        return "text/javascript";
-    if (file.endsWith(QLatin1String(".png")))
-        return "image/png";
-    return "application/octet-stream";
-}
-
-// Has the server answer for every file below root, at the path a browser asks for it by, as a user's own
-// web server would.
-void serveFolder(LoopbackHttpServer& server, const QString& root)
-{
-    QDirIterator files(root, QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString file = files.next();
-        QStringList segments = QDir(root).relativeFilePath(file).split(QLatin1Char('/'));
-        for (QString& segment : segments)
-            segment = encodeUriComponent(segment);
-        QFile content(file);
-        if (content.open(QIODevice::ReadOnly))
-            server.serve(QByteArray("/") + segments.join(QLatin1Char('/')).toLatin1(),
-                         CannedResponse::content(content.readAll(), contentType(file)));
-    }
-}
-
-// The paths of the requests the server received since the first count of them.
-QStringList requestPaths(const LoopbackHttpServer& server, qsizetype since)
-{
-    QStringList paths;
-    for (const QByteArray& line : server.requestLines().mid(since))
-        paths.append(QString::fromLatin1(line.split(' ').value(1)));
-    return paths;
 }
 
 // Headless Chromium with a fresh profile, spoken to over its DevTools WebSocket. Every wait ends after
@@ -263,9 +218,17 @@ public:
             {QStringLiteral("ArrowRight"), {QStringLiteral("ArrowRight"), 39}},
             {QStringLiteral("ArrowDown"), {QStringLiteral("ArrowDown"), 40}},
             {QStringLiteral("/"), {QStringLiteral("Slash"), 191}}};
-        if (!keys.contains(key))
+        // Any other single character comes as the key that types it: letters and digits with their own
+        // key codes, the rest as the browser receives characters from a keyboard layout it does not know.
+        const QChar upper = key.size() == 1 ? key.at(0).toUpper() : QChar();
+        const std::pair<QString, int> typed =
+            upper.isLetter() && upper.unicode() < 0x80
+                ? std::pair{QStringLiteral("Key") + upper, int(upper.unicode())}
+            : upper.isDigit() ? std::pair{QStringLiteral("Digit") + upper, int(upper.unicode())}
+                              : std::pair{QString(), 0};
+        if (!keys.contains(key) && key.size() != 1)
             return fail(QStringLiteral("no key code for ") + key);
-        const auto [code, virtualKey] = keys.value(key);
+        const auto [code, virtualKey] = keys.value(key, typed);
         QJsonObject event{{QStringLiteral("key"), key},
                           {QStringLiteral("code"), code},
                           {QStringLiteral("windowsVirtualKeyCode"), virtualKey}};
@@ -281,6 +244,18 @@ public:
         event.insert(QStringLiteral("type"), QStringLiteral("keyUp"));
         event.remove(QStringLiteral("text"));
         return call(QStringLiteral("Input.dispatchKeyEvent"), event).has_value();
+    }
+
+    // Each character of text as a key of its own, the way a person types it.
+    bool pressEach(const QString& text)
+    {
+        for (qsizetype index = 0; index < text.size(); ++index) {
+            const qsizetype length = text.at(index).isHighSurrogate() ? 2 : 1;
+            if (!press(text.mid(index, length)))
+                return false;
+            index += length - 1;
+        }
+        return true;
     }
 
     bool type(const QString& text)
@@ -345,26 +320,8 @@ private:
     QString m_error;
 };
 
-struct LinkFixture
-{
-    QString title;
-    QString url;
-    QString iconFile;
-    QString iconFilename;
-
-    // A link without an icon file name is saved under the name the profile file gives it, with its
-    // (default) icon in that file.
-    QString savedIconFilename() const
-    {
-        return iconFilename.isEmpty() ? QStringLiteral("default.png") : iconFilename;
-    }
-};
-
-struct OrbelFixture
-{
-    QString title;
-    QList<LinkFixture> links;
-};
+using LinkFixture = SavedPages::Link;
+using OrbelFixture = SavedPages::Orbel;
 
 // What the page shows, read the way a user sees it: only what is visible, link names, where each link
 // leads (null when it cannot be opened) and each icon's source, alternative text and whether it loaded.
@@ -412,24 +369,26 @@ private Q_SLOTS:
     void opensLink_data();
     void opensLink();
     void keyboardMovesFocusVisibly();
+    void typingFindsAndArrowsWalkTheMatches();
+    void longPageBuildsInBatchesAndLoadsIconsNearTheScreen();
     void appearance_data();
     void appearance();
     void missingDataFileAsksToSaveAgain_data();
     void missingDataFileAsksToSaveAgain();
 
 private:
-    bool buildPageFolder(const QString& name, const QString& title, const QList<OrbelFixture>& orbels);
-    QString pageUrl(const QString& mode, const QString& folderName) const;
+    QString pageUrl(const QString& mode, const QString& folderName) const
+    {
+        return m_pages.pageUrl(mode, folderName);
+    }
     QJsonObject expectedState() const;
     QStringList requestedUrls();
 
-    QTemporaryDir m_root;
-    LoopbackHttpServer m_server;
+    SavedPages m_pages;
     qsizetype m_requestsBefore = 0;
     Browser m_browser;
     std::optional<Tab> m_tab;
     QString m_target;
-    QString m_error;
     QString m_title;
     QList<OrbelFixture> m_orbels;
 };
@@ -449,14 +408,12 @@ QString testIcon(const QString& name)
 
 void TestPage::initTestCase()
 {
-    QVERIFY(m_root.isValid());
-    QVERIFY2(m_server.listen(), "cannot listen on loopback");
+    QVERIFY2(m_pages.start(), qPrintable(m_pages.error()));
     QVERIFY2(m_browser.start(), qPrintable(m_browser.error()));
 
-    QFile landing(m_root.filePath(QStringLiteral("landing.html")));
-    QVERIFY(landing.open(QIODevice::WriteOnly));
-    landing.write("<!DOCTYPE html><title>Landing</title><p>You followed a link.</p>\n");
-    landing.close();
+    QVERIFY2(m_pages.writeFile(QStringLiteral("landing.html"),
+                               "<!DOCTYPE html><title>Landing</title><p>You followed a link.</p>\n"),
+             qPrintable(m_pages.error()));
 
     // Non-ASCII titles travel through a script that a server sends without naming a character set.
     m_title = QStringLiteral("Ünïcode start — my sites");
@@ -467,7 +424,7 @@ void TestPage::initTestCase()
                    testIcon(QStringLiteral("wide.png")), QStringLiteral("icon_2.png")},
                   {QStringLiteral("No icon"), QStringLiteral("https://plain.example/"), QString(), QString()},
                   {QStringLiteral("Landing page"),
-                   m_server.url(QStringLiteral("/landing.html")).toString(QUrl::FullyEncoded),
+                   m_pages.server().url(QStringLiteral("/landing.html")).toString(QUrl::FullyEncoded),
                    testIcon(QStringLiteral("square.png")), QStringLiteral("icon_3.png")}}},
                 {QStringLiteral("Tools & Mail"),
                  {{QStringLiteral("Write to me"), QStringLiteral("mailto:me@example.org"),
@@ -478,11 +435,11 @@ void TestPage::initTestCase()
                    testIcon(QStringLiteral("wide.png")), QStringLiteral("icon 6 (copy).png")},
                   {QStringLiteral("Rocket 🚀 émigré"), QStringLiteral("https://rocket.example/launch"),
                    testIcon(QStringLiteral("sun.png")), QStringLiteral("icon_7.png")}}}};
-    QVERIFY2(buildPageFolder(mainFolder, m_title, m_orbels), qPrintable(m_error));
+    QVERIFY2(m_pages.build(mainFolder, m_title, m_orbels), qPrintable(m_pages.error()));
 
-    QVERIFY2(buildPageFolder(noDataFolder, QStringLiteral("Old page"), m_orbels), qPrintable(m_error));
-    QVERIFY(QFile::remove(m_root.filePath(noDataFolder + QStringLiteral("/rizava.js"))));
-    serveFolder(m_server, m_root.path());
+    QVERIFY2(m_pages.build(noDataFolder, QStringLiteral("Old page"), m_orbels), qPrintable(m_pages.error()));
+    QVERIFY(QFile::remove(m_pages.filePath(noDataFolder + QStringLiteral("/rizava.js"))));
+    m_pages.serveAll();
 }
 
 void TestPage::init()
@@ -511,7 +468,7 @@ void TestPage::init()
                           {QStringLiteral("deviceScaleFactor"), 1},
                           {QStringLiteral("mobile"), false}}),
              qPrintable(m_tab->error()));
-    m_requestsBefore = m_server.requestLines().size();
+    m_requestsBefore = m_pages.server().requestLines().size();
 }
 
 void TestPage::cleanup()
@@ -522,61 +479,15 @@ void TestPage::cleanup()
     m_target.clear();
 }
 
-bool TestPage::buildPageFolder(const QString& name, const QString& title, const QList<OrbelFixture>& orbels)
-{
-    QJsonArray orbelArray;
-    for (const OrbelFixture& orbel : orbels) {
-        QJsonArray links;
-        for (const LinkFixture& link : orbel.links) {
-            QJsonObject object{{QStringLiteral("title"), link.title}, {QStringLiteral("url"), link.url}};
-            if (!link.iconFile.isEmpty())
-                object.insert(QStringLiteral("iconFile"), link.iconFile);
-            if (!link.iconFilename.isEmpty())
-                object.insert(QStringLiteral("iconFilename"), link.iconFilename);
-            links.append(object);
-        }
-        orbelArray.append(
-            QJsonObject{{QStringLiteral("title"), orbel.title}, {QStringLiteral("links"), links}});
-    }
-    const QString json = m_root.filePath(name + QStringLiteral(".json"));
-    QFile file(json);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(QJsonDocument(
-                       QJsonObject{{QStringLiteral("title"), title}, {QStringLiteral("orbels"), orbelArray}})
-                       .toJson()) < 0) {
-        m_error = QStringLiteral("cannot write ") + json;
-        return false;
-    }
-    file.close();
-    QProcess tool;
-    tool.start(QStringLiteral(RIZAVA_TOOL_PATH), {QStringLiteral("build"), json, m_root.filePath(name)});
-    if (!tool.waitForFinished(timeoutMs) || tool.exitStatus() != QProcess::NormalExit ||
-        tool.exitCode() != 0) {
-        m_error = QStringLiteral("rizava-tool build failed: ") +
-                  QString::fromLocal8Bit(tool.readAllStandardError());
-        return false;
-    }
-    return true;
-}
-
-QString TestPage::pageUrl(const QString& mode, const QString& folderName) const
-{
-    if (mode == QLatin1String("http"))
-        return m_server
-            .url(QLatin1Char('/') + encodeUriComponent(folderName) + QStringLiteral("/rizava.html"))
-            .toString(QUrl::FullyEncoded);
-    return QUrl::fromLocalFile(m_root.filePath(folderName + QStringLiteral("/rizava.html")))
-        .toString(QUrl::FullyEncoded);
-}
-
 QJsonObject TestPage::expectedState() const
 {
     QJsonArray orbels;
     for (const OrbelFixture& orbel : m_orbels) {
         QJsonArray links;
         for (const LinkFixture& link : orbel.links) {
-            const QJsonValue icon = QJsonArray{
-                QStringLiteral("icons/") + encodeUriComponent(link.savedIconFilename()), link.title, true};
+            const QJsonValue icon = QJsonArray{QStringLiteral("icons/") +
+                                                   SavedPages::encodeUriComponent(link.savedIconFilename()),
+                                               link.title, true};
             links.append(QJsonObject{{QStringLiteral("title"), link.title},
                                      {QStringLiteral("href"), link.url},
                                      {QStringLiteral("icon"), icon}});
@@ -621,7 +532,8 @@ void TestPage::showsSavedPage()
     QStringList expected{QStringLiteral("rizava.html"), QStringLiteral("rizava.js")};
     for (const OrbelFixture& orbel : m_orbels) {
         for (const LinkFixture& link : orbel.links) {
-            const QString icon = QStringLiteral("icons/") + encodeUriComponent(link.savedIconFilename());
+            const QString icon =
+                QStringLiteral("icons/") + SavedPages::encodeUriComponent(link.savedIconFilename());
             if (!expected.contains(icon))
                 expected.append(icon);
         }
@@ -638,7 +550,7 @@ void TestPage::showsSavedPage()
     expected.sort();
     QCOMPARE(requested, expected);
     if (mode == QLatin1String("http"))
-        QCOMPARE(requestPaths(m_server, m_requestsBefore).size(), expected.size());
+        QCOMPARE(m_pages.requestPaths(m_requestsBefore).size(), expected.size());
 
     // No script error, no refused resource, no warning of the browser's own.
     QStringList complaints;
@@ -675,8 +587,8 @@ void TestPage::hostileProfileRunsNoScript()
            QString(), QString()},
           {QStringLiteral("Safe & \"sound\""), QStringLiteral("https://safe.example/?a=1&b=2"),
            testIcon(QStringLiteral("wide.png")), QStringLiteral("icon_3.png")}}}};
-    QVERIFY2(buildPageFolder(hostileFolder, title, orbels), qPrintable(m_error));
-    serveFolder(m_server, m_root.path());
+    QVERIFY2(m_pages.build(hostileFolder, title, orbels), qPrintable(m_pages.error()));
+    m_pages.serveAll();
     QVERIFY2(m_tab->call(QStringLiteral("Runtime.addBinding"),
                          {{QStringLiteral("name"), QStringLiteral("rizavaCanary")}}),
              qPrintable(m_tab->error()));
@@ -728,11 +640,20 @@ void TestPage::filterNarrowsLinks_data()
     QTest::addColumn<QString>("visible");
     QTest::addColumn<QString>("message");
 
+    // "type:" keys are typed one key at a time on the page, with nothing focused before.
     const QString typed = QStringLiteral("type:");
-    QTest::newRow("address part") << QStringList{typed + QStringLiteral("mailto")}
-                                  << QStringLiteral("Tools & Mail: Write to me") << QString();
+    QTest::newRow("host") << QStringList{typed + QStringLiteral("files.example")}
+                          << QStringLiteral("Tools & Mail: Files") << QString();
+    QTest::newRow("mailbox of an address without host")
+        << QStringList{typed + QStringLiteral("me@example")} << QStringLiteral("Tools & Mail: Write to me")
+        << QString();
+    QTest::newRow("scheme and path are not searched")
+        << QStringList{typed + QStringLiteral("path")} << QString()
+        << QStringLiteral("No link matches \u201cpath\u201d.");
     QTest::newRow("two words, any case") << QStringList{typed + QStringLiteral("EXAMPLE  news")}
                                          << QStringLiteral("News: Example News") << QString();
+    QTest::newRow("host word before title word") << QStringList{typed + QStringLiteral("127.0.0.1 landing")}
+                                                 << QStringLiteral("News: Landing page") << QString();
     QTest::newRow("across orbels") << QStringList{typed + QStringLiteral("example")}
                                    << QStringLiteral(
                                           "News: Example News, Wide icon, No icon | Tools & Mail: Write to "
@@ -740,6 +661,8 @@ void TestPage::filterNarrowsLinks_data()
                                    << QString();
     QTest::newRow("non-ASCII") << QStringList{typed + QStringLiteral("ÉMIGRÉ")}
                                << QStringLiteral("Tools & Mail: Rocket 🚀 émigré") << QString();
+    QTest::newRow("after the slash key") << QStringList{QStringLiteral("/"), typed + QStringLiteral("notes")}
+                                         << QStringLiteral("Tools & Mail: Local notes") << QString();
     QTest::newRow("nothing matches") << QStringList{typed + QStringLiteral("zzz")} << QString()
                                      << QStringLiteral("No link matches \u201czzz\u201d.");
     QTest::newRow("Escape shows all again")
@@ -756,10 +679,12 @@ void TestPage::filterNarrowsLinks()
     QFETCH(QString, visible);
     QFETCH(QString, message);
     QVERIFY2(m_tab->navigate(pageUrl(QStringLiteral("file"), mainFolder)), qPrintable(m_tab->error()));
-    QVERIFY2(m_tab->press(QStringLiteral("/")), qPrintable(m_tab->error()));
     for (const QString& key : keys) {
-        const bool text = key.startsWith(QLatin1String("type:"));
-        QVERIFY2(text ? m_tab->type(key.mid(5)) : m_tab->press(key), qPrintable(m_tab->error()));
+        if (key.startsWith(QLatin1String("type:"))) {
+            QVERIFY2(m_tab->pressEach(key.mid(5)), qPrintable(m_tab->error()));
+        } else {
+            QVERIFY2(m_tab->press(key), qPrintable(m_tab->error()));
+        }
     }
     const auto state = m_tab->evaluate(pageStateScript);
     QVERIFY2(state, qPrintable(m_tab->error()));
@@ -788,9 +713,9 @@ void TestPage::opensLink()
     const QString url = pageUrl(QStringLiteral("http"), mainFolder);
     QVERIFY2(m_tab->navigate(url), qPrintable(m_tab->error()));
     if (how == QLatin1String("filter")) {
-        QVERIFY2(m_tab->press(QStringLiteral("/")), qPrintable(m_tab->error()));
-        // "page" matches only the landing page's title, which lies on this very server.
-        QVERIFY2(m_tab->type(QStringLiteral("page")), qPrintable(m_tab->error()));
+        // Typed straight on the page: "page" matches only the landing page's title, which lies on this
+        // very server.
+        QVERIFY2(m_tab->pressEach(QStringLiteral("page")), qPrintable(m_tab->error()));
         QVERIFY2(m_tab->press(QStringLiteral("Enter")), qPrintable(m_tab->error()));
     } else {
         QVERIFY2(m_tab->click(QStringLiteral("section:nth-of-type(1) li:nth-child(4) a")),
@@ -800,8 +725,8 @@ void TestPage::opensLink()
     const auto location = m_tab->evaluate(QStringLiteral("location.href"));
     QVERIFY2(location, qPrintable(m_tab->error()));
     QCOMPARE(location->toString(),
-             m_server.url(QStringLiteral("/landing.html")).toString(QUrl::FullyEncoded));
-    QVERIFY(requestPaths(m_server, m_requestsBefore).contains(QStringLiteral("/landing.html")));
+             m_pages.server().url(QStringLiteral("/landing.html")).toString(QUrl::FullyEncoded));
+    QVERIFY(m_pages.requestPaths(m_requestsBefore).contains(QStringLiteral("/landing.html")));
 }
 
 void TestPage::keyboardMovesFocusVisibly()
@@ -831,6 +756,96 @@ void TestPage::keyboardMovesFocusVisibly()
         QCOMPARE(compact(*focus), compact(QJsonArray{focused, true}));
     }
     QVERIFY2(m_tab->screenshot(QStringLiteral("keyboard-focus")), qPrintable(m_tab->error()));
+}
+
+void TestPage::typingFindsAndArrowsWalkTheMatches()
+{
+    QVERIFY2(m_tab->navigate(pageUrl(QStringLiteral("http"), mainFolder)), qPrintable(m_tab->error()));
+    // Each step: keys ("type:" ones one character at a time), then what has the focus, the filter's text
+    // and how many links are shown.
+    const QList<std::tuple<QString, QString, QString, int>> steps{
+        {QStringLiteral("type:exampl"), QStringLiteral("filter"), QStringLiteral("exampl"), 6},
+        {QStringLiteral("ArrowDown"), QStringLiteral("Example News"), QStringLiteral("exampl"), 6},
+        {QStringLiteral("ArrowRight"), QStringLiteral("Wide icon"), QStringLiteral("exampl"), 6},
+        {QStringLiteral("ArrowRight"), QStringLiteral("No icon"), QStringLiteral("exampl"), 6},
+        {QStringLiteral("End"), QStringLiteral("Rocket 🚀 émigré"), QStringLiteral("exampl"), 6},
+        // Typing on a link goes on where the filter stopped.
+        {QStringLiteral("type:e w"), QStringLiteral("filter"), QStringLiteral("example w"), 3},
+        {QStringLiteral("ArrowDown"), QStringLiteral("Example News"), QStringLiteral("example w"), 3},
+        {QStringLiteral("Escape"), QStringLiteral("filter"), QString(), 8},
+    };
+    const QString stateScript = QStringLiteral(R"JS((() => {
+        const element = document.activeElement;
+        const name = element.id === "filter" ? "filter" : element.querySelector(".name")?.textContent;
+        const shown = [...document.querySelectorAll("main li")].filter((item) => item.checkVisibility());
+        return [name, document.getElementById("filter").value, shown.length];
+    })())JS");
+    for (const auto& [keys, focused, filter, shown] : steps) {
+        QVERIFY2(keys.startsWith(QLatin1String("type:")) ? m_tab->pressEach(keys.mid(5)) : m_tab->press(keys),
+                 qPrintable(m_tab->error()));
+        const auto state = m_tab->evaluate(stateScript);
+        QVERIFY2(state, qPrintable(m_tab->error()));
+        QCOMPARE(compact(*state), compact(QJsonArray{focused, filter, shown}));
+    }
+}
+
+void TestPage::longPageBuildsInBatchesAndLoadsIconsNearTheScreen()
+{
+    const QString folder = QStringLiteral("long.rizava");
+    QList<OrbelFixture> orbels;
+    for (int orbel = 1; orbel <= 12; ++orbel) {
+        QList<LinkFixture> links;
+        for (int link = 1; link <= 20; ++link) {
+            const int number = (orbel - 1) * 20 + link;
+            links.append({QStringLiteral("Site %1").arg(number),
+                          QStringLiteral("https://site%1.example/").arg(number),
+                          testIcon(QStringLiteral("sun.png")), QStringLiteral("icon_%1.png").arg(number)});
+        }
+        orbels.append({QStringLiteral("Orbel %1").arg(orbel), links});
+    }
+    QVERIFY2(m_pages.build(folder, QStringLiteral("Long page"), orbels), qPrintable(m_pages.error()));
+    m_pages.serveAll();
+    QVERIFY2(m_tab->call(QStringLiteral("Emulation.setDeviceMetricsOverride"),
+                         {{QStringLiteral("width"), 360},
+                          {QStringLiteral("height"), 740},
+                          {QStringLiteral("deviceScaleFactor"), 1},
+                          {QStringLiteral("mobile"), true}}),
+             qPrintable(m_tab->error()));
+    const auto iconsAskedFor = [&] {
+        return m_pages.requestPaths(m_requestsBefore).filter(QStringLiteral("/long.rizava/icons/"));
+    };
+
+    QVERIFY2(m_tab->navigate(pageUrl(QStringLiteral("http"), folder)), qPrintable(m_tab->error()));
+    // The page says it is busy until its last orbel is in; then every link is there, in order.
+    const auto built = m_tab->evaluate(QStringLiteral(R"JS(new Promise((resolve) => {
+        const main = document.getElementById("links");
+        const done = () => main.hasAttribute("aria-busy") ? setTimeout(done, 10)
+            : resolve([main.querySelectorAll("section").length, main.querySelectorAll("li").length,
+                       [...main.querySelectorAll(".name")].pop().textContent,
+                       main.querySelector("img").complete && main.querySelector("img").naturalWidth > 0]);
+        done();
+    }))JS"));
+    QVERIFY2(built, qPrintable(m_tab->error()));
+    QCOMPARE(compact(*built), compact(QJsonArray{12, 240, QStringLiteral("Site 240"), true}));
+    const qsizetype early = iconsAskedFor().size();
+    QVERIFY2(early > 0 && early < 240, qPrintable(QString::number(early)));
+
+    // Scrolled to the end, the last icons load too.
+    const auto last = m_tab->evaluate(QStringLiteral(R"JS(new Promise((resolve) => {
+        window.scrollTo(0, document.documentElement.scrollHeight);
+        const image = [...document.images].pop();
+        const done = () => image.complete && image.naturalWidth > 0 ? resolve(image.getAttribute("src"))
+                                                                     : setTimeout(done, 10);
+        done();
+    }))JS"));
+    QVERIFY2(last, qPrintable(m_tab->error()));
+    QCOMPARE(last->toString(), QStringLiteral("icons/icon_240.png"));
+    QVERIFY(iconsAskedFor().contains(QStringLiteral("/long.rizava/icons/icon_240.png")));
+    QVERIFY2(m_tab->screenshot(QStringLiteral("long-page-end")), qPrintable(m_tab->error()));
+    QStringList complaints;
+    for (const QJsonObject& event : m_tab->takeEvents(QStringLiteral("Log.entryAdded")))
+        complaints.append(compact(event));
+    QVERIFY2(complaints.isEmpty(), qPrintable(complaints.join(QLatin1Char('\n'))));
 }
 
 void TestPage::appearance_data()

@@ -1,5 +1,7 @@
 #include "ProgramSession.h"
 
+#include "Xdotool.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QGuiApplication>
@@ -7,14 +9,6 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-
-QString ProgramSession::xdotool(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(u"xdotool"_s, arguments);
-    process.waitForFinished(10000);
-    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
-}
 
 ProgramSession::ProgramSession(const QString& home, const QProcessEnvironment& extra,
                                const QString& workingDirectory)
@@ -45,8 +39,8 @@ bool ProgramSession::start()
         return false;
     QDeadlineTimer deadline(20000);
     while (!deadline.hasExpired()) {
-        m_window = xdotool({u"search"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(m_app.processId()),
-                            u"--name"_s, u"^Rizava$"_s})
+        m_window = Xdotool::run({u"search"_s, u"--onlyvisible"_s, u"--pid"_s,
+                                 QString::number(m_app.processId()), u"--name"_s, u"^Rizava$"_s})
                        .section(QLatin1Char('\n'), 0, 0);
         if (!m_window.isEmpty())
             break;
@@ -62,7 +56,7 @@ bool ProgramSession::start()
 QSize ProgramSession::windowSize() const
 {
     QSize size;
-    for (const QString& line : xdotool({u"getwindowgeometry"_s, u"--shell"_s, m_window}).split(u'\n')) {
+    for (const QString& line : Xdotool::run({u"getwindowgeometry"_s, u"--shell"_s, m_window}).split(u'\n')) {
         if (line.startsWith(u"WIDTH="_s))
             size.setWidth(line.mid(6).toInt());
         if (line.startsWith(u"HEIGHT="_s))
@@ -73,8 +67,8 @@ QSize ProgramSession::windowSize() const
 
 QStringList ProgramSession::visibleWindows() const
 {
-    return xdotool({u"search"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(m_app.processId()),
-                    u"--name"_s, u"."_s})
+    return Xdotool::run({u"search"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(m_app.processId()),
+                         u"--name"_s, u"."_s})
         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
@@ -88,16 +82,16 @@ void ProgramSession::followMainWindow()
 QString ProgramSession::windowName()
 {
     followMainWindow();
-    return xdotool({u"getwindowname"_s, m_window});
+    return Xdotool::run({u"getwindowname"_s, m_window});
 }
 
 QString ProgramSession::activateDialog()
 {
     for (const QString& window : visibleWindows()) {
         if (window != m_window) {
-            xdotool({u"windowactivate"_s, u"--sync"_s, window});
+            Xdotool::run({u"windowactivate"_s, u"--sync"_s, window});
             QTest::qWait(200);
-            return xdotool({u"getwindowname"_s, window});
+            return Xdotool::run({u"getwindowname"_s, window});
         }
     }
     return {};
@@ -106,27 +100,27 @@ QString ProgramSession::activateDialog()
 void ProgramSession::activate()
 {
     followMainWindow();
-    xdotool({u"windowactivate"_s, u"--sync"_s, m_window});
+    Xdotool::run({u"windowactivate"_s, u"--sync"_s, m_window});
 }
 
 void ProgramSession::click(const QPoint& point, int count)
 {
     followMainWindow();
-    xdotool(
+    Xdotool::run(
         {u"mousemove"_s, u"--window"_s, m_window, QString::number(point.x()), QString::number(point.y())});
-    xdotool({u"click"_s, u"--repeat"_s, QString::number(count), u"--delay"_s, u"80"_s, u"1"_s});
+    Xdotool::run({u"click"_s, u"--repeat"_s, QString::number(count), u"--delay"_s, u"80"_s, u"1"_s});
     QTest::qWait(300);
 }
 
 void ProgramSession::key(const QString& keys)
 {
-    xdotool(QStringList{u"key"_s, u"--clearmodifiers"_s} + keys.split(u' ', Qt::SkipEmptyParts));
+    Xdotool::run(QStringList{u"key"_s, u"--clearmodifiers"_s} + keys.split(u' ', Qt::SkipEmptyParts));
     QTest::qWait(300);
 }
 
 void ProgramSession::type(const QString& text)
 {
-    xdotool({u"type"_s, u"--delay"_s, u"30"_s, text});
+    Xdotool::run({u"type"_s, u"--delay"_s, u"30"_s, text});
     QTest::qWait(200);
 }
 

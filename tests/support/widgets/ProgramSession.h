@@ -47,9 +47,6 @@ public:
     // Ctrl+Q, then waits for a normal end with status 0.
     bool quit();
 
-    // Runs xdotool with arguments and returns what it printed.
-    static QString xdotool(const QStringList& arguments);
-
 private:
     QStringList visibleWindows() const;
     // The grabber's round trip may give the main window a new native window: when the one known is gone
