@@ -28,8 +28,9 @@ int runBuildCommand(const QStringList& args)
         ToolOutput::printError(QStringLiteral("%1: %2").arg(jsonPath, error));
         return 2;
     }
-    if (!profile->saveToBaseFolder(folder->base(), folder->name())) {
-        ToolOutput::printError(QStringLiteral("save failed"));
+    QString reason;
+    if (!profile->saveToBaseFolder(folder->base(), folder->name(), &reason)) {
+        ToolOutput::printError(QStringLiteral("save failed: %1").arg(reason));
         return 1;
     }
     return 0;

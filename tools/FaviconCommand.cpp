@@ -50,7 +50,8 @@ int runFaviconCommand(const QStringList& args)
     if (!url.isValid() || url.isRelative())
         return fail(2, QStringLiteral("not an absolute address: %1").arg(args.at(0)));
 
-    ToolOutput::printOut(NSURLExtraInfo::bestTitle(url) + QLatin1Char('\n'));
+    if (!ToolOutput::printOut(NSURLExtraInfo::bestTitle(url) + QLatin1Char('\n')))
+        return 1;
 
     const QUrl iconUrl = NSURLExtraInfo::bestIconUrl(url);
     if (!iconUrl.isValid())

@@ -23,7 +23,7 @@ int runPolishCommand(const QStringList& args)
     if (args.size() != 2)
         return fail(2, QStringLiteral("usage: rizava-tool polish IMAGE OUT.png"));
     QString error;
-    const QImage image = ImageFileReader::read(args.at(0), &error, 2 * polishedSide);
+    const QImage image = ImageFileReader::read(args.at(0), &error, 2 * polishedSide, 2 * polishedSide);
     if (image.isNull())
         return fail(2, error);
     if (!NSImageTransforms::saveImage(NSImageTransforms::polishLinkIcon(image), args.at(1)))

@@ -147,7 +147,9 @@ private:
     {
         const QString path = QDir(m_imageFolder).absoluteFilePath(file);
         QString message;
-        const QImage image = ImageFileReader::read(path, &message);
+        // Decoded no larger than a page's icons ever are: a huge picture costs neither time nor memory.
+        const QImage image =
+            ImageFileReader::read(path, &message, Link::largestDecodedSide, Link::largestDecodedSide);
         if (image.isNull()) {
             fail(QStringLiteral("cannot use the image %1 of %2: %3").arg(path, where, message));
             return {};

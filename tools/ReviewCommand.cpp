@@ -12,6 +12,7 @@ int runReviewCommand(const QStringList& args)
     const QString reason = profile->reasonWhyNotToSave();
     if (reason.isNull())
         return 0;
-    ToolOutput::printOut(reason + QLatin1Char('\n'));
+    // 1 either way: something was found, and a reason that could not be printed fails as well.
+    static_cast<void>(ToolOutput::printOut(reason + QLatin1Char('\n')));
     return 1;
 }

@@ -10,6 +10,5 @@ int runShowCommand(const QStringList& args)
     const std::shared_ptr<OrbelProfile> profile = PageFolderArgument::readProfile(args.at(0));
     if (!profile)
         return 2;
-    ToolOutput::printOut(ProfileJson::toJson(*profile) + QLatin1Char('\n'));
-    return 0;
+    return ToolOutput::printOut(ProfileJson::toJson(*profile) + QLatin1Char('\n')) ? 0 : 1;
 }

@@ -1,24 +1,34 @@
 #include "ToolOutput.h"
 
 #include <QByteArray>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 const QString ToolOutput::loadFailedMessage = QStringLiteral(
     "The orbels profile you're trying to load is too weird. I can't make heads or tails of it :(");
 
 namespace {
 
-void write(const QByteArray& bytes, std::FILE* stream)
+bool write(const QByteArray& bytes, std::FILE* stream)
 {
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
-    std::fflush(stream);
+    const size_t size = static_cast<size_t>(bytes.size());
+    const bool written = std::fwrite(bytes.constData(), 1, size, stream) == size;
+    return std::fflush(stream) == 0 && written && std::ferror(stream) == 0;
 }
 
 } // namespace
 
-void ToolOutput::printOut(const QString& text)
+bool ToolOutput::printOut(const QString& text)
 {
-    write(text.toUtf8(), stdout);
+    errno = 0;
+    if (write(text.toUtf8(), stdout))
+        return true;
+    const int error = errno;
+    printError(
+        QStringLiteral("rizava-tool: cannot write to standard output: %1")
+            .arg(error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : QStringLiteral("write error")));
+    return false;
 }
 
 void ToolOutput::printError(const QString& line)

@@ -11,7 +11,9 @@ public:
     // The application's own words when a page folder cannot be opened.
     static const QString loadFailedMessage;
 
-    static void printOut(const QString& text);
+    // False when the text could not be written whole (a closed pipe, a full disk), after saying so on
+    // standard error: every command that prints then fails with status 1.
+    [[nodiscard]] static bool printOut(const QString& text);
     // Adds a line feed.
     static void printError(const QString& line);
 };

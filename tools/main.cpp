@@ -72,8 +72,7 @@ int main(int argc, char* argv[])
     const QStringList args = QCoreApplication::arguments().mid(1);
     const QString name = args.value(0);
     if (name == QLatin1String("help") || name == QLatin1String("--help") || name == QLatin1String("-h")) {
-        ToolOutput::printOut(usageText());
-        return 0;
+        return ToolOutput::printOut(usageText()) ? 0 : 1;
     }
     const auto command = std::find_if(commands.begin(), commands.end(),
                                       [&name](const Command& c) { return name == QLatin1String(c.name); });

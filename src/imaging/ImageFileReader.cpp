@@ -1,8 +1,14 @@
 #include "imaging/ImageFileReader.h"
 
+#include "model/FileTree.h"
+
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -54,6 +60,13 @@ QSize reducedSize(const QSize& size, int minimumSide)
     return size;
 }
 
+QSize fittedSize(const QSize& size, int maximumSide)
+{
+    if (size.width() <= maximumSide && size.height() <= maximumSide)
+        return size;
+    return size.scaled(maximumSide, maximumSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+
 bool exceedsAllocationLimit(const QSize& size)
 {
     const int limitMegabytes = QImageReader::allocationLimit();
@@ -65,10 +78,21 @@ bool exceedsAllocationLimit(const QSize& size)
 
 } // namespace
 
-QImage ImageFileReader::read(const QString& path, QString* errorMessage, int minimumSide)
+QImage ImageFileReader::read(const QString& path, QString* errorMessage, int minimumSide, int maximumSide)
 {
     const QString name = QFileInfo(path).fileName();
-    QImageReader reader(path);
+    const int descriptor = FileTree::openRegularFile(path);
+    QFile file;
+    if (descriptor < 0 || !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        const int error = errno;
+        if (descriptor >= 0)
+            ::close(descriptor);
+        const QString why = error == EINVAL || error == ELOOP ? QStringLiteral("not a regular file")
+                                                              : QString::fromLocal8Bit(std::strerror(error));
+        return failure(errorMessage, QStringLiteral("%1 cannot be opened: %2").arg(name, why));
+    }
+    QImageReader reader(&file);
+    reader.setDecideFormatFromContent(true);
     if (!reader.canRead())
         return failure(
             errorMessage,
@@ -76,12 +100,16 @@ QImage ImageFileReader::read(const QString& path, QString* errorMessage, int min
     jumpToLargest(reader);
     const QSize size = reader.size();
     QSize decoded = size;
-    if (minimumSide > 0 && size.isValid() && reader.format() == "jpeg") {
+    if (minimumSide > 0 && size.isValid() && reader.format() == "jpeg")
         decoded = reducedSize(size, minimumSide);
-        if (decoded != size)
-            reader.setScaledSize(decoded);
-    }
-    if (decoded.isValid() && exceedsAllocationLimit(decoded))
+    // Checked before fitting: a JPEG decoder really skips the pixels it reduces away, but other formats
+    // still inflate every pixel on the way to a smaller picture, and that work stays bounded too.
+    const bool tooLarge = decoded.isValid() && exceedsAllocationLimit(decoded);
+    if (maximumSide > 0 && decoded.isValid())
+        decoded = fittedSize(decoded, maximumSide);
+    if (decoded != size)
+        reader.setScaledSize(decoded);
+    if (tooLarge)
         return failure(errorMessage,
                        QStringLiteral("%1 is too large to read: %2 × %3 pixels is more than the %4 MB an "
                                       "image may take")

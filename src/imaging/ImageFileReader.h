@@ -3,7 +3,9 @@
 #include <QImage>
 #include <QString>
 
-// Reads an image file of any format the installed Qt image plugins know, for icons a user hands us.
+// The one reader of image files for the whole program (tool, drops, page folders), for files a user or
+// a page folder hands us: of any format the installed Qt image plugins know, but only from a regular
+// file that is not a symbolic link, opened without ever waiting (a pipe or device is refused at once).
 // Qt's allocation limit stays on: a file that claims a huge size is refused before any pixel is decoded,
 // so a small hostile file cannot exhaust memory.
 class ImageFileReader
@@ -15,6 +17,9 @@ public:
     // largest. When minimumSide > 0 and the format can decode at a reduced size cheaply (JPEG), the image
     // is decoded at the smallest such size whose shorter side is still at least minimumSide: callers that
     // shrink the picture anyway skip most of the decoding. A null image on failure, with a sentence for the
-    // user in *errorMessage (when given).
-    static QImage read(const QString& path, QString* errorMessage = nullptr, int minimumSide = 0);
+    // user in *errorMessage (when given). When maximumSide > 0, a larger picture is decoded scaled down
+    // to fit maximumSide on both sides, its shape kept: formats that decode row by row (PNG) never hold
+    // the full-size picture.
+    static QImage read(const QString& path, QString* errorMessage = nullptr, int minimumSide = 0,
+                       int maximumSide = 0);
 };

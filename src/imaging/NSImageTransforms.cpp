@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QPainter>
@@ -152,7 +153,9 @@ bool NSImageTransforms::saveImage(const QImage& image, const QString& path)
     // Written beside the target and renamed over it, so a failed write never leaves a broken file. No sync
     // of its own: a page folder is synced once as a whole before it is put in place, which is far cheaper
     // than one sync per icon.
-    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    // A short name of its own, not the target's name plus a suffix: a target name near the length
+    // limit must still be writable.
+    QTemporaryFile file(QFileInfo(path).path() + QStringLiteral("/.rizava-icon-XXXXXX"));
     if (!file.open() || file.write(png) != png.size() || !file.flush())
         return false;
     file.close();

@@ -51,6 +51,92 @@ bool FileTree::isSymLink(const QString& path)
     return !path.isEmpty() && fs::is_symlink(linkStatusOf(path));
 }
 
+bool FileTree::isRealFolder(const QString& path)
+{
+    return !path.isEmpty() && fs::is_directory(linkStatusOf(path));
+}
+
+QDateTime FileTree::lastModified(const QString& path)
+{
+    struct stat status
+    {
+    };
+    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return {};
+    return QDateTime::fromSecsSinceEpoch(status.st_mtim.tv_sec).addMSecs(status.st_mtim.tv_nsec / 1000000);
+}
+
+QStringList FileTree::entryNames(const QString& folder)
+{
+    QStringList names;
+    std::error_code error;
+    for (fs::directory_iterator it(nativePath(folder), error), end; !error && it != end; it.increment(error))
+        names.append(QFile::decodeName(QByteArray::fromStdString(it->path().filename().string())));
+    return names;
+}
+
+int FileTree::openRegularFile(const QString& path)
+{
+    if (path.isEmpty()) {
+        errno = ENOENT;
+        return -1;
+    }
+    const int file = ::open(QFile::encodeName(path).constData(),
+                            O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+    if (file < 0)
+        return -1;
+    struct stat status
+    {
+    };
+    if (::fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(file);
+        errno = EINVAL;
+        return -1;
+    }
+    return file;
+}
+
+std::optional<QByteArray> FileTree::readRegularFile(const QString& path)
+{
+    QFile file;
+    const int descriptor = openRegularFile(path);
+    if (descriptor < 0 || !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (descriptor >= 0)
+            ::close(descriptor);
+        return std::nullopt;
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+bool FileTree::writeNewFile(const QString& path, const QByteArray& bytes)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int file = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (file < 0)
+        return false;
+    qsizetype written = 0;
+    bool done = ::fchmod(file, 0644) == 0;
+    while (done && written < bytes.size()) {
+        const ssize_t count =
+            ::write(file, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
+        if (count < 0 && errno == EINTR)
+            continue;
+        done = count > 0;
+        written += count > 0 ? count : 0;
+    }
+    if (done && ::close(file) == 0)
+        return true;
+    const int error = errno;
+    if (!done)
+        ::close(file);
+    ::unlink(native.constData());
+    errno = error;
+    return false;
+}
+
 bool FileTree::removeTree(const QString& path)
 {
     // remove_all looks at every entry with symlink_status, so it unlinks a symbolic link instead of
@@ -70,6 +156,16 @@ bool FileTree::rename(const QString& from, const QString& to)
     if (errno != EINVAL || exists(to))
         return false;
     return std::rename(source.constData(), target.constData()) == 0;
+}
+
+FileTree::Exchange FileTree::exchange(const QString& a, const QString& b)
+{
+    if (::renameat2(AT_FDCWD, QFile::encodeName(a).constData(), AT_FDCWD, QFile::encodeName(b).constData(),
+                    RENAME_EXCHANGE) == 0)
+        return Exchange::Done;
+    // File systems without the operation say so in one of these ways.
+    return errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ? Exchange::Unsupported
+                                                                     : Exchange::Failed;
 }
 
 bool FileTree::makeFolder(const QString& path)

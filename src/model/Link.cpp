@@ -1,12 +1,10 @@
 #include "model/Link.h"
 
+#include "imaging/ImageFileReader.h"
 #include "imaging/NSImageTransforms.h"
-#include "model/FileTree.h"
 #include "model/Paths.h"
 #include "model/ProfileText.h"
 #include "model/Scanner.h"
-
-#include <QImageReader>
 
 const QString Link::placeholderUrl = QStringLiteral("http://www.example.com/");
 
@@ -62,25 +60,32 @@ void Link::toXmlString(QString& text) const
 
 bool Link::saveIconToPath(const QString& folder) const
 {
-    if (folder.isNull() || m_icon.isNull() || !Paths::isPlainFileName(m_iconFilename))
+    return saveIconToPath(folder, m_iconFilename);
+}
+
+bool Link::saveIconToPath(const QString& folder, const QString& fileName) const
+{
+    if (folder.isNull() || m_icon.isNull() || !Paths::isPlainFileName(fileName))
         return true;
-    return NSImageTransforms::saveImage(m_icon, Paths::join(folder, m_iconFilename));
+    return NSImageTransforms::saveImage(m_icon, Paths::join(folder, fileName));
 }
 
 void Link::loadIconFromPath(const QString& folder)
 {
+    QHash<QString, QImage> decoded;
+    loadIconFromPath(folder, decoded);
+}
+
+void Link::loadIconFromPath(const QString& folder, QHash<QString, QImage>& decoded)
+{
     if (folder.isNull() || m_icon.isNull() || !Paths::isPlainFileName(m_iconFilename))
         return;
-    // Only a regular file that really lies in the folder: a symbolic link could lead anywhere, and a
-    // pipe would block the reader for good.
-    const QString path = Paths::join(folder, m_iconFilename);
-    if (FileTree::isSymLink(path) || !FileTree::isRegularFile(path))
-        return;
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    const QImage image = reader.read();
-    if (!image.isNull())
-        setIcon(image);
+    auto found = decoded.constFind(m_iconFilename);
+    if (found == decoded.cend())
+        found = decoded.insert(m_iconFilename, ImageFileReader::read(Paths::join(folder, m_iconFilename),
+                                                                     nullptr, 0, largestDecodedSide));
+    if (!found->isNull())
+        setIcon(*found);
 }
 
 QImage Link::defaultIcon()

@@ -65,8 +65,14 @@ bool Orbel::saveIconsToPath(const QString& folder) const
 
 void Orbel::loadIconsFromPath(const QString& folder)
 {
+    QHash<QString, QImage> decoded;
+    loadIconsFromPath(folder, decoded);
+}
+
+void Orbel::loadIconsFromPath(const QString& folder, QHash<QString, QImage>& decoded)
+{
     for (const auto& link : *m_links)
-        link->loadIconFromPath(folder);
+        link->loadIconFromPath(folder, decoded);
 }
 
 bool Orbel::containsIconFilename(const QString& name) const

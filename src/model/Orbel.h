@@ -24,6 +24,8 @@ public:
     // icon that needed writing was written.
     bool saveIconsToPath(const QString& folder) const;
     void loadIconsFromPath(const QString& folder);
+    // The same, sharing one decoded image per icon file with every other link loaded with decoded.
+    void loadIconsFromPath(const QString& folder, QHash<QString, QImage>& decoded);
 
     // True when a link's icon file name equals name exactly (case-sensitive).
     bool containsIconFilename(const QString& name) const;

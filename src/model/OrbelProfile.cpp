@@ -6,7 +6,7 @@
 #include "model/ProfileText.h"
 #include "model/Scanner.h"
 
-#include <QFile>
+#include <QHash>
 
 namespace {
 
@@ -98,19 +98,19 @@ std::shared_ptr<OrbelProfile> OrbelProfile::OrbelProfileWithContentsOfBaseFolder
 {
     if (base.isNull() || name.isNull())
         return nullptr;
+    PageFolder::restoreInterruptedSave(base, name);
     const QString page = Paths::join(base, name);
     const QString profileFile = Paths::join(page, PageFolder::profileFileName);
     const QString icons = Paths::join(page, PageFolder::iconsFolderName);
-    // The profile file must be a regular file: reading a pipe of that name would never end.
-    if (!FileTree::isFolder(base) || !FileTree::isFolder(page) || !FileTree::isRegularFile(profileFile) ||
-        !FileTree::isFolder(icons))
+    // The page folder holds a regular profile file and a real icons folder: a symbolic link in their
+    // place could show data from anywhere as this page, and a pipe would never end.
+    if (!FileTree::isFolder(base) || !FileTree::isFolder(page) || FileTree::isSymLink(profileFile) ||
+        !FileTree::isRegularFile(profileFile) || !FileTree::isRealFolder(icons))
         return nullptr;
 
-    QFile file(profileFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return nullptr;
-    const std::optional<QString> text = ProfileText::decode(file.readAll());
-    if (!text || file.error() != QFileDevice::NoError)
+    const std::optional<QByteArray> bytes = FileTree::readRegularFile(profileFile);
+    const std::optional<QString> text = bytes ? ProfileText::decode(*bytes) : std::nullopt;
+    if (!text)
         return nullptr;
 
     auto profile = OrbelProfileWithXmlString(*text);
@@ -130,9 +130,9 @@ void OrbelProfile::toXmlString(QString& text) const
     text += QStringLiteral("\n</Profile>\n");
 }
 
-bool OrbelProfile::saveToBaseFolder(const QString& base, const QString& name)
+bool OrbelProfile::saveToBaseFolder(const QString& base, const QString& name, QString* reason)
 {
-    if (!PageFolder::save(*this, base, name))
+    if (!PageFolder::save(*this, base, name, reason))
         return false;
     m_needsToBeSaved = false;
     m_basePath = base;
@@ -151,8 +151,10 @@ bool OrbelProfile::saveIconsToPath(const QString& folder) const
 
 void OrbelProfile::loadIconsFromPath(const QString& folder)
 {
+    // One decoded image per icon file for the whole page, however many links name it.
+    QHash<QString, QImage> decoded;
     for (const auto& orbel : *m_rizava)
-        orbel->loadIconsFromPath(folder);
+        orbel->loadIconsFromPath(folder, decoded);
 }
 
 QString OrbelProfile::reasonWhyNotToSave() const

@@ -13,8 +13,9 @@ public:
     // A new profile titled "My Favorite Websites", without orbels, never saved, with nothing to save.
     OrbelProfile();
 
-    // Reads the page folder name inside base. Null when the folder is missing, incomplete or its
-    // profile file cannot be made sense of; missing icon files are no error.
+    // Reads the page folder name inside base. Null when the folder is missing, incomplete, holds a
+    // symbolic link as its profile file or icons folder, or its profile file cannot be made sense of;
+    // missing icon files are no error. A page that an interrupted save left set aside is put back first.
     static std::shared_ptr<OrbelProfile> OrbelProfileWithContentsOfBaseFolder(const QString& base,
                                                                               const QString& name);
     // The profile held by the text of a profile file, without a place and with default icons; null when
@@ -25,9 +26,9 @@ public:
     void toXmlString(QString& text) const;
 
     // Saves the profile as the page folder name inside base. On success the profile records its place
-    // and has nothing left to save; on failure it returns false and neither the profile nor any page
-    // folder already at that place has changed.
-    bool saveToBaseFolder(const QString& base, const QString& name);
+    // and has nothing left to save; on failure it returns false, *reason (when given) says what failed
+    // and why, and neither the profile nor any page folder already at that place has changed.
+    bool saveToBaseFolder(const QString& base, const QString& name, QString* reason = nullptr);
     bool saveIconsToPath(const QString& folder) const;
     void loadIconsFromPath(const QString& folder);
 

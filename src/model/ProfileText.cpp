@@ -14,12 +14,21 @@ struct Entity
     QChar character;
 };
 
-const std::array<Entity, 4> entities{{
+const std::array<Entity, 5> entities{{
     {u"&quot;", u'"'},
     {u"&lt;", u'<'},
     {u"&gt;", u'>'},
     {u"&#61;", u'='},
+    {u"&amp;", u'&'},
 }};
+
+// An "&" that the reader would take for the start of an entity. Any other "&" is written as it is, so
+// files keep reading the way they always did unless a value really holds entity text.
+bool startsEntity(QStringView text)
+{
+    return std::any_of(entities.cbegin(), entities.cend(),
+                       [text](const Entity& entity) { return text.startsWith(entity.text); });
+}
 
 // Attribute names that, at the end of a value, would join the value's closing quote into a marker the
 // reader searches for.
@@ -40,8 +49,11 @@ QString ProfileText::escape(const QString& value)
 {
     QString result;
     result.reserve(value.size());
-    for (const QChar c : value) {
-        if (c == u'"')
+    for (qsizetype at = 0; at < value.size(); ++at) {
+        const QChar c = value.at(at);
+        if (c == u'&' && startsEntity(QStringView(value).sliced(at)))
+            result += QStringLiteral("&amp;");
+        else if (c == u'"')
             result += QStringLiteral("&quot;");
         else if (c == u'<')
             result += QStringLiteral("&lt;");

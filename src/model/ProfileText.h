@@ -11,12 +11,14 @@ class ProfileText
 public:
     ProfileText() = delete;
 
-    // Writes `"` as "&quot;", `<` as "&lt;" and `>` as "&gt;" and leaves everything else, "&" included,
-    // as it is, so a value can never end its attribute or its element early. A value ending in an
-    // attribute name ("url=", "title=", "iconFilename=", any case) gets its last "=" as "&#61;", so the
-    // closing quote cannot make it look like the next attribute to the reader.
+    // Writes `"` as "&quot;", `<` as "&lt;" and `>` as "&gt;", so a value can never end its attribute or
+    // its element early, and an "&" that starts one of the entities unescape turns back as "&amp;", so
+    // entity text reads back as typed. Everything else, any other "&" included, stays as it is. A value
+    // ending in an attribute name ("url=", "title=", "iconFilename=", any case) gets its last "=" as "&#61;",
+    // so the closing quote cannot make it look like the next attribute to the reader.
     static QString escape(const QString& value);
-    // Turns exactly "&quot;", "&lt;", "&gt;" and "&#61;" (lower case) back, in one pass from left to right.
+    // Turns exactly "&quot;", "&lt;", "&gt;", "&#61;" and "&amp;" (lower case) back, in one pass from left
+    // to right.
     static QString unescape(const QString& value);
     // True when the reader would take the value for a missing one: empty, or only blanks and line ends.
     static bool isBlank(const QString& value);

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -137,6 +138,10 @@ private Q_SLOTS:
     void refuses();
     void reportsAnUnwritableOutput();
     void readerDecodesLargeJpegsReduced();
+    void refusesWhatIsNotARegularFile_data();
+    void refusesWhatIsNotARegularFile();
+    void readerFitsLargePicturesInsideMaximumSide_data();
+    void readerFitsLargePicturesInsideMaximumSide();
 
 private:
     QTemporaryDir dir;
@@ -275,6 +280,70 @@ void TestPolishCommand::readerDecodesLargeJpegsReduced()
     QString error;
     QVERIFY(ImageFileReader::read(dir.filePath(QStringLiteral("none.jpg")), &error).isNull());
     QVERIFY(!error.isEmpty());
+}
+
+void TestPolishCommand::refusesWhatIsNotARegularFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("named pipe") << QStringLiteral("fifo");
+    QTest::newRow("symbolic link to an image") << QStringLiteral("symlink");
+    QTest::newRow("folder") << QStringLiteral("folder");
+    QTest::newRow("character device") << QStringLiteral("device");
+}
+
+// A pipe that nobody writes to would hold open() for good; the tool must answer at once instead.
+void TestPolishCommand::refusesWhatIsNotARegularFile()
+{
+    QFETCH(QString, kind);
+    const QString target = dir.filePath(QStringLiteral("target.png"));
+    QVERIFY(writeFile(target, encoded(halves(20, 20), "png")));
+    QString input = dir.filePath(QStringLiteral("input-") + kind);
+    if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(input).constData(), 0644), 0);
+    else if (kind == QLatin1String("symlink"))
+        QVERIFY(QFile::link(target, input));
+    else if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(input));
+    else
+        input = QStringLiteral("/dev/zero");
+
+    QElapsedTimer timer;
+    timer.start();
+    const Run run = polish({input, dir.filePath(QStringLiteral("out-") + kind + QStringLiteral(".png"))});
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.errors.contains(QStringLiteral("not a regular file")), qPrintable(run.errors));
+    QVERIFY(timer.elapsed() < 20000);
+    QString error;
+    QVERIFY(ImageFileReader::read(input, &error).isNull());
+    QVERIFY2(error.contains(QStringLiteral("not a regular file")), qPrintable(error));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("out-") + kind + QStringLiteral(".png"))));
+}
+
+void TestPolishCommand::readerFitsLargePicturesInsideMaximumSide_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<QSize>("decoded");
+    QTest::newRow("large square png") << QSize(5000, 5000) << QByteArray("png") << QSize(360, 360);
+    QTest::newRow("wide png") << QSize(4000, 1000) << QByteArray("png") << QSize(360, 90);
+    QTest::newRow("tall gif-sized bmp") << QSize(100, 800) << QByteArray("bmp") << QSize(45, 360);
+    QTest::newRow("thin line keeps a pixel") << QSize(3000, 2) << QByteArray("png") << QSize(360, 1);
+    QTest::newRow("small png untouched") << QSize(180, 90) << QByteArray("png") << QSize(180, 90);
+    QTest::newRow("exactly the limit") << QSize(360, 360) << QByteArray("png") << QSize(360, 360);
+}
+
+void TestPolishCommand::readerFitsLargePicturesInsideMaximumSide()
+{
+    QFETCH(QSize, size);
+    QFETCH(QByteArray, format);
+    QFETCH(QSize, decoded);
+    const QString input = dir.filePath(QStringLiteral("large.") + QString::fromLatin1(format));
+    QVERIFY(writeFile(input, encoded(halves(size.width(), size.height()), format.constData())));
+    const QImage image = ImageFileReader::read(input, nullptr, 0, 360);
+    QCOMPARE(image.size(), decoded);
+    // Still the picture, scaled: red on the left, blue on the right.
+    QVERIFY(near(image.pixel(0, image.height() / 2), qRgb(255, 0, 0)));
+    QVERIFY(near(image.pixel(image.width() - 1, image.height() / 2), qRgb(0, 0, 255)));
 }
 
 QTEST_GUILESS_MAIN(TestPolishCommand)

@@ -95,9 +95,13 @@ void TestLink::write_data()
         << u"say \"hi\" <b>"_s << u"http://a.test/<x>"_s << u"a\"b.png"_s
         << u"<Link title=\"say &quot;hi&quot; &lt;b&gt;\" iconFilename=\"a&quot;b.png\" "
            u"URL=\"http://a.test/&lt;x&gt;\"/>\n"_s;
-    QTest::newRow("entity text is not escaped again")
-        << u"&quot;"_s << u"http://a.test/"_s << u"i.png"_s
-        << u"<Link title=\"&quot;\" iconFilename=\"i.png\" URL=\"http://a.test/\"/>\n"_s;
+    QTest::newRow("entity text keeps its ampersand")
+        << u"HTML &lt;b&gt; tips"_s << u"http://a.test/?a=1&amp;b=2"_s << u"x &#61; y.png"_s
+        << u"<Link title=\"HTML &amp;lt;b&amp;gt; tips\" iconFilename=\"x &amp;#61; y.png\" "
+           u"URL=\"http://a.test/?a=1&amp;amp;b=2\"/>\n"_s;
+    QTest::newRow("a lone ampersand stays")
+        << u"A & B"_s << u"http://a.test/?a=1&b=2"_s << u"i.png"_s
+        << u"<Link title=\"A & B\" iconFilename=\"i.png\" URL=\"http://a.test/?a=1&b=2\"/>\n"_s;
 }
 
 void TestLink::write()
@@ -139,9 +143,9 @@ void TestLink::read_data()
         << u"Go to url="_s << u"iconFilename="_s << u"i.png"_s;
     QTest::newRow("entities turned back")
         << u"<Link title=\"&quot;a&quot; &lt;b&gt; &amp; &QUOT;\" iconFilename=\"x&gt;.png\" URL=\"h&lt;\"/"_s
-        << true << u"\"a\" <b> &amp; &QUOT;"_s << u"h<"_s << u"x>.png"_s;
+        << true << u"\"a\" <b> & &QUOT;"_s << u"h<"_s << u"x>.png"_s;
     QTest::newRow("entities in one pass")
-        << u"<Link title=\"&amp;quot;&&lt;;\" iconFilename=\"i\" URL=\"u\"/"_s << true << u"&amp;quot;&<;"_s
+        << u"<Link title=\"&amp;quot;&&lt;;\" iconFilename=\"i\" URL=\"u\"/"_s << true << u"&quot;&<;"_s
         << u"u"_s << u"i"_s;
     QTest::newRow("other attributes ignored")
         << u"<Link id=\"7\" title=\"T\" iconFilename=\"i\" lang=\"en\" URL=\"u\"/"_s << true << u"T"_s

@@ -59,6 +59,7 @@ private Q_SLOTS:
     void readFolder_data();
     void readFolder();
     void readFolderLoadsIcons();
+    void readFolderDecodesEachIconFileOnce();
     void readFolderWithPipeForProfileFile();
     void review_data();
     void review();
@@ -133,7 +134,7 @@ void TestOrbelProfile::readText_data()
         << u"<Profile title=\" \u2028\">"_s + twoOrbels + u"</Profile>"_s << true << u"My Favorite Websites"_s
         << ab;
     QTest::newRow("entities in the title") << u"<Profile title=\"&lt;&quot;S&quot;&gt; &amp;\"></Profile>"_s
-                                           << true << u"<\"S\"> &amp;"_s << QStringList();
+                                           << true << u"<\"S\"> &"_s << QStringList();
     QTest::newRow("unclosed last orbel dropped")
         << u"<Profile title=\"S\">"_s + twoOrbels + u"<Orbel title=\"C\">\n</Profile>"_s << true << u"S"_s
         << ab;
@@ -181,6 +182,9 @@ void TestOrbelProfile::readFolder_data()
     QTest::newRow("odd number of bytes") << u"odd"_s << false;
     QTest::newRow("page folder missing") << u"no page"_s << false;
     QTest::newRow("page folder is a file") << u"page file"_s << false;
+    QTest::newRow("rizava.xml a link to another page's") << u"xml link"_s << false;
+    QTest::newRow("rizava.xml a link to a system file") << u"xml system link"_s << false;
+    QTest::newRow("icons a link to a folder") << u"icons link"_s << false;
 }
 
 void TestOrbelProfile::readFolder()
@@ -223,6 +227,21 @@ void TestOrbelProfile::readFolder()
     }
     if (setup == u"no xml"_s)
         QVERIFY(QFile::remove(page + u"/rizava.xml"_s));
+    // Links to complete, readable things: only that they are links keeps them from being read.
+    if (setup == u"xml link"_s) {
+        QVERIFY(!PageFolderFixture::make(base.path(), u"Other.rizava"_s, text).isNull());
+        QVERIFY(QFile::remove(page + u"/rizava.xml"_s));
+        QVERIFY(QFile::link(base.filePath(u"Other.rizava/rizava.xml"_s), page + u"/rizava.xml"_s));
+    }
+    if (setup == u"xml system link"_s) {
+        QVERIFY(QFile::remove(page + u"/rizava.xml"_s));
+        QVERIFY(QFile::link(u"/etc/passwd"_s, page + u"/rizava.xml"_s));
+    }
+    if (setup == u"icons link"_s) {
+        QVERIFY(QDir(page + u"/icons"_s).removeRecursively());
+        QVERIFY(QDir().mkpath(base.filePath(u"elsewhere"_s)));
+        QVERIFY(QFile::link(base.filePath(u"elsewhere"_s), page + u"/icons"_s));
+    }
 
     const auto profile = OrbelProfile::OrbelProfileWithContentsOfBaseFolder(base.path(), u"Page.rizava"_s);
     QCOMPARE(bool(profile), read);
@@ -258,6 +277,42 @@ void TestOrbelProfile::readFolderLoadsIcons()
     QCOMPARE(links->at(0)->icon().pixel(0, 0), qRgb(9, 9, 9));
     QVERIFY(links->at(1)->hasDefaultIcon());
     QVERIFY(links->at(2)->hasDefaultIcon());
+}
+
+// Sixty links naming one 5000 x 5000 picture: it is decoded once, scaled down, and every link shares
+// that one image. Entries that are no regular file leave their links with the default icon, at once.
+void TestOrbelProfile::readFolderDecodesEachIconFileOnce()
+{
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    QString links;
+    for (int i = 0; i < 60; ++i)
+        links += u"<Link title=\"l%1\" iconFilename=\"big.png\" URL=\"u\"/>\n"_s.arg(i);
+    links += u"<Link title=\"small\" iconFilename=\"small.png\" URL=\"u\"/>\n"
+             u"<Link title=\"pipe\" iconFilename=\"pipe.png\" URL=\"u\"/>\n"
+             u"<Link title=\"link\" iconFilename=\"link.png\" URL=\"u\"/>\n"_s;
+    const QString page = PageFolderFixture::make(
+        base.path(), u"P"_s, u"<Profile><Orbel title=\"A\">"_s + links + u"</Orbel></Profile>"_s);
+    QVERIFY(!page.isNull());
+    QVERIFY(PageFolderFixture::writeIcon(page, u"big.png"_s,
+                                         PageFolderFixture::solidImage(5000, qRgb(9, 99, 9))));
+    QVERIFY(PageFolderFixture::writeIcon(page, u"small.png"_s,
+                                         PageFolderFixture::solidImage(100, qRgb(7, 7, 7))));
+    QCOMPARE(::mkfifo(QFile::encodeName(page + u"/icons/pipe.png"_s).constData(), 0644), 0);
+    QVERIFY(QFile::link(page + u"/icons/small.png"_s, page + u"/icons/link.png"_s));
+
+    const auto profile = OrbelProfile::OrbelProfileWithContentsOfBaseFolder(base.path(), u"P"_s);
+    QVERIFY(profile);
+    const auto read = profile->rizava()->at(0)->links();
+    QCOMPARE(read->size(), 63);
+    const QImage shared = read->at(0)->icon();
+    QCOMPARE(shared.size(), QSize(360, 360));
+    QCOMPARE(shared.pixel(180, 180), qRgb(9, 99, 9));
+    for (int i = 1; i < 60; ++i)
+        QCOMPARE(read->at(i)->icon().cacheKey(), shared.cacheKey());
+    QCOMPARE(read->at(60)->icon().size(), QSize(100, 100));
+    QVERIFY(read->at(61)->hasDefaultIcon());
+    QVERIFY(read->at(62)->hasDefaultIcon());
 }
 
 void TestOrbelProfile::readFolderWithPipeForProfileFile()

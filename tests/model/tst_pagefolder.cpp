@@ -104,6 +104,9 @@ private Q_SLOTS:
     void plainFileWhereTheIconsFolderMustGo();
     void failedIconWrite();
     void immovableFileAtThePagePath();
+    void longestIconFileNamesSave_data();
+    void longestIconFileNamesSave();
+    void scriptHoldsWhatTheProfileFileReadsBack();
 };
 
 void TestPageFolder::saveWritesExactlyThePageFolder()
@@ -265,7 +268,9 @@ void TestPageFolder::iconFiles()
     QVERIFY(profile.saveToBaseFolder(base.path(), pageName));
 
     const QString icons = base.filePath(pageName + u"/icons"_s);
-    QCOMPARE(FolderSnapshot::entries(icons), (QStringList{u"icon_5.png"_s, u"same.png"_s}));
+    // The link without a name is written as "default.png" in the profile file; its icon goes there too.
+    QCOMPARE(FolderSnapshot::entries(icons), (QStringList{u"default.png"_s, u"icon_5.png"_s, u"same.png"_s}));
+    QCOMPARE(QImage(icons + u"/default.png"_s).pixel(0, 0), qRgb(1, 1, 1));
     QCOMPARE(QImage(icons + u"/same.png"_s).pixel(0, 0), qRgb(20, 0, 0));
     QCOMPARE(QImage(icons + u"/icon_5.png"_s).convertToFormat(QImage::Format_ARGB32),
              Link::defaultIcon().convertToFormat(QImage::Format_ARGB32));
@@ -276,7 +281,7 @@ void TestPageFolder::iconFiles()
     const auto links = reread->rizava()->first()->links();
     QCOMPARE(links->size(), 5);
     QCOMPARE(links->at(0)->iconFilename(), u"default.png"_s);
-    QVERIFY(links->at(0)->hasDefaultIcon());
+    QCOMPARE(links->at(0)->icon().pixel(0, 0), qRgb(1, 1, 1));
     QVERIFY(links->at(3)->hasDefaultIcon());
 }
 
@@ -317,7 +322,9 @@ void TestPageFolder::readOnlyBaseFolder()
 
     auto profile = editedProfile(u"/elsewhere"_s);
     const ProfileState state(*profile);
-    QVERIFY(!profile->saveToBaseFolder(disk.path(), pageName));
+    QString reason;
+    QVERIFY(!profile->saveToBaseFolder(disk.path(), pageName, &reason));
+    QVERIFY2(reason.endsWith(u": the file system is read-only"_s), qPrintable(reason));
     QVERIFY(!profile->saveToBaseFolder(disk.path(), u"New.rizava"_s));
     QVERIFY(ProfileState(*profile) == state);
     QCOMPARE(FolderSnapshot::take(disk.path()), before);
@@ -334,7 +341,9 @@ void TestPageFolder::fullDisk()
 
     auto profile = editedProfile(u"/elsewhere"_s);
     const ProfileState state(*profile);
-    QVERIFY(!profile->saveToBaseFolder(disk.path(), pageName));
+    QString reason;
+    QVERIFY(!profile->saveToBaseFolder(disk.path(), pageName, &reason));
+    QVERIFY2(reason.endsWith(u": the disk is full"_s), qPrintable(reason));
     QVERIFY(ProfileState(*profile) == state);
     QCOMPARE(FolderSnapshot::take(disk.path()), before);
 
@@ -360,9 +369,12 @@ void TestPageFolder::outOfFilesAtEveryStep()
     qint64 failures = 0;
     for (qint64 room = 0; room < 20; ++room) {
         QVERIFY(disk.limitInodes(used + room));
-        if (profile->saveToBaseFolder(disk.path(), pageName))
+        QString reason;
+        if (profile->saveToBaseFolder(disk.path(), pageName, &reason))
             break;
         ++failures;
+        QVERIFY2(reason.endsWith(u": the disk has no room for more files (no free inodes)"_s),
+                 qPrintable(reason));
         QVERIFY2(ProfileState(*profile) == state, qPrintable(u"room for %1"_s.arg(room)));
         QVERIFY2(FolderSnapshot::take(disk.path()) == before, qPrintable(u"room for %1"_s.arg(room)));
     }
@@ -413,7 +425,10 @@ void TestPageFolder::failedIconWrite()
     auto profile = editedProfile(base.path());
     profile->rizava()->last()->links()->first()->setIconFilename(QString(300, u'x') + u".png"_s);
     const ProfileState state(*profile);
-    QVERIFY(!profile->saveToBaseFolder(base.path(), pageName));
+    QString reason;
+    QVERIFY(!profile->saveToBaseFolder(base.path(), pageName, &reason));
+    QCOMPARE(reason, u"cannot write the icon \"%1.png\" of the link \"c\" in the orbel \"Tools\": a file "
+                     u"name is too long"_s.arg(QString(300, u'x')));
     QVERIFY(ProfileState(*profile) == state);
     QCOMPARE(FolderSnapshot::take(base.path()), before);
 }
@@ -437,6 +452,61 @@ void TestPageFolder::immovableFileAtThePagePath()
     QVERIFY(!profile->saveToBaseFolder(base.path(), pageName));
     QVERIFY(ProfileState(*profile) == state);
     QCOMPARE(FolderSnapshot::take(base.path()), before);
+}
+
+void TestPageFolder::longestIconFileNamesSave_data()
+{
+    QTest::addColumn<QString>("iconFilename");
+    QTest::newRow("250 bytes") << QString(246, u'n') + u".png"_s;
+    QTest::newRow("255 bytes, the limit") << QString(251, u'n') + u".png"_s;
+    // Two bytes a character in UTF-8: 125 characters are 250 bytes.
+    QTest::newRow("250 bytes of two-byte characters") << QString(123, u'\u00e9') + u".png"_s;
+}
+
+// The icon is written through a temporary file of its own; that file's name must not grow with the
+// icon's.
+void TestPageFolder::longestIconFileNamesSave()
+{
+    QFETCH(QString, iconFilename);
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    auto profile = sampleProfile();
+    profile->rizava()->first()->links()->first()->setIconFilename(iconFilename);
+    QString reason;
+    QVERIFY2(profile->saveToBaseFolder(base.path(), pageName, &reason), qPrintable(reason));
+    const QString iconPath = base.filePath(pageName) + u"/icons/"_s + iconFilename;
+    QCOMPARE(QImage(iconPath).pixel(0, 0), qRgb(200, 0, 0));
+    QCOMPARE(FolderSnapshot::entries(base.filePath(pageName) + u"/icons"_s),
+             (QStringList{u"icon_2.png"_s, u"icon_3.png"_s, iconFilename}));
+}
+
+// Blank values, an absent icon file name and leading blanks are what the profile file cannot hold as
+// they are: the page must show the values the profile file gives back, not the ones in memory.
+void TestPageFolder::scriptHoldsWhatTheProfileFileReadsBack()
+{
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    auto profile = sampleProfile();
+    profile->setTitle(u"  "_s);
+    profile->rizava()->first()->setTitle(u""_s);
+    const auto links = profile->rizava()->first()->links();
+    links->at(0)->setTitle(u"\n"_s);
+    links->at(0)->setUrl(QString());
+    links->at(0)->setIconFilename(QString());
+    links->at(1)->setTitle(u"  leading"_s);
+    links->at(1)->setUrl(u"HTML &lt;b&gt; & \"x\""_s);
+    QVERIFY(profile->saveToBaseFolder(base.path(), pageName));
+
+    const auto reread = OrbelProfile::OrbelProfileWithContentsOfBaseFolder(base.path(), pageName);
+    QVERIFY(reread);
+    QCOMPARE(reread->title(), u"My Favorite Websites"_s);
+    QCOMPARE(reread->rizava()->first()->title(), u"orbelName"_s);
+    const auto readLinks = reread->rizava()->first()->links();
+    QCOMPARE(readLinks->at(0)->title(), u"linkName"_s);
+    QCOMPARE(readLinks->at(0)->iconFilename(), u"default.png"_s);
+    QCOMPARE(readLinks->at(1)->title(), u"leading"_s);
+    QCOMPARE(readLinks->at(1)->url(), u"HTML &lt;b&gt; & \"x\""_s);
+    QCOMPARE(fileBytes(base.filePath(pageName) + u"/rizava.js"_s), PageScript::forProfile(*reread));
 }
 
 QTEST_GUILESS_MAIN(TestPageFolder)

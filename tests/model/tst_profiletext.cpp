@@ -31,7 +31,11 @@ void TestProfileText::escape_data()
     QTest::addColumn<QString>("escaped");
     QTest::newRow("nothing to escape") << u"Home & Garden's 'page'"_s << u"Home & Garden's 'page'"_s;
     QTest::newRow("the three characters") << u"<\">"_s << u"&lt;&quot;&gt;"_s;
-    QTest::newRow("entity text stays") << u"&quot;&lt;"_s << u"&quot;&lt;"_s;
+    QTest::newRow("entity text keeps its ampersand")
+        << u"&quot;&lt;&gt;&#61;&amp;"_s << u"&amp;quot;&amp;lt;&amp;gt;&amp;#61;&amp;amp;"_s;
+    QTest::newRow("other ampersands stay")
+        << u"&&apos; &QUOT; &quot &#34;"_s << u"&&apos; &QUOT; &quot &#34;"_s;
+    QTest::newRow("entity after a lone ampersand") << u"&&lt;"_s << u"&&amp;lt;"_s;
     QTest::newRow("empty") << u""_s << u""_s;
     QTest::newRow("equals sign inside")
         << u"http://a.test/?url=1&title=2"_s << u"http://a.test/?url=1&title=2"_s;
@@ -53,8 +57,9 @@ void TestProfileText::unescape_data()
     QTest::addColumn<QString>("unescaped");
     QTest::newRow("the three entities") << u"&quot;&lt;&gt;"_s << u"\"<>"_s;
     QTest::newRow("upper case stays") << u"&QUOT;&Lt;&GT;"_s << u"&QUOT;&Lt;&GT;"_s;
-    QTest::newRow("other entities stay") << u"&amp;&apos;&#34;&nbsp;"_s << u"&amp;&apos;&#34;&nbsp;"_s;
-    QTest::newRow("one pass, left to right") << u"&amp;lt;&&lt;;&lt;gt;"_s << u"&amp;lt;&<;<gt;"_s;
+    QTest::newRow("other entities stay") << u"&apos;&#34;&nbsp;&AMP;"_s << u"&apos;&#34;&nbsp;&AMP;"_s;
+    QTest::newRow("ampersand entity") << u"&amp;&amp;amp;"_s << u"&&amp;"_s;
+    QTest::newRow("one pass, left to right") << u"&amp;lt;&&lt;;&lt;gt;"_s << u"&lt;&<;<gt;"_s;
     QTest::newRow("incomplete entity") << u"&quot&lt"_s << u"&quot&lt"_s;
     QTest::newRow("lone ampersands") << u"& && &"_s << u"& && &"_s;
     QTest::newRow("equals sign entity") << u"url&#61;&#61&#x3D;"_s << u"url=&#61&#x3D;"_s;

@@ -9,20 +9,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Pieces that stress the file format: the escaped characters, the readers' markers, entity look-alikes
-// and whitespace inside a value.
+// Pieces that stress the file format: the escaped characters, the readers' markers, entity text and its
+// look-alikes, and whitespace inside a value.
 const QStringList tricky{
+    u"&quot;"_s,  u"&lt;"_s,       u"&gt;"_s,     u"&#61;"_s,  u"amp;"_s,  u"#61;"_s,  u"lt;"_s,
     u"\""_s,      u"<"_s,          u">"_s,        u"&"_s,      u"&amp;"_s, u"&quot"_s, u"iconFilename="_s,
     u"TITLE="_s,  u"&#61"_s,       u"title=\""_s, u"URL=\""_s, u"url="_s,  u"<Link"_s, u"/>"_s,
     u"</Orbel"_s, u"</Profile>"_s, u"<Orbel"_s,   u" "_s,      u"\n"_s,    u"\t"_s,    u"\u2028"_s,
     u"\u00A0"_s,  u"\0"_s,         u"\\"_s,       u"/"_s};
-
-// The file keeps "&" as it is, so typed entity text reads back as the character it names.
-bool holdsEntityText(const QString& value)
-{
-    return value.contains(u"&quot;"_s) || value.contains(u"&lt;"_s) || value.contains(u"&gt;"_s) ||
-           value.contains(u"&#61;"_s);
-}
 
 class ProfileGenerator
 {
@@ -39,7 +33,7 @@ public:
             for (int i = 0; i < length; ++i)
                 text +=
                     m_random.bounded(3) == 0 ? tricky.at(m_random.bounded(int(tricky.size()))) : character();
-            if ((text.isEmpty() || !Scanner::isSkipped(text.at(0))) && !holdsEntityText(text))
+            if ((text.isEmpty() || !Scanner::isSkipped(text.at(0))))
                 return text;
         }
     }

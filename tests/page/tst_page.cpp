@@ -351,6 +351,13 @@ struct LinkFixture
     QString url;
     QString iconFile;
     QString iconFilename;
+
+    // A link without an icon file name is saved under the name the profile file gives it, with its
+    // (default) icon in that file.
+    QString savedIconFilename() const
+    {
+        return iconFilename.isEmpty() ? QStringLiteral("default.png") : iconFilename;
+    }
 };
 
 struct OrbelFixture
@@ -568,11 +575,8 @@ QJsonObject TestPage::expectedState() const
     for (const OrbelFixture& orbel : m_orbels) {
         QJsonArray links;
         for (const LinkFixture& link : orbel.links) {
-            const QJsonValue icon =
-                link.iconFilename.isEmpty()
-                    ? QJsonValue()
-                    : QJsonArray{QStringLiteral("icons/") + encodeUriComponent(link.iconFilename), link.title,
-                                 true};
+            const QJsonValue icon = QJsonArray{
+                QStringLiteral("icons/") + encodeUriComponent(link.savedIconFilename()), link.title, true};
             links.append(QJsonObject{{QStringLiteral("title"), link.title},
                                      {QStringLiteral("href"), link.url},
                                      {QStringLiteral("icon"), icon}});
@@ -617,8 +621,9 @@ void TestPage::showsSavedPage()
     QStringList expected{QStringLiteral("rizava.html"), QStringLiteral("rizava.js")};
     for (const OrbelFixture& orbel : m_orbels) {
         for (const LinkFixture& link : orbel.links) {
-            if (!link.iconFilename.isEmpty())
-                expected.append(QStringLiteral("icons/") + encodeUriComponent(link.iconFilename));
+            const QString icon = QStringLiteral("icons/") + encodeUriComponent(link.savedIconFilename());
+            if (!expected.contains(icon))
+                expected.append(icon);
         }
     }
     QStringList requested;

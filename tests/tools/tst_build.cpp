@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 static bool writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -48,6 +49,9 @@ private Q_SLOTS:
     void failedSave_data();
     void failedSave();
     void failedSaveOnReadOnlyDiskKeepsOldPage();
+    void failedSaveSaysWhy_data();
+    void failedSaveSaysWhy();
+    void iconFileThatIsAPipeIsRefusedAtOnce();
 };
 
 // show's own output, given back to build, comes back from show unchanged, "<>&\ and all.
@@ -91,7 +95,8 @@ void TestBuild::missingValuesAreAbsentAndIconIsIgnored_data()
         "{\"title\": null, \"url\": null, \"iconFilename\": null, \"icon\": null}");
 }
 
-// Absent values are written as the file writes absent values: the defaults come back.
+// Absent values are written as the file writes absent values: the defaults come back, the icon read from
+// the file the default name names.
 void TestBuild::missingValuesAreAbsentAndIconIsIgnored()
 {
     QFETCH(QByteArray, link);
@@ -109,9 +114,14 @@ void TestBuild::missingValuesAreAbsentAndIconIsIgnored()
         QString::fromUtf8(show.out),
         QStringLiteral("{\"title\": \"T\", \"orbels\": [{\"title\": \"orbelName\", \"links\": [{\"title\": "
                        "\"linkName\", \"url\": \"%1\", \"iconFilename\": \"default.png\", \"icon\": "
-                       "{\"width\": 80, \"height\": 80, \"default\": true}}]}]}\n")
+                       "{\"width\": 80, \"height\": 80, \"default\": false}}]}]}\n")
             .arg(Link::placeholderUrl));
-    QVERIFY(QDir(base.filePath(QStringLiteral("page.rizava/icons"))).isEmpty());
+    // The default icon, saved under the name the profile file gives the link, so the page shows it too.
+    QCOMPARE(QImage(base.filePath(QStringLiteral("page.rizava/icons/default.png")))
+                 .convertToFormat(QImage::Format_ARGB32),
+             Link::defaultIcon().convertToFormat(QImage::Format_ARGB32));
+    QCOMPARE(QDir(base.filePath(QStringLiteral("page.rizava/icons"))).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("default.png")});
 }
 
 void TestBuild::iconFileIsPolishedIntoTheLinksIcon()
@@ -208,7 +218,8 @@ void TestBuild::failedSave()
         runTool({QStringLiteral("build"), base.filePath(QStringLiteral("page.json")), target}, base.path());
 
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(run.err, QByteArray("save failed\n"));
+    QCOMPARE(run.err,
+             QByteArray("save failed: the page folder's place is not a folder or its name is not usable\n"));
     QCOMPARE(FolderSnapshot::take(base.path()), before);
 }
 
@@ -228,8 +239,78 @@ void TestBuild::failedSaveOnReadOnlyDiskKeepsOldPage()
                                  disk.path() + QStringLiteral("/page.rizava")});
 
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(run.err, QByteArray("save failed\n"));
+    QVERIFY2(run.err.startsWith("save failed: ") && run.err.endsWith(": the file system is read-only\n"),
+             run.err);
     QCOMPARE(FolderSnapshot::take(disk.path()), before);
+}
+
+void TestBuild::failedSaveSaysWhy_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("iconFilename");
+    QTest::addColumn<QByteArray>("reason");
+    const QString longName = QString(300, QLatin1Char('n')) + QStringLiteral(".png");
+    QTest::newRow("full disk") << QStringLiteral("full") << QStringLiteral("icon_1.png")
+                               << QByteArray(": the disk is full\n");
+    QTest::newRow("no inodes") << QStringLiteral("inodes") << QStringLiteral("icon_1.png")
+                               << QByteArray(": the disk has no room for more files (no free inodes)\n");
+    QTest::newRow("icon name too long")
+        << QString() << longName
+        << "save failed: cannot write the icon \"" + longName.toUtf8() +
+               "\" of the link \"Second\" in the orbel \"Mine\": a file name is too long\n";
+}
+
+// The window keeps its one alert; the tool says what failed and why.
+void TestBuild::failedSaveSaysWhy()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, iconFilename);
+    QFETCH(QByteArray, reason);
+    TmpfsMount disk(1024 * 1024);
+    if (!disk.isMounted())
+        QSKIP(qPrintable(disk.errorString()));
+    QTemporaryDir inputs;
+    QVERIFY(PageFolderFixture::solidImage(60, 0xff00aa00).save(inputs.filePath(QStringLiteral("green.png"))));
+    QVERIFY(writeFile(inputs.filePath(QStringLiteral("page.json")),
+                      "{\"title\": \"T\", \"orbels\": [{\"title\": \"Mine\", \"links\": ["
+                      "{\"title\": \"First\", \"url\": \"http://a.test/\", \"iconFilename\": \"first.png\", "
+                      "\"iconFile\": \"green.png\"}, "
+                      "{\"title\": \"Second\", \"url\": \"http://b.test/\", \"iconFilename\": \"" +
+                          iconFilename.toUtf8() + "\", \"iconFile\": \"green.png\"}]}]}"));
+    QVERIFY(!makeOldPage(disk.path()).isNull());
+    if (setup == QLatin1String("full"))
+        QVERIFY(disk.fill(QStringLiteral("filler")));
+    if (setup == QLatin1String("inodes"))
+        QVERIFY(disk.limitInodes(disk.usedInodes() + 3));
+    const auto before = FolderSnapshot::take(disk.path());
+
+    const ToolRun run = runTool({QStringLiteral("build"), inputs.filePath(QStringLiteral("page.json")),
+                                 disk.path() + QStringLiteral("/page.rizava")});
+
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.startsWith("save failed: ") && run.err.endsWith(reason), run.err.constData());
+    QCOMPARE(FolderSnapshot::take(disk.path()), before);
+}
+
+void TestBuild::iconFileThatIsAPipeIsRefusedAtOnce()
+{
+    QTemporaryDir inputs;
+    QCOMPARE(::mkfifo(QFile::encodeName(inputs.filePath(QStringLiteral("pipe.png"))).constData(), 0644), 0);
+    QVERIFY(writeFile(
+        inputs.filePath(QStringLiteral("page.json")),
+        "{\"title\": \"T\", \"orbels\": [{\"title\": \"O\", \"links\": [{\"title\": \"L\", "
+        "\"url\": \"http://a.test/\", \"iconFilename\": \"i.png\", \"iconFile\": \"pipe.png\"}]}]}"));
+    QTemporaryDir base;
+    QVERIFY(!makeOldPage(base.path()).isNull());
+    const auto before = FolderSnapshot::take(base.path());
+
+    const ToolRun run = runTool({QStringLiteral("build"), inputs.filePath(QStringLiteral("page.json")),
+                                 base.filePath(QStringLiteral("page.rizava"))});
+
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains("of link 1 of orbel 1: pipe.png cannot be opened: not a regular file"),
+             run.err.constData());
+    QCOMPARE(FolderSnapshot::take(base.path()), before);
 }
 
 QTEST_GUILESS_MAIN(TestBuild)

@@ -3,11 +3,14 @@
 #include "model/OrbelProfile.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/resource.h>
 
 class TestShow : public QObject
 {
@@ -18,6 +21,7 @@ private Q_SLOTS:
     void jsonHoldsEveryValueAsRead();
     void folderArgumentForms_data();
     void folderArgumentForms();
+    void sharedLargeIconInBoundedMemory();
     void unreadableFolder_data();
     void unreadableFolder();
 };
@@ -48,7 +52,7 @@ void TestShow::printsKeysInOrderWithIconsAndEscapes()
     QCOMPARE(QString::fromUtf8(run.out),
              QStringLiteral(
                  "{\"title\": \"Mine \\\\ \u00e9 \U0001F600\", \"orbels\": [{\"title\": \"News\", \"links\": "
-                 "[{\"title\": \"Daily \\\"Tab\\\"\\there\", \"url\": \"http://news.example/?a=1&amp;b\", "
+                 "[{\"title\": \"Daily \\\"Tab\\\"\\there\", \"url\": \"http://news.example/?a=1&b\", "
                  "\"iconFilename\": \"icon_1.png\", \"icon\": {\"width\": 100, \"height\": 100, \"default\": "
                  "false}}, {\"title\": \"Other\", \"url\": \"http://other.example/\", \"iconFilename\": "
                  "\"icon_2.png\", \"icon\": {\"width\": 80, \"height\": 80, \"default\": true}}]}, "
@@ -124,6 +128,44 @@ void TestShow::folderArgumentForms()
     QCOMPARE(run.err, QByteArray());
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, QByteArray("{\"title\": \"Found\", \"orbels\": []}\n"));
+}
+
+// Sixty links naming one 5000 x 5000 picture (about 100 MB decoded at full size, each time): the tool
+// must open the page within an address space of 1 GB, and show every link with the one scaled image.
+void TestShow::sharedLargeIconInBoundedMemory()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer reserves far more address space than the limit allows");
+#endif
+    QTemporaryDir base;
+    QString links;
+    for (int i = 0; i < 60; ++i)
+        links +=
+            QStringLiteral("<Link title=\"l%1\" iconFilename=\"big.png\" URL=\"http://a.test/\"/>\n").arg(i);
+    const QString page =
+        PageFolderFixture::make(base.path(), QStringLiteral("page.rizava"),
+                                QStringLiteral("<Profile title=\"T\">\n<Orbel title=\"O\">\n") + links +
+                                    QStringLiteral("</Orbel>\n</Profile>\n"));
+    QVERIFY(!page.isNull());
+    QVERIFY(PageFolderFixture::writeIcon(page, QStringLiteral("big.png"),
+                                         PageFolderFixture::solidImage(5000, 0xff336699)));
+
+    QProcess process;
+    process.setChildProcessModifier([] {
+        constexpr rlim_t limit = rlim_t(1024) * 1024 * 1024;
+        const rlimit addressSpace{limit, limit};
+        ::setrlimit(RLIMIT_AS, &addressSpace);
+    });
+    QElapsedTimer timer;
+    timer.start();
+    process.start(QStringLiteral(RIZAVA_TOOL_PATH), {QStringLiteral("show"), page});
+    QVERIFY(process.waitForFinished(120000));
+    const qint64 elapsed = timer.elapsed();
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    const QByteArray out = process.readAllStandardOutput();
+    QCOMPARE(out.count("\"icon\": {\"width\": 360, \"height\": 360, \"default\": false}"), 60);
+    QVERIFY2(elapsed < 10000, qPrintable(QString::number(elapsed)));
 }
 
 void TestShow::unreadableFolder_data()

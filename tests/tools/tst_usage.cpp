@@ -1,5 +1,7 @@
+#include "PageFolderFixture.h"
 #include "ToolProcess.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -12,6 +14,8 @@ private Q_SLOTS:
     void wrongUsage();
     void helpListsEveryCommand();
     void buildRefusesTheRootAsPageFolder();
+    void failedWriteToStandardOutput_data();
+    void failedWriteToStandardOutput();
 };
 
 void TestUsage::wrongUsage_data()
@@ -64,6 +68,37 @@ void TestUsage::buildRefusesTheRootAsPageFolder()
 
     QCOMPARE(run.exitCode, 2);
     QCOMPARE(run.err, QByteArray("FOLDER must name a folder inside another folder\n"));
+}
+
+void TestUsage::failedWriteToStandardOutput_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("show") << QStringList{QStringLiteral("show"), QStringLiteral("page.rizava")} << 0;
+    QTest::newRow("review") << QStringList{QStringLiteral("review"), QStringLiteral("page.rizava")} << 1;
+    QTest::newRow("help") << QStringList{QStringLiteral("help")} << 0;
+}
+
+// Output that never arrived is a failure: the same commands succeed when their output can be written.
+void TestUsage::failedWriteToStandardOutput()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QTemporaryDir cwd;
+    QVERIFY(!PageFolderFixture::make(cwd.path(), QStringLiteral("page.rizava"),
+                                     QStringLiteral("<Profile title=\"T\">\n\n\n</Profile>\n"))
+                 .isNull());
+    QCOMPARE(runTool(args, cwd.path()).exitCode, exitCode);
+
+    QProcess process;
+    process.setWorkingDirectory(cwd.path());
+    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    process.start(QStringLiteral(RIZAVA_TOOL_PATH), args);
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    const QByteArray err = process.readAllStandardError();
+    QVERIFY2(err.contains("cannot write to standard output: No space left on device"), err.constData());
 }
 
 QTEST_GUILESS_MAIN(TestUsage)
