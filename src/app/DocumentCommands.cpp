@@ -41,10 +41,12 @@ bool DocumentCommands::reviewBeforeSaving()
     const QString reason = m_controller.currentProfile()->reasonWhyNotToSave();
     if (reason.isNull())
         return true;
-    const int answer =
-        m_controller.alerts().runAlert({QStringLiteral("Take my word for it!"),
-                                        reason,
-                                        {QStringLiteral("Ok"), QStringLiteral("Save Anyway")}});
+    // Escape means "Ok": the user is not asked again, and nothing is saved.
+    const int answer = m_controller.alerts().runAlert({QStringLiteral("Take my word for it!"),
+                                                       reason,
+                                                       {QStringLiteral("Ok"), QStringLiteral("Save Anyway")},
+                                                       Alerts::Presentation::Modal,
+                                                       1});
     return answer == 0;
 }
 

@@ -61,10 +61,13 @@ void GrabberRoundTrip::pressedLinkIconButton()
         return;
     MainWindow& window = m_controller.window();
     m_mainWindowFrame = window.geometry();
+    m_focusBeforeGrabbing = window.focusWidget();
     if (!m_controller.morphFromView(window.mainView, window.iconGrabberView, QRect(0, 0, 0, 0)))
         return;
     m_grabbing = true;
     m_controller.configureWindowAsFloatingTransparent();
+    // Commands that replace the page would drop the capture under way.
+    m_controller.updateMenu();
     window.iconGrabberWindowController->runWithIt();
 }
 
@@ -80,4 +83,20 @@ void GrabberRoundTrip::iconGrabberDone(const QImage& image)
     m_controller.updateMenu();
     window.raise();
     window.activateWindow();
+    // Hiding the grabber passed the keyboard on to the first field, its text selected, where typing
+    // would replace the page's title.
+    QWidget* focus = m_focusBeforeGrabbing;
+    if (focus == nullptr || !focus->isVisibleTo(&window) || focus->focusPolicy() == Qt::NoFocus)
+        focus = window.linkTable;
+    focus->setFocus(Qt::OtherFocusReason);
+}
+
+bool GrabberRoundTrip::cancelForClosing()
+{
+    if (!m_grabbing)
+        return false;
+    // Not inside the close event: leaving runs the blocking morph.
+    QMetaObject::invokeMethod(m_controller.window().iconGrabberWindowController,
+                              &IconGrabberWindowController::clickedCancelButton, Qt::QueuedConnection);
+    return true;
 }

@@ -2,10 +2,12 @@
 
 #include <QImage>
 #include <QObject>
+#include <QPointer>
 #include <QRect>
 #include <functional>
 
 class MainWindowController;
+class QWidget;
 
 // The trip from editing into the icon grabber and back. The window turns into the floating see-through
 // lens for the one selected link; when the user leaves the grabber it returns to exactly the frame it had,
@@ -32,9 +34,12 @@ public:
 
     // Opens the grabber, only with exactly one link selected and where the session lets it see the screen.
     void pressedLinkIconButton();
-    // Back to editing at the stored frame; a non-null image becomes the selected link's icon. Ignored while
-    // the grabber is not open.
+    // Back to editing at the stored frame, the keyboard with the widget that had it; a non-null image
+    // becomes the selected link's icon. Ignored while the grabber is not open.
     void iconGrabberDone(const QImage& image);
+    // The window's close box while grabbing: leaves the grabber as its Cancel does, soon after; the window
+    // stays open. False when the grabber is not open.
+    bool cancelForClosing();
 
     // The window's frame when the grabber was last opened.
     QRect mainWindowFrame() const { return m_mainWindowFrame; }
@@ -52,6 +57,7 @@ private:
     MainWindowController& m_controller;
     SessionChecks m_checks;
     QRect m_mainWindowFrame;
+    QPointer<QWidget> m_focusBeforeGrabbing;
     bool m_grabbing = false;
     bool m_toldAboutStillPicture = false;
 };

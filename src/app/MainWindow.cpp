@@ -22,9 +22,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     setWindowTitle(QStringLiteral("Rizava"));
     setWindowIcon(QIcon(QStringLiteral(":/rizava/app/rizava.svg")));
     // The grabbing mode lets the screen show through; the regular mode paints an opaque background over
-    // the same see-through surface, so switching needs no new native window.
+    // the same see-through surface (see WindowModes), so switching needs no new native window.
     setAttribute(Qt::WA_TranslucentBackground);
-    setAutoFillBackground(true);
 
     viewContainer = new ViewContainer(this);
     setCentralWidget(viewContainer);

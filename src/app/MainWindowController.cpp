@@ -58,7 +58,8 @@ void MainWindowController::awakeFromNib()
 
 void MainWindowController::connectWindow()
 {
-    m_window.setCloseGuard([this] { return windowShouldClose(); });
+    // The close box of the floating grabber leaves the grabber; the page and the window stay.
+    m_window.setCloseGuard([this] { return !m_grabberRoundTrip->cancelForClosing() && windowShouldClose(); });
     m_window.orbelTable->setModel(m_orbelTableModel);
     m_window.linkTable->setModel(m_linkTableModel);
     connect(m_window.orbelTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -126,7 +127,7 @@ void MainWindowController::updateHints()
 
 void MainWindowController::updateMenu()
 {
-    WindowStates::updateMenu(m_window, m_currentProfile.get());
+    WindowStates::updateMenu(m_window, m_currentProfile.get(), m_grabberRoundTrip->isGrabbing());
 }
 
 void MainWindowController::documentChanged()

@@ -25,8 +25,11 @@ int MessageBoxAlerts::runAlert(const Alert& alert)
         first = box.addButton(alert.buttons.at(0), QMessageBox::AcceptRole);
         box.setDefaultButton(static_cast<QPushButton*>(first));
     }
-    if (alert.buttons.size() > 1)
-        box.setEscapeButton(box.addButton(alert.buttons.at(1), QMessageBox::RejectRole));
+    if (alert.buttons.size() > 1) {
+        QAbstractButton* second = box.addButton(alert.buttons.at(1), QMessageBox::RejectRole);
+        // The close box answers as Escape does.
+        box.setEscapeButton(alert.answerOnEscape == 1 ? first : second);
+    }
     box.exec();
     return box.clickedButton() == first ? 1 : 0;
 }

@@ -7,6 +7,10 @@ void ViewContainer::relayout()
     for (auto* view : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         if (!view->isHidden())
             view->setGeometry(rect());
+        else if (view->sizeHint().isValid())
+            // Back to its own size: the next morph into the view measures the view, not the window it
+            // filled last time.
+            view->resize(view->sizeHint().expandedTo(view->minimumSizeHint()));
     }
     updateGeometry();
 }

@@ -3,8 +3,8 @@
 #include <QWidget>
 
 // Holds the window's alternative views (editing, grabbing) on top of each other. Every view that is not
-// hidden fills the container, so while two views cross-fade both follow the window's size, and a hidden
-// view keeps the size it had when it was last shown.
+// hidden fills the container, so while two views cross-fade both follow the window's size; a hidden view
+// has its own size, its size hint (a view without one keeps the size it was given).
 class ViewContainer : public QWidget
 {
     Q_OBJECT

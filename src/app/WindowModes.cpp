@@ -36,6 +36,7 @@ WindowModes::WindowModes(QWidget& window, MorphClock& clock, QObject* parent)
     : QObject(parent), m_window(window), m_clock(clock)
 {
     m_window.installEventFilter(this);
+    setBackgroundsFilled(true);
 }
 
 void WindowModes::configureWindowAsRegular()
@@ -56,7 +57,10 @@ void WindowModes::configureWindowAsFloatingTransparent()
 void WindowModes::setBackgroundsFilled(bool filled)
 {
     // The window is made see-through once, at creation; what decides whether the screen shows through
-    // is whether anything paints the background.
+    // is whether anything paints the background. A see-through window tells Qt to paint no background of
+    // its own, which would leave every area no view covers transparent (black without a compositing
+    // manager), so that is undone while the window is regular.
+    m_window.setAttribute(Qt::WA_NoSystemBackground, !filled);
     m_window.setAutoFillBackground(filled);
     m_window.update();
 }

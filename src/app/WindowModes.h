@@ -16,7 +16,8 @@ class WindowModes : public QObject
 public:
     static constexpr int morphDuration = 500;
 
-    // window and clock are not owned and must outlive this object.
+    // window and clock are not owned and must outlive this object. The window, see-through from its
+    // creation, starts in the regular configuration's opaque form.
     WindowModes(QWidget& window, MorphClock& clock, QObject* parent = nullptr);
 
     // Opaque, at the normal level, moved only by its title bar.

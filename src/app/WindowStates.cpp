@@ -21,15 +21,17 @@ void WindowStates::updateHints(MainWindow& window, const OrbelTableDataSource& o
     }
 }
 
-void WindowStates::updateMenu(MainWindow& window, const OrbelProfile* profile)
+void WindowStates::updateMenu(MainWindow& window, const OrbelProfile* profile, bool grabbing)
 {
     const bool exists = profile != nullptr;
     const bool unsaved = exists && profile->needsToBeSaved();
     const bool placed = exists && !profile->basePath().isEmpty() && !profile->title().isNull();
     window.saveMenuItem->setEnabled(placed && unsaved);
     window.saveAsMenuItem->setEnabled(unsaved);
-    window.closeMenuItem->setEnabled(placed || unsaved);
-    window.newMenuItem->setEnabled(true);
-    window.revertMenuItem->setEnabled(placed);
+    window.closeMenuItem->setEnabled((placed || unsaved) && !grabbing);
+    window.newMenuItem->setEnabled(!grabbing);
+    window.openMenuItem->setEnabled(!grabbing);
+    window.revertMenuItem->setEnabled(placed && !grabbing);
+    window.quitMenuItem->setEnabled(!grabbing);
     window.loadPageInBrowserButton->setEnabled(placed);
 }

@@ -16,6 +16,7 @@ public:
     // but the link table shows none.
     static void updateHints(MainWindow& window, const OrbelTableDataSource& orbels,
                             const LinkTableDataSource& links);
-    // Enables the document menu items and the load page button for profile (null: no profile).
-    static void updateMenu(MainWindow& window, const OrbelProfile* profile);
+    // Enables the document menu items and the load page button for profile (null: no profile). While
+    // grabbing, the commands that would replace the page (New, Open, Close, Revert, Quit) are off.
+    static void updateMenu(MainWindow& window, const OrbelProfile* profile, bool grabbing = false);
 };

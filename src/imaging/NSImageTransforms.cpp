@@ -349,7 +349,11 @@ QImage NSImageTransforms::partialScreenCapture(QWindow* window, const QRectF& re
     const QRectF local = isZeroRect(rect) ? QRectF(QPointF(0, 0), window->size()) : rect;
     // Qt's global coordinates already grow downwards: the area's top-left on the window's screen.
     const QPointF onScreen = window->mapToGlobal(local.topLeft()) - screen->geometry().topLeft();
-    const QRect area = QRectF(onScreen, local.size()).toAlignedRect();
+    // The first pixel is the one under the area's top-left corner and the picture is exactly as large as
+    // the area: an aperture of odd size lies at half a pixel and must not take a row and a column more.
+    const QRect area(
+        QPoint(static_cast<int>(std::floor(onScreen.x())), static_cast<int>(std::floor(onScreen.y()))),
+        QSize(qRound(local.width()), qRound(local.height())));
     if (area.width() <= 1 || area.height() < 1)
         return {};
 

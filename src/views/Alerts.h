@@ -22,11 +22,15 @@ public:
         // At most two; none means the platform's own single confirmation button.
         QStringList buttons;
         Presentation presentation = Presentation::Modal;
+        // What Escape and the window's close box answer: always the choice that changes nothing (1 the
+        // first button, 0 the second).
+        int answerOnEscape = 0;
     };
 
     virtual ~Alerts() = default;
 
-    // 1 when the first (default) button was pressed, 0 for the second.
+    // 1 when the first (default) button was pressed, 0 for the second; alert.answerOnEscape when the
+    // user closed the alert without choosing.
     virtual int runAlert(const Alert& alert) = 0;
     // The path of a page folder to save as, its name ending in "." + fileType; null when cancelled.
     virtual QString runSavePanel(const QString& startFolder, const QString& fileType) = 0;

@@ -22,7 +22,8 @@ const QStringList IconControlButton::imageMimeTypes = {
 IconControlButton::IconControlButton(QWidget* parent) : QAbstractButton(parent)
 {
     setAcceptDrops(true);
-    setFocusPolicy(Qt::StrongFocus);
+    // Reached by Tab; a click leaves the keyboard with the table whose link it shows.
+    setFocusPolicy(Qt::TabFocus);
 }
 
 QRectF IconControlButton::iconSquare(const QSizeF& size)
@@ -50,12 +51,10 @@ void IconControlButton::paintEvent(QPaintEvent*)
     const QPainterPath disc = NSImageTransforms::discPath(square);
     // Everything below stays inside the disc, so the ring's outer half never shows.
     painter.setClipPath(disc);
-    if (!m_image.isNull()) {
-        painter.save();
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
+    // Blended over what lies beneath: copying an icon that keeps its alpha (one read from a page folder)
+    // would put its transparent pixels into the window and make a hole in it.
+    if (!m_image.isNull())
         painter.drawImage(square, m_image);
-        painter.restore();
-    }
     if (m_borderWidth > 0.0f) {
         painter.setPen(QPen(m_borderColor.toRgb(), m_borderWidth));
         painter.setBrush(Qt::NoBrush);
