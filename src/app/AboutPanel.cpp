@@ -22,9 +22,10 @@ AboutPanel::AboutPanel(QWidget* window) : QDialog(window)
     auto* version = new QLabel(tr("Version %1").arg(QApplication::applicationVersion()), this);
     version->setObjectName(QStringLiteral("aboutVersion"));
     layout->addWidget(version, 0, Qt::AlignHCenter);
-    auto* description = new QLabel(tr("Make your own start page of favourite web sites: gather links in "
-                                      "groups, give each its icon, and open the page in your web browser."),
-                                   this);
+    auto* description =
+        new QLabel(tr("Make your own start page of favourite web sites: gather links in "
+                      "orbels, give each link its icon, and open the page in your web browser."),
+                   this);
     description->setWordWrap(true);
     description->setAlignment(Qt::AlignHCenter);
     layout->addWidget(description);

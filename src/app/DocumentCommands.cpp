@@ -204,10 +204,38 @@ void DocumentCommands::closeWarningAlertDone(int returnCode)
 {
     if (returnCode == 0)
         return;
+    startFreshProfile();
+}
+
+void DocumentCommands::pressedNewMenuItem()
+{
+    const auto profile = m_controller.currentProfile();
+    if (profile && profile->needsToBeSaved()) {
+        newWarningAlertDone(m_controller.alerts().runAlert(
+            {QStringLiteral("Sure?"),
+             QStringLiteral("You have unsaved changes. If you start a new page before saving, all changes "
+                            "will be lost."),
+             {QStringLiteral("New Page"), QStringLiteral("Cancel")},
+             Alerts::Presentation::Sheet}));
+        return;
+    }
+    newWarningAlertDone(1);
+}
+
+void DocumentCommands::newWarningAlertDone(int returnCode)
+{
+    if (returnCode == 0)
+        return;
+    startFreshProfile();
+}
+
+void DocumentCommands::startFreshProfile()
+{
     MainWindow& window = m_controller.window();
     m_controller.setCurrentProfile(std::make_shared<OrbelProfile>());
     m_controller.linkTableDataSource().setLinks(nullptr);
-    window.profileTitleTextField->setText(QString());
+    // The field shows the title the fresh page has, and would save, as at start-up.
+    window.profileTitleTextField->setText(m_controller.currentProfile()->title());
     m_controller.orbelTableModel().reloadData();
     m_controller.linkTableModel().reloadData();
     // The hints and the icon button follow the emptied tables too, as after Open.

@@ -35,8 +35,11 @@ public:
     // returnCode 1 replaces the profile with a fresh untitled one, 0 stops.
     void closeWarningAlertDone(int returnCode);
 
-    // New starts a fresh untitled profile, asking first as Close does.
-    void pressedNewMenuItem() { pressedCloseMenuItem(); }
+    // Asks first when there are unsaved changes, in words of its own; the answer goes to
+    // newWarningAlertDone.
+    void pressedNewMenuItem();
+    // returnCode 1 replaces the profile with a fresh untitled one, 0 stops.
+    void newWarningAlertDone(int returnCode);
     // Reads the profile's page folder again, asking first when there are unsaved changes; the answer
     // goes to revertWarningAlertDone. Without a place nothing happens.
     void pressedRevertMenuItem();
@@ -59,6 +62,8 @@ private:
     bool reviewBeforeSaving();
     void showSaveFailed();
     void showSaveWarningPanel(const QString& pageHtmlPath);
+    // Replaces the profile with a fresh untitled one, shown in the window as at start-up.
+    void startFreshProfile();
 
     MainWindowController& m_controller;
     SaveWarningPanel* m_saveWarningPanel = nullptr;

@@ -109,8 +109,13 @@ void EditingCommands::controlTextDidChange()
 {
     // An empty field gives an empty title, which is still a title.
     const QString text = m_controller.window().profileTitleTextField->text();
-    if (const auto profile = m_controller.currentProfile())
+    const auto profile = m_controller.currentProfile();
+    if (profile) {
+        // Text put back as it was (pasted over itself, say) changes nothing and marks nothing.
+        if (!profile->title().isNull() && text == profile->title())
+            return;
         profile->setTitle(text.isNull() ? QString(QLatin1String("")) : text);
+    }
     m_controller.documentChanged();
 }
 

@@ -79,14 +79,15 @@ void MainWindow::buildMainView()
     orbelTable = new QTableView(mainView);
     setUpTable(orbelTable);
     orbelTable->setObjectName(QStringLiteral("orbelTable"));
-    orbelTableHint = makeHint(orbelTable, tr("Add a group of links with the + button below."));
+    orbelTableHint = makeHint(orbelTable, tr("An orbel is a named group of links shown together on your "
+                                             "page: add one with the + button below."));
     orbelTableButtons =
         new SegmentedControl({QStringLiteral("+"), QStringLiteral("\u2212"), tr("Combine")},
-                             {tr("Add Group"), tr("Remove Groups"), tr("Combine Groups")}, mainView);
+                             {tr("Add Orbel"), tr("Remove Orbels"), tr("Combine Orbels")}, mainView);
     linkTable = new LinkTableView(mainView);
     setUpTable(linkTable);
     linkTable->setObjectName(QStringLiteral("linkTable"));
-    linkTableHint = makeHint(linkTable, tr("Select one group, then add links with the + button below."));
+    linkTableHint = makeHint(linkTable, tr("Select one orbel, then add links with the + button below."));
     linkTableButtons = new SegmentedControl({QStringLiteral("+"), QStringLiteral("\u2212")},
                                             {tr("Add Link"), tr("Remove Links")}, mainView);
 

@@ -21,7 +21,7 @@ MainWindowController::MainWindowController(MainWindow& window, Alerts& alerts, M
                                            Desktop* desktop, QObject* parent)
     : QObject(parent), m_window(window), m_alerts(alerts),
       m_orbelTableModel(new DataSourceTableModel(m_orbelTableDataSource,
-                                                 {{OrbelTableDataSource::titleColumn, tr("Groups")}}, this)),
+                                                 {{OrbelTableDataSource::titleColumn, tr("Orbels")}}, this)),
       m_linkTableModel(new DataSourceTableModel(m_linkTableDataSource,
                                                 {{LinkTableDataSource::titleColumn, tr("Title")},
                                                  {LinkTableDataSource::urlColumn, tr("Web Address")}},
@@ -128,6 +128,7 @@ void MainWindowController::updateHints()
 void MainWindowController::updateMenu()
 {
     WindowStates::updateMenu(m_window, m_currentProfile.get(), m_grabberRoundTrip->isGrabbing());
+    WindowStates::updateWindowTitle(m_window, m_currentProfile.get());
 }
 
 void MainWindowController::documentChanged()

@@ -75,6 +75,8 @@ public:
     }
 
     void updateHints();
+    // The document commands' states and the window's title, which shows the page's name and its unsaved
+    // mark.
     void updateMenu();
     // Marks the profile as needing to be saved and refreshes the menu states: whatever changed the
     // document, saving becomes possible and quitting asks first.

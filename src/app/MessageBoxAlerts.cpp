@@ -1,10 +1,13 @@
 #include "app/MessageBoxAlerts.h"
 
+#include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 
 int MessageBoxAlerts::runAlert(const Alert& alert)
 {
@@ -37,23 +40,32 @@ int MessageBoxAlerts::runAlert(const Alert& alert)
 namespace {
 
 // A page folder is the document itself: taking one (its name typed, or the folder entered) chooses it, as
-// a file would be chosen, where a plain file dialog would only step into it.
+// a file would be chosen, where a plain file dialog would only step into it. Any other folder taken is
+// stepped into. The desktop's own dialog is used where the platform offers one; Qt's otherwise.
 class PagePanel : public QFileDialog
 {
 public:
-    PagePanel(QWidget* parent, const QString& startFolder, const QString& fileType)
+    PagePanel(QWidget* parent, const QString& startFolder, const QString& fileType, AcceptMode mode)
         : QFileDialog(parent, QString(), startFolder), m_suffix(QLatin1Char('.') + fileType)
     {
         setWindowModality(Qt::WindowModal);
-        setOption(QFileDialog::DontUseNativeDialog);
-        setNameFilter(QStringLiteral("Rizava pages (*%1)").arg(m_suffix));
+        setAcceptMode(mode);
+        setWindowTitle(mode == AcceptOpen ? tr("Open Page") : tr("Save Page"));
+        setNameFilter(tr("Rizava pages (*%1)").arg(m_suffix));
         connect(this, &QFileDialog::directoryEntered, this, [this](const QString& folder) {
             if (isPageFolder(folder))
                 choose(folder);
         });
+        if (mode == AcceptSave)
+            keepSaveLabel();
     }
 
     QString suffix() const { return m_suffix; }
+
+    bool isPageFolder(const QString& path) const
+    {
+        return path.endsWith(m_suffix) && QFileInfo(path).isDir();
+    }
 
     // Runs the panel once: the chosen item, null when cancelled.
     QString run()
@@ -69,15 +81,29 @@ public:
         const QString typed = selectedFiles().value(0);
         if (isPageFolder(typed))
             choose(typed);
+        else if (acceptMode() == AcceptOpen && QFileInfo(typed).isFile())
+            // A page is never a single file, whatever its name.
+            QApplication::beep();
         else
             QFileDialog::accept();
     }
 
 private:
-    bool isPageFolder(const QString& path) const
+    // Qt's own dialog labels its button "Open" whenever the typed name is a folder, a page folder
+    // included; a Save button of our own keeps saying what it does, and taking a folder still steps into
+    // it or chooses the page.
+    void keepSaveLabel()
     {
-        return path.endsWith(m_suffix) && QFileInfo(path).isDir();
+        auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        if (!buttons)
+            return;
+        buttons->setStandardButtons(QDialogButtonBox::Cancel);
+        QPushButton* save = buttons->addButton(tr("&Save"), QDialogButtonBox::AcceptRole);
+        if (style()->styleHint(QStyle::SH_DialogButtonBox_ButtonsHaveIcons, nullptr, this))
+            save->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton, nullptr, this));
+        save->setDefault(true);
     }
+
     void choose(const QString& folder)
     {
         m_chosen = folder;
@@ -92,8 +118,7 @@ private:
 
 QString MessageBoxAlerts::runSavePanel(const QString& startFolder, const QString& fileType)
 {
-    PagePanel panel(m_window, startFolder, fileType);
-    panel.setAcceptMode(QFileDialog::AcceptSave);
+    PagePanel panel(m_window, startFolder, fileType, QFileDialog::AcceptSave);
     // The dialog's own question knows files only; a page is a folder, asked about below.
     panel.setOption(QFileDialog::DontConfirmOverwrite);
     panel.setDefaultSuffix(fileType);
@@ -121,12 +146,13 @@ bool MessageBoxAlerts::confirmReplacing(const QString& path)
 
 QString MessageBoxAlerts::runOpenPanel(const QString& startFolder, const QString& fileType)
 {
-    // A page is a folder: the panel chooses folders, and asks again until it is given a page folder.
-    PagePanel panel(m_window, startFolder, fileType);
-    panel.setFileMode(QFileDialog::Directory);
+    PagePanel panel(m_window, startFolder, fileType, QFileDialog::AcceptOpen);
+    panel.setFileMode(QFileDialog::ExistingFile);
     for (;;) {
         const QString chosen = panel.run();
-        if (chosen.isEmpty() || (chosen.endsWith(panel.suffix()) && QFileInfo(chosen).isDir()))
+        if (chosen.isEmpty() || panel.isPageFolder(chosen))
             return chosen;
+        // Only a desktop's own dialog hands back anything else: the panel shows again, where it was taken.
+        panel.setDirectory(QFileInfo(chosen).isDir() ? chosen : QFileInfo(chosen).absolutePath());
     }
 }

@@ -4,18 +4,20 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-QString StartFolder::choose(const QString& preferred, const QString& home)
+QString StartFolder::choose(const QString& documents, const QString& desktop, const QString& home)
 {
-    if (!preferred.isEmpty()) {
-        const QString path = QDir::cleanPath(preferred);
+    if (!documents.isEmpty()) {
+        const QString path = QDir::cleanPath(documents + QStringLiteral("/Rizava"));
         if (QFileInfo(path).isDir() || QDir().mkpath(path))
             return path;
     }
-    const QString desktop = QDir::cleanPath(home + QStringLiteral("/Desktop"));
-    return QFileInfo(desktop).isDir() ? desktop : QDir::cleanPath(home);
+    if (!desktop.isEmpty() && QFileInfo(desktop).isDir())
+        return QDir::cleanPath(desktop);
+    return QDir::cleanPath(home);
 }
 
 QString StartFolder::chooseForUser()
 {
-    return choose(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), QDir::homePath());
+    return choose(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                  QStandardPaths::writableLocation(QStandardPaths::DesktopLocation), QDir::homePath());
 }

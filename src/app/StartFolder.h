@@ -2,15 +2,17 @@
 
 #include <QString>
 
-// The folder in which the open and save panels start.
+// The folder in which the open and save panels start: one a user finds again in the file manager.
 class StartFolder
 {
 public:
     StartFolder() = delete;
 
-    // preferred, made with its missing parents when needed; when it cannot be used, home's "Desktop"
-    // folder, or home itself where there is no Desktop. The result is clean: no trailing slash.
-    static QString choose(const QString& preferred, const QString& home);
-    // The application's data folder by the desktop's rules (XDG), falling back as choose() does.
+    // A "Rizava" folder inside documents, made with its missing parents when needed; when it cannot be
+    // used (no documents folder known, or a file in the way), desktop when that folder exists, or home
+    // itself. The result is clean: no trailing slash.
+    static QString choose(const QString& documents, const QString& desktop, const QString& home);
+    // The user's documents and desktop folders by the desktop's rules (XDG user directories, named in the
+    // user's language), falling back as choose() does.
     static QString chooseForUser();
 };

@@ -35,3 +35,17 @@ void WindowStates::updateMenu(MainWindow& window, const OrbelProfile* profile, b
     window.quitMenuItem->setEnabled(!grabbing);
     window.loadPageInBrowserButton->setEnabled(placed);
 }
+
+void WindowStates::updateWindowTitle(MainWindow& window, const OrbelProfile* profile)
+{
+    const QString application = QStringLiteral("Rizava");
+    const QString suffix = QStringLiteral(".rizava");
+    QString name = profile ? profile->filename() : QString();
+    if (name.endsWith(suffix) && name.size() > suffix.size())
+        name.chop(suffix.size());
+    // "[*]" is where Qt puts the unsaved mark; one in the page's own name is shown as written.
+    name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    window.setWindowTitle(name.isEmpty() ? application + QStringLiteral("[*]")
+                                         : name + QStringLiteral("[*] \u2014 ") + application);
+    window.setWindowModified(profile && profile->needsToBeSaved());
+}

@@ -5,8 +5,8 @@ class MainWindow;
 class OrbelProfile;
 class OrbelTableDataSource;
 
-// What the window shows about the document's state: the hints over empty tables and which document
-// commands are possible.
+// What the window shows about the document's state: the hints over empty tables, which document
+// commands are possible, and the window's title.
 class WindowStates
 {
 public:
@@ -19,4 +19,7 @@ public:
     // Enables the document menu items and the load page button for profile (null: no profile). While
     // grabbing, the commands that would replace the page (New, Open, Close, Revert, Quit) are off.
     static void updateMenu(MainWindow& window, const OrbelProfile* profile, bool grabbing = false);
+    // The window's title: "Name — Rizava" for a page with a place (its folder's name without the type),
+    // "Rizava" for one never saved, each with the unsaved mark while there are unsaved changes.
+    static void updateWindowTitle(MainWindow& window, const OrbelProfile* profile);
 };

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QSettings>
 #include <cstdio>
 #include <cstdlib>
 
@@ -16,6 +17,16 @@ bool displayReachable()
     const bool platformChosen = qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
     return platformChosen || qEnvironmentVariableIsSet("DISPLAY") ||
            qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+}
+
+// Qt's file dialog keeps its history and sidebar in a settings file of the user's that every Qt program
+// shares. Rizava keeps nothing between runs and writes no settings: the user's settings go where no file
+// can ever be made (nothing can be made under /dev/null, not even by root).
+void keepNoSettings()
+{
+    const QString nowhere = QStringLiteral("/dev/null");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, nowhere);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, nowhere);
 }
 
 } // namespace
@@ -34,6 +45,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QStringLiteral(RIZAVA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("rizava"));
     QApplication app(argc, argv);
+    keepNoSettings();
     QApplication::setQuitOnLastWindowClosed(
         MainWindowController::applicationShouldTerminateAfterLastWindowClosed());
 

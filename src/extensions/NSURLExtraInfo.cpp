@@ -2,6 +2,8 @@
 
 #include "extensions/IconFetcher.h"
 
+#include <QHostAddress>
+
 namespace {
 
 // Upper case for the first character of each blank-separated word, lower case for the rest.
@@ -27,6 +29,9 @@ QString NSURLExtraInfo::bestTitle(const QUrl& url)
     const QString host = url.host();
     if (host.isEmpty())
         return {};
+    // A router or a server at home is known by its address: any part of it alone says nothing.
+    if (QHostAddress address; address.setAddress(host))
+        return host;
     const QStringList components = host.split(QLatin1Char('.'));
     if (components.size() < 2)
         return {};

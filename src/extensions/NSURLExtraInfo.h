@@ -13,8 +13,8 @@ public:
     NSURLExtraInfo() = delete;
 
     // The second-to-last dot-separated component of the host, capitalised ("www.example.com" gives
-    // "Example", "news.example.co.uk" gives "Co"). A null string when the URL has no host or the host
-    // has no dot.
+    // "Example", "news.example.co.uk" gives "Co"); a host that is an IP address is the title as a whole
+    // ("192.168.1.1"). A null string when the URL has no host or the host has no dot.
     static QString bestTitle(const QUrl& url);
 
     // Where the site's icon is asked for: "/favicon.ico" at the URL's scheme and host, without port,

@@ -2,6 +2,7 @@
 
 #include "model/FileTree.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -76,22 +77,9 @@ bool exceedsAllocationLimit(const QSize& size)
     return area(size) * 4 > static_cast<qint64>(limitMegabytes) * 1024 * 1024;
 }
 
-} // namespace
-
-QImage ImageFileReader::read(const QString& path, QString* errorMessage, int minimumSide, int maximumSide)
+QImage decode(QImageReader& reader, const QString& name, QString* errorMessage, int minimumSide,
+              int maximumSide)
 {
-    const QString name = QFileInfo(path).fileName();
-    const int descriptor = FileTree::openRegularFile(path);
-    QFile file;
-    if (descriptor < 0 || !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        const int error = errno;
-        if (descriptor >= 0)
-            ::close(descriptor);
-        const QString why = error == EINVAL || error == ELOOP ? QStringLiteral("not a regular file")
-                                                              : QString::fromLocal8Bit(std::strerror(error));
-        return failure(errorMessage, QStringLiteral("%1 cannot be opened: %2").arg(name, why));
-    }
-    QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
     if (!reader.canRead())
         return failure(
@@ -122,4 +110,32 @@ QImage ImageFileReader::read(const QString& path, QString* errorMessage, int min
         return failure(errorMessage,
                        QStringLiteral("%1 could not be read: %2").arg(name, reader.errorString()));
     return image;
+}
+
+} // namespace
+
+QImage ImageFileReader::read(const QString& path, QString* errorMessage, int minimumSide, int maximumSide)
+{
+    const QString name = QFileInfo(path).fileName();
+    const int descriptor = FileTree::openRegularFile(path);
+    QFile file;
+    if (descriptor < 0 || !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        const int error = errno;
+        if (descriptor >= 0)
+            ::close(descriptor);
+        const QString why = error == EINVAL || error == ELOOP ? QStringLiteral("not a regular file")
+                                                              : QString::fromLocal8Bit(std::strerror(error));
+        return failure(errorMessage, QStringLiteral("%1 cannot be opened: %2").arg(name, why));
+    }
+    QImageReader reader(&file);
+    return decode(reader, name, errorMessage, minimumSide, maximumSide);
+}
+
+QImage ImageFileReader::readData(const QByteArray& data, QString* errorMessage)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return decode(reader, QStringLiteral("The image data"), errorMessage, 0, 0);
 }

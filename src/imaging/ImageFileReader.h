@@ -22,4 +22,7 @@ public:
     // the full-size picture.
     static QImage read(const QString& path, QString* errorMessage = nullptr, int minimumSide = 0,
                        int maximumSide = 0);
+    // The image held in data (the largest, as for a file), by the same rules; its format is told by the
+    // content alone, whatever format the giver said it was.
+    static QImage readData(const QByteArray& data, QString* errorMessage = nullptr);
 };

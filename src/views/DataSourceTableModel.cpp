@@ -52,6 +52,9 @@ bool DataSourceTableModel::setData(const QModelIndex& index, const QVariant& val
     if (row < 0)
         return false;
     const QString column = m_columns.at(index.column()).identifier;
+    // A cell committed with the value it showed is no edit: the document stays exactly as it was.
+    if (value.toString() == m_dataSource.tableView(column, row).toString())
+        return true;
     m_dataSource.tableView(value, column, row);
     Q_EMIT dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
     Q_EMIT cellEdited(index.row(), column);

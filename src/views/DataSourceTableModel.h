@@ -32,7 +32,7 @@ public:
     void reloadData();
 
 Q_SIGNALS:
-    // The user changed a cell: an edit of the document itself.
+    // The user changed a cell to a new value: an edit of the document itself.
     void cellEdited(int row, const QString& column);
 
 private:

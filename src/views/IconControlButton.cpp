@@ -1,11 +1,11 @@
 #include "views/IconControlButton.h"
 
+#include "imaging/ImageFileReader.h"
 #include "imaging/NSImageTransforms.h"
 #include "views/Alerts.h"
 #include "views/UriList.h"
 
 #include <QDropEvent>
-#include <QImageReader>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
@@ -71,28 +71,41 @@ bool IconControlButton::carriesAcceptedType(const QMimeData& mimeData)
     return !UriList::firstLocalFile(mimeData).isEmpty();
 }
 
+bool IconControlButton::acceptsDrag(const QDropEvent& event)
+{
+    return event.possibleActions().testFlag(Qt::CopyAction) && carriesAcceptedType(*event.mimeData());
+}
+
+// The button only reads what is dropped: every drop is a copy, so a source never deletes its file or
+// data because it was told the drop moved it.
 void IconControlButton::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (carriesAcceptedType(*event->mimeData()))
-        event->acceptProposedAction();
-    else
+    if (acceptsDrag(*event)) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
         event->ignore();
+    }
 }
 
 void IconControlButton::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (carriesAcceptedType(*event->mimeData()))
-        event->acceptProposedAction();
-    else
+    if (acceptsDrag(*event)) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
         event->ignore();
+    }
 }
 
 void IconControlButton::dropEvent(QDropEvent* event)
 {
-    if (performDragOperation(*event->mimeData()))
-        event->acceptProposedAction();
-    else
+    if (acceptsDrag(*event) && performDragOperation(*event->mimeData())) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
         event->ignore();
+    }
     update();
 }
 
@@ -115,8 +128,9 @@ bool IconControlButton::takeImageData(const QMimeData& mimeData, const QString& 
     if (type == qtImageType)
         image = qvariant_cast<QImage>(mimeData.imageData());
     else
-        image =
-            QImage::fromData(mimeData.data(type), type.section(QLatin1Char('/'), 1).toLatin1().constData());
+        // Sources do not always say truly what they offer (PNG bytes as "image/tiff"): the content
+        // decides.
+        image = ImageFileReader::readData(mimeData.data(type));
     // Data that is no image is a failed paste, not a silent success that changed nothing.
     if (image.isNull()) {
         showAlert(QStringLiteral("Paste Error"), QStringLiteral("Sorry, but the past operation failed"));
@@ -128,8 +142,7 @@ bool IconControlButton::takeImageData(const QMimeData& mimeData, const QString& 
 
 bool IconControlButton::takeImageFile(const QString& path)
 {
-    QImageReader reader(path);
-    const QImage image = reader.read();
+    const QImage image = ImageFileReader::read(path);
     if (image.isNull()) {
         showAlert(QStringLiteral("File Reading Error"),
                   QStringLiteral("Sorry, but I failed to open the file at \"%1\"").arg(path));

@@ -5,6 +5,7 @@
 #include <QImage>
 
 class Alerts;
+class QDropEvent;
 class QMimeData;
 
 // The round button that shows the selected link's icon: the image stretched into the largest centred
@@ -50,6 +51,7 @@ protected:
 
 private:
     static bool carriesAcceptedType(const QMimeData& mimeData);
+    static bool acceptsDrag(const QDropEvent& event);
     bool performDragOperation(const QMimeData& mimeData);
     bool takeImageData(const QMimeData& mimeData, const QString& type);
     bool takeImageFile(const QString& path);

@@ -1,5 +1,6 @@
 #include "views/Sound.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QProcess>
@@ -26,7 +27,10 @@ std::unique_ptr<QTemporaryFile> copyToDisk(const QString& resource)
     QFile source(resource);
     if (!source.open(QIODevice::ReadOnly))
         return {};
-    auto file = std::make_unique<QTemporaryFile>(QStringLiteral("rizava-sound-XXXXXX.wav"));
+    // In the system's temporary folder, never the working folder (the user's home, or one we may not write
+    // to); the file goes when the sound does, at the latest when the application ends.
+    auto file =
+        std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/rizava-sound-XXXXXX.wav"));
     if (!file->open() || file->write(source.readAll()) != source.size() || !file->flush())
         return {};
     file->close();

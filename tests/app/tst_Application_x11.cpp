@@ -64,7 +64,7 @@ private Q_SLOTS:
         const QString artifacts = QStringLiteral(QT_TESTCASE_BUILDDIR) + u"/artifacts"_s;
         QVERIFY(QDir().mkpath(artifacts));
         QVERIFY(shot.save(artifacts + u"/rizava-main-window.png"_s));
-        QVERIFY(QFileInfo(home.path() + u"/data/Rizava"_s).isDir());
+        QVERIFY(QFileInfo(home.path() + u"/Documents/Rizava"_s).isDir());
 
         runXdotool({u"windowactivate"_s, u"--sync"_s, window});
         runXdotool({u"key"_s, u"--clearmodifiers"_s, u"ctrl+q"_s});

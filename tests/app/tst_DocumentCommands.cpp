@@ -376,7 +376,7 @@ private Q_SLOTS:
             const char* command = viaNew ? "New" : "Close";
             QTest::addRow("%s, nothing unsaved: no alert", command)
                 << viaNew << false << QList<int>{} << true;
-            QTest::addRow("%s, unsaved: Close", command) << viaNew << true << QList<int>{1} << true;
+            QTest::addRow("%s, unsaved: confirmed", command) << viaNew << true << QList<int>{1} << true;
             QTest::addRow("%s, unsaved: Cancel", command) << viaNew << true << QList<int>{0} << false;
         }
     }
@@ -402,6 +402,16 @@ private Q_SLOTS:
         (viaNew ? f.window.newMenuItem : f.window.closeMenuItem)->trigger();
 
         QCOMPARE(askedTitles(f.alerts), unsaved ? QStringList{u"Sure?"_s} : QStringList{});
+        if (unsaved) {
+            // New is a fresh start, not a Close, and says so.
+            const Alerts::Alert& asked = f.alerts.asked.constFirst();
+            QCOMPARE(asked.informativeText,
+                     viaNew ? u"You have unsaved changes. If you start a new page before saving, all changes "
+                              u"will be lost."_s
+                            : u"You have unsaved changes. If you close this profile before saving, all "
+                              u"changes will be lost."_s);
+            QCOMPARE(asked.buttons, (QStringList{viaNew ? u"New Page"_s : u"Close"_s, u"Cancel"_s}));
+        }
         QCOMPARE(f.controller->lastUsedSaveLoadPath(), startFolder);
         if (!closed) {
             QCOMPARE(f.controller->currentProfile(), before);
@@ -415,9 +425,39 @@ private Q_SLOTS:
         QVERIFY(!f.profile().needsToBeSaved());
         QCOMPARE(f.controller->orbelTableModel().rowCount(), 0);
         QCOMPARE(f.linkRows(), 0);
-        QCOMPARE(f.window.profileTitleTextField->text(), QString());
+        // The field shows what the fresh page would save.
+        QCOMPARE(f.window.profileTitleTextField->text(), u"My Favorite Websites"_s);
         QVERIFY(f.window.orbelTableHint->isVisibleTo(&f.window));
         QCOMPARE(menuStates(f.window), (MenuStates{false, false, false, true, false, false}));
+    }
+
+    void windowTitleShowsThePageAndItsMark()
+    {
+        Fixture f;
+        const auto title = [&f] {
+            return std::make_pair(f.window.windowTitle(), f.window.isWindowModified());
+        };
+        const QString base = f.home.path() + u"/Pages"_s;
+        // A page never saved has no name of its own.
+        QCOMPARE(title(), std::make_pair(u"Rizava[*]"_s, false));
+        f.controller->documentChanged();
+        QCOMPARE(title(), std::make_pair(u"Rizava[*]"_s, true));
+
+        writeGoodPageFolder(base, u"Good.rizava"_s);
+        f.alerts.answers = {1};
+        f.alerts.openPaths = {base + u"/Good.rizava"_s};
+        f.window.openMenuItem->trigger();
+        QCOMPARE(title(), std::make_pair(u"Good[*] \u2014 Rizava"_s, false));
+        f.controller->documentChanged();
+        QCOMPARE(title(), std::make_pair(u"Good[*] \u2014 Rizava"_s, true));
+
+        f.alerts.savePaths = {base + u"/Work [*] v2.rizava"_s};
+        f.window.saveAsMenuItem->trigger();
+        QCOMPARE(title(), std::make_pair(u"Work [*][*] v2[*] \u2014 Rizava"_s, false));
+        f.documents().pressedCloseSaveWarningPanel();
+
+        f.window.closeMenuItem->trigger();
+        QCOMPARE(title(), std::make_pair(u"Rizava[*]"_s, false));
     }
 
     void revertTransitions_data()

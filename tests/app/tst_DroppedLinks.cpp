@@ -55,10 +55,11 @@ std::unique_ptr<QMimeData> fileManagerDrag(const QStringList& paths)
     return data;
 }
 
-// The second-to-last part of a loopback address: the title of a link to that host.
+// The title of a link to a loopback address.
 QString titleOf(const QHostAddress& address)
 {
-    return QString::number((address.toIPv4Address() >> 8) & 0xff);
+    // A site known by its IP address is titled with the whole address.
+    return address.toString();
 }
 
 // The real window and controller, with a scripted stand-in for the dialogs and a private home folder.

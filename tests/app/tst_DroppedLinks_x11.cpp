@@ -7,6 +7,7 @@
 #include "app/MorphClock.h"
 #include "model/OrbelProfile.h"
 #include "views/DataSourceTableModel.h"
+#include "views/IconControlButton.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -23,12 +24,13 @@ namespace {
 
 const QString dragSourceOption = u"--drag-source"_s;
 
-// Another program's window that drags a link as Firefox offers it: the address with its title in UTF-16,
-// the list of URIs and plain text. It prints the action the drop ended with (as a number).
-class FirefoxLikeSource : public QWidget
+// Another program's window that drags what it was started for, and prints the action the drop ended with
+// (as a number). A link is offered as Firefox offers it: the address with its title in UTF-16, the list of
+// URIs and plain text. A file is offered as a file manager offers it, with moving as the action proposed.
+class DragSource : public QWidget
 {
 public:
-    explicit FirefoxLikeSource(const QString& address) : m_address(address) {}
+    DragSource(const QString& kind, const QString& address) : m_kind(kind), m_address(address) {}
 
 protected:
     void mousePressEvent(QMouseEvent* event) override { m_pressedAt = event->position().toPoint(); }
@@ -39,20 +41,28 @@ protected:
             return;
         m_dragging = true;
         auto* data = new QMimeData;
-        const QString withTitle = m_address + u"\nToday's news"_s;
-        data->setData(u"text/x-moz-url"_s,
-                      QByteArray(reinterpret_cast<const char*>(withTitle.utf16()), withTitle.size() * 2));
-        data->setData(u"text/uri-list"_s, m_address.toUtf8() + "\r\n");
-        data->setData(u"text/plain"_s, m_address.toUtf8());
         auto* drag = new QDrag(this);
-        drag->setMimeData(data);
-        const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
+        Qt::DropAction action = Qt::IgnoreAction;
+        if (m_kind == u"file"_s) {
+            data->setData(u"text/uri-list"_s, QUrl::fromLocalFile(m_address).toEncoded() + "\r\n");
+            drag->setMimeData(data);
+            action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+        } else {
+            const QString withTitle = m_address + u"\nToday's news"_s;
+            data->setData(u"text/x-moz-url"_s,
+                          QByteArray(reinterpret_cast<const char*>(withTitle.utf16()), withTitle.size() * 2));
+            data->setData(u"text/uri-list"_s, m_address.toUtf8() + "\r\n");
+            data->setData(u"text/plain"_s, m_address.toUtf8());
+            drag->setMimeData(data);
+            action = drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
+        }
         // Like a browser, the program lives on: the target reads the dropped data after the drag ended here.
         std::printf("%d\n", int(action));
         std::fflush(stdout);
     }
 
 private:
+    QString m_kind;
     QString m_address;
     QPoint m_pressedAt;
     bool m_dragging = false;
@@ -61,7 +71,7 @@ private:
 int runDragSource(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    FirefoxLikeSource source(QString::fromUtf8(argv[2]));
+    DragSource source(QString::fromUtf8(argv[2]), QString::fromUtf8(argv[3]));
     source.setGeometry(800, 100, 200, 200);
     source.show();
     if (!QTest::qWaitForWindowExposed(&source))
@@ -69,6 +79,18 @@ int runDragSource(int argc, char** argv)
     std::printf("ready\n");
     std::fflush(stdout);
     return QApplication::exec();
+}
+
+// Presses the pointer on the drag source's window, drags to target (global) and lets go there.
+void dragFromSourceTo(QProcess& pointer, QPoint target)
+{
+    const auto at = [](QPoint point) {
+        return QStringList{u"mousemove"_s, QString::number(point.x()), QString::number(point.y())};
+    };
+    const QStringList pause{u"sleep"_s, u"0.3"_s};
+    pointer.start(u"xdotool"_s, at({900, 200}) + QStringList{u"mousedown"_s, u"1"_s} + pause +
+                                    at({880, 210}) + pause + at({860, 220}) + pause + at(target) + pause +
+                                    at(target + QPoint(4, 4)) + pause + QStringList{u"mouseup"_s, u"1"_s});
 }
 
 } // namespace
@@ -105,21 +127,13 @@ private Q_SLOTS:
 
         const QString address = u"http://%1/news/today.html"_s.arg(site.address().toString());
         QProcess source;
-        source.start(QCoreApplication::applicationFilePath(), {dragSourceOption, address});
+        source.start(QCoreApplication::applicationFilePath(), {dragSourceOption, u"link"_s, address});
         QVERIFY(source.waitForReadyRead(20000));
         QCOMPARE(source.readLine().trimmed(), "ready");
 
-        const QPoint target =
-            window.linkTable->viewport()->mapToGlobal(window.linkTable->viewport()->rect().center());
-        const auto at = [](QPoint point) {
-            return QStringList{u"mousemove"_s, QString::number(point.x()), QString::number(point.y())};
-        };
-        const QStringList pause{u"sleep"_s, u"0.3"_s};
         QProcess pointer;
-        pointer.start(u"xdotool"_s, at({900, 200}) + QStringList{u"mousedown"_s, u"1"_s} + pause +
-                                        at({880, 210}) + pause + at({860, 220}) + pause + at(target) + pause +
-                                        at(target + QPoint(4, 4)) + pause +
-                                        QStringList{u"mouseup"_s, u"1"_s});
+        dragFromSourceTo(pointer, window.linkTable->viewport()->mapToGlobal(
+                                      window.linkTable->viewport()->rect().center()));
         QVERIFY2(pointer.waitForStarted(), "xdotool is needed");
 
         QTRY_COMPARE_WITH_TIMEOUT(orbel->links()->size(), 1, 20000);
@@ -136,12 +150,56 @@ private Q_SLOTS:
         source.terminate();
         QVERIFY(source.waitForFinished(20000));
     }
+
+    // A file manager proposes moving a file it drags. The icon button only reads the file, so it answers
+    // that the file was copied: a source told "moved" would delete the user's file.
+    void imageFileDraggedOntoTheIconButtonIsCopied()
+    {
+        QTemporaryDir home;
+        qputenv("HOME", home.path().toLocal8Bit());
+        qputenv("XDG_DATA_HOME", (home.path() + u"/data"_s).toLocal8Bit());
+        const QString file = home.filePath(u"logo.png"_s);
+        QImage logo(40, 40, QImage::Format_RGB32);
+        logo.fill(Qt::green);
+        QVERIFY(logo.save(file));
+        ScriptedAlerts alerts;
+        MorphClock clock;
+        MainWindow window;
+        MainWindowController controller(window, alerts, clock);
+        auto orbel = std::make_shared<Orbel>();
+        orbel->links()->append(std::make_shared<Link>());
+        controller.currentProfile()->rizava()->append(orbel);
+        controller.orbelTableModel().reloadData();
+        window.orbelTable->selectRow(0);
+        window.linkTable->selectRow(0);
+        window.setGeometry(0, 0, 760, 520);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QProcess source;
+        source.start(QCoreApplication::applicationFilePath(), {dragSourceOption, u"file"_s, file});
+        QVERIFY(source.waitForReadyRead(20000));
+        QCOMPARE(source.readLine().trimmed(), "ready");
+        QWidget* button = window.currentLinkIconButton;
+        QProcess pointer;
+        dragFromSourceTo(pointer, button->mapToGlobal(button->rect().center()));
+        QVERIFY2(pointer.waitForStarted(), "xdotool is needed");
+
+        QTRY_COMPARE_WITH_TIMEOUT(orbel->links()->at(0)->icon().pixelColor(40, 40), QColor(Qt::green), 20000);
+        QVERIFY(controller.currentProfile()->needsToBeSaved());
+        QTRY_VERIFY(source.canReadLine());
+        QCOMPARE(source.readLine().trimmed(), QByteArray::number(int(Qt::CopyAction)));
+        QVERIFY(QFileInfo::exists(file));
+        QTRY_COMPARE(pointer.state(), QProcess::NotRunning);
+        source.terminate();
+        QVERIFY(source.waitForFinished(20000));
+    }
 };
 
 // The drag runs through the pointer of a display of this test's own, where nothing else moves it.
 int main(int argc, char** argv)
 {
-    if (argc > 2 && QString::fromUtf8(argv[1]) == dragSourceOption)
+    if (argc > 3 && QString::fromUtf8(argv[1]) == dragSourceOption)
         return runDragSource(argc, argv);
     PrivateXServer server(u"1280x1024"_s);
     if (!PrivateXServer::isAvailable() || !server.waitUntilReady()) {

@@ -10,6 +10,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -148,9 +149,18 @@ private Q_SLOTS:
                  u"#3616b6"_s);
         QVERIFY(f.window.mainView->isVisible());
         QVERIFY(!f.window.iconGrabberView->isVisible());
-        const QString startFolder = f.home.path() + u"/data/Rizava"_s;
+        // A folder the user finds again in the file manager, not one hidden among the data folders.
+        const QString startFolder = f.home.path() + u"/Documents/Rizava"_s;
         QCOMPARE(f.controller->lastUsedSaveLoadPath(), startFolder);
         QVERIFY(QFileInfo(startFolder).isDir());
+        QVERIFY(!QFileInfo::exists(f.home.path() + u"/data/Rizava"_s));
+        // One word for a group of links, and the hint says what it is.
+        QCOMPARE(f.window.orbelTable->model()->headerData(0, Qt::Horizontal).toString(), u"Orbels"_s);
+        QCOMPARE(f.window.orbelTableHint->text(),
+                 u"An orbel is a named group of links shown together on your page: add one with the + "
+                 u"button below."_s);
+        QCOMPARE(f.window.windowTitle(), u"Rizava[*]"_s);
+        QVERIFY(!f.window.isWindowModified());
         QCOMPARE(f.controller->editing().nextLinkSerialNumber(), 1);
         QVERIFY(!f.window.windowIcon().pixmap(32, 32).isNull());
     }
@@ -334,6 +344,58 @@ private Q_SLOTS:
         QTest::keyClick(field, Qt::Key_Backspace);
         QVERIFY(f.profile().title().isEmpty());
         QVERIFY(!f.profile().title().isNull());
+    }
+
+    void commitsWithTheOldValueMarkNothing_data()
+    {
+        QTest::addColumn<int>("table"); // 0: orbel table, 1: link table, -1: the title field
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("text"); // null: the value it already has
+        QTest::addColumn<bool>("marked");
+        QTest::newRow("orbel title, as it was") << 0 << 0 << QString() << false;
+        QTest::newRow("orbel title, changed") << 0 << 0 << u"News"_s << true;
+        QTest::newRow("link title, as it was") << 1 << 0 << QString() << false;
+        QTest::newRow("link address, as it was") << 1 << 1 << QString() << false;
+        QTest::newRow("link address, changed") << 1 << 1 << u"https://example.org/"_s << true;
+        QTest::newRow("page title pasted over itself") << -1 << 0 << QString() << false;
+        QTest::newRow("page title, another pasted") << -1 << 0 << u"Mine"_s << true;
+    }
+    void commitsWithTheOldValueMarkNothing()
+    {
+        QFETCH(int, table);
+        QFETCH(int, column);
+        QFETCH(QString, text);
+        QFETCH(bool, marked);
+        Fixture f;
+        f.populate({u"A"_s}, {2});
+        f.window.orbelTable->selectRow(0);
+        QVERIFY(!f.profile().needsToBeSaved());
+        if (table < 0) {
+            QLineEdit* field = f.window.profileTitleTextField;
+            QGuiApplication::clipboard()->setText(text.isNull() ? field->text() : text);
+            field->selectAll();
+            field->paste();
+            QCOMPARE(f.profile().title(), text.isNull() ? u"My Favorite Websites"_s : text);
+        } else {
+            QTableView* view = table == 0 ? f.window.orbelTable : f.window.linkTable;
+            const QModelIndex cell = view->model()->index(0, column);
+            const QString before = cell.data().toString();
+            view->setCurrentIndex(cell);
+            view->edit(cell);
+            auto* editor = view->viewport()->findChild<QLineEdit*>();
+            QVERIFY(editor);
+            if (!text.isNull()) {
+                editor->selectAll();
+                QTest::keyClicks(editor, text);
+            }
+            QTest::keyClick(editor, Qt::Key_Return);
+            QTRY_VERIFY(!view->viewport()->findChild<QLineEdit*>() ||
+                        !view->viewport()->findChild<QLineEdit*>()->isVisible());
+            QCOMPARE(view->model()->index(0, column).data().toString(), text.isNull() ? before : text);
+        }
+        QCOMPARE(f.profile().needsToBeSaved(), marked);
+        QCOMPARE(f.window.saveAsMenuItem->isEnabled(), marked);
+        QCOMPARE(f.window.isWindowModified(), marked);
     }
 
     void aCellEditMarksTheProfileSoQuittingAsks()

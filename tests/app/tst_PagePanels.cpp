@@ -1,6 +1,8 @@
 #include "app/MessageBoxAlerts.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -29,11 +31,16 @@ public:
     }
 
     QStringList shown;
+    // How often a panel or message box went away: once per question when nothing is closed and reopened.
+    int hides = 0;
 
 protected:
     // A dialog shown again after it was hidden is a new question.
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::Hide && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->isWindow())
+            ++hides;
         if (watched == m_answered && event->type() == QEvent::Hide)
             m_answered = nullptr;
         return false;
@@ -46,7 +53,10 @@ private:
         if (!dialog || !dialog->isVisible() || dialog == m_answered || m_steps.isEmpty())
             return;
         m_answered = dialog;
-        dialog->installEventFilter(this);
+        if (!m_watched.contains(dialog)) {
+            m_watched.append(dialog);
+            dialog->installEventFilter(this);
+        }
         // A dialog that refused the answer and stays up asks again.
         QTimer::singleShot(500, this, [this, answered = QPointer<QWidget>(dialog)] {
             if (answered && answered == m_answered && answered->isVisible())
@@ -73,7 +83,20 @@ private:
     QStringList m_steps;
     QTimer m_timer;
     QPointer<QWidget> m_answered;
+    QList<QWidget*> m_watched;
 };
+
+// The button that takes the panel's choice, as the user reads it.
+QString acceptButtonText(QFileDialog& panel)
+{
+    QStringList texts;
+    for (QAbstractButton* button : panel.findChild<QDialogButtonBox*>()->buttons()) {
+        const auto role = panel.findChild<QDialogButtonBox*>()->buttonRole(button);
+        if (button->isVisible() && role == QDialogButtonBox::AcceptRole)
+            texts.append(button->text());
+    }
+    return texts.join(u'|');
+}
 
 } // namespace
 
@@ -90,7 +113,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_base.isValid());
         QVERIFY(QDir(m_base.path()).mkpath(u"Home.rizava"_s));
-        QVERIFY(QDir(m_base.path()).mkpath(u"Plain"_s));
+        QVERIFY(QDir(m_base.path()).mkpath(u"Plain/Inner.rizava"_s));
         QFile file(m_base.path() + u"/Loose.rizava"_s);
         QVERIFY(file.open(QIODevice::WriteOnly));
         m_window.show();
@@ -126,24 +149,99 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QString>("chosen");
-        QTest::addColumn<int>("panels");
-        QTest::newRow("page folder") << QStringList{u"Home.rizava"_s} << u"Home.rizava"_s << 1;
-        QTest::newRow("plain folder, asked again")
-            << QStringList{u"Plain"_s, u"Home.rizava"_s} << u"Home.rizava"_s << 2;
-        QTest::newRow("a file named as a page, asked again")
-            << QStringList{u"Loose.rizava"_s, u"<esc>"_s} << QString() << 2;
-        QTest::newRow("cancelled") << QStringList{u"<esc>"_s} << QString() << 1;
+        QTest::addColumn<QStringList>("shown");
+        const QString base = u"files in base"_s;
+        QTest::newRow("page folder") << QStringList{u"Home.rizava"_s} << u"Home.rizava"_s
+                                     << QStringList{base};
+        QTest::newRow("plain folder, stepped into")
+            << QStringList{u"Plain"_s, u"<esc>"_s} << QString() << QStringList{base, u"files in Plain"_s};
+        QTest::newRow("page folder inside a plain folder")
+            << QStringList{u"Plain"_s, u"Inner.rizava"_s} << u"Plain/Inner.rizava"_s
+            << QStringList{base, u"files in Plain"_s};
+        QTest::newRow("a file named as a page is no page")
+            << QStringList{u"Loose.rizava"_s, u"<esc>"_s} << QString() << QStringList{base, base};
+        QTest::newRow("cancelled") << QStringList{u"<esc>"_s} << QString() << QStringList{base};
     }
     void openPanelTakesPageFoldersOnly()
     {
         QFETCH(QStringList, steps);
         QFETCH(QString, chosen);
-        QFETCH(int, panels);
+        QFETCH(QStringList, shown);
         MessageBoxAlerts alerts(&m_window);
         DialogScript script(steps);
         const QString path = alerts.runOpenPanel(m_base.path(), u"rizava"_s);
         QCOMPARE(path, chosen.isEmpty() ? QString() : m_base.path() + u"/"_s + chosen);
-        QCOMPARE(script.shown.filter(u"files in"_s).size(), panels);
+        QCOMPARE(script.shown.replaceInStrings(QDir(m_base.path()).dirName(), u"base"_s), shown);
+        // The panel stays up while the user looks for the page: it is never closed and shown again.
+        QCOMPARE(script.hides, 1);
+    }
+
+    // The panels say what they are for; the save panel's button says Save whatever is typed.
+    void panelsSayWhatTheyDo_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("open") << false << QString() << u"Open Page"_s << QString();
+        QTest::newRow("save, a new name") << true << u"Work"_s << u"Save Page"_s << u"&Save"_s;
+        QTest::newRow("save, a page that is there")
+            << true << u"Home.rizava"_s << u"Save Page"_s << u"&Save"_s;
+        QTest::newRow("save, a plain folder") << true << u"Plain"_s << u"Save Page"_s << u"&Save"_s;
+    }
+    void panelsSayWhatTheyDo()
+    {
+        QFETCH(bool, save);
+        QFETCH(QString, typed);
+        QFETCH(QString, title);
+        QFETCH(QString, button);
+        MessageBoxAlerts alerts(&m_window);
+        QString seenTitle;
+        QString seenType;
+        QString seenButton;
+        QTimer::singleShot(300, this, [&] {
+            auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!panel)
+                return;
+            seenTitle = panel->windowTitle();
+            seenType = panel->findChild<QComboBox*>(u"fileTypeCombo"_s)->currentText();
+            if (!typed.isNull()) {
+                panel->findChild<QLineEdit*>(u"fileNameEdit"_s)->setText(typed);
+                QCoreApplication::processEvents();
+                seenButton = acceptButtonText(*panel);
+            }
+            panel->reject();
+        });
+        if (save)
+            alerts.runSavePanel(m_base.path(), u"rizava"_s);
+        else
+            alerts.runOpenPanel(m_base.path(), u"rizava"_s);
+        QCOMPARE(seenTitle, title);
+        QCOMPARE(seenType, u"Rizava pages (*.rizava)"_s);
+        QCOMPARE(seenButton, button);
+    }
+
+    // Asked again after a page that is there was kept, the panel still offers to save.
+    void aKeptPageLeavesTheSaveButtonAsItWas()
+    {
+        MessageBoxAlerts alerts(&m_window);
+        DialogScript script({u"Home.rizava"_s, u"=Cancel"_s});
+        QString seenButton;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!panel || script.shown.size() < 2)
+                return;
+            poll.stop();
+            QTimer::singleShot(300, panel, [&seenButton, panel] {
+                seenButton = acceptButtonText(*panel);
+                panel->reject();
+            });
+        });
+        poll.start(50);
+        QVERIFY(alerts.runSavePanel(m_base.path(), u"rizava"_s).isNull());
+        QCOMPARE(script.shown.filter(u"already exists"_s).size(), 1);
+        QCOMPARE(seenButton, u"&Save"_s);
     }
 };
 

@@ -77,6 +77,7 @@ struct Fixture
 
     Fixture()
     {
+        qputenv("HOME", home.path().toLocal8Bit());
         qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
         controller = std::make_unique<MainWindowController>(window, alerts, clock);
         backdrop.setGeometry(0, 0, 900, 800);

@@ -34,8 +34,10 @@ void TestNSURLExtraInfo::bestTitle_data()
     QTest::newRow("single component") << "http://localhost:8080/" << none;
     QTest::newRow("final dot") << "http://example.com./"
                                << "Com";
-    QTest::newRow("IP address") << "http://192.168.1.20/admin"
-                                << "1";
+    QTest::newRow("IP address is the whole title") << "http://192.168.1.20/admin"
+                                                   << "192.168.1.20";
+    QTest::newRow("router, port left out") << "http://192.168.1.1:8080/"
+                                           << "192.168.1.1";
     QTest::newRow("mixed case") << "http://www.eBay.com/"
                                 << "Ebay";
     QTest::newRow("hyphen is no word break") << "http://my-site.net/"
@@ -48,7 +50,8 @@ void TestNSURLExtraInfo::bestTitle_data()
                                         << "Bücher";
     QTest::newRow("mail address") << "mailto:someone@example.com" << none;
     QTest::newRow("file") << "file:///home/user/page.html" << none;
-    QTest::newRow("IPv6 address") << "http://[2001:db8::1]/" << none;
+    QTest::newRow("IPv6 address") << "http://[2001:db8::1]/"
+                                  << "2001:db8::1";
     QTest::newRow("empty host") << "http:///favicon.ico" << none;
 }
 

@@ -24,7 +24,8 @@ private:
     // The title the tool gives the site's address 127.a.b.c: its second-to-last number.
     QByteArray siteTitle() const
     {
-        return QByteArray::number((m_site.address().toIPv4Address() >> 8) & 0xff);
+        // A site known by its IP address is titled with the whole address.
+        return m_site.address().toString().toLatin1();
     }
 
     LoopbackHttpServer m_site;

@@ -1,7 +1,9 @@
 #include "FakeSoundPlayers.h"
 #include "views/Sound.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 #include <QtTest>
 
@@ -71,6 +73,8 @@ void TestSound::popIsAShortAudibleSound()
     QCOMPARE(pop->name(), QStringLiteral("Pop"));
     QCOMPARE(Sound::soundNamed(QStringLiteral("Pop")), pop);
 
+    // Beside the system's other temporary files, never in the working folder.
+    QCOMPARE(QFileInfo(pop->filePath()).absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
     const WavInfo wav = readWav(pop->filePath());
     QVERIFY(wav.valid);
     QCOMPARE(wav.format, quint16(1)); // PCM: every player takes it
