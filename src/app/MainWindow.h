@@ -49,6 +49,7 @@ public:
     QAction* saveMenuItem = nullptr;
     QAction* saveAsMenuItem = nullptr;
     QAction* revertMenuItem = nullptr;
+    QAction* importBookmarksMenuItem = nullptr;
     QAction* quitMenuItem = nullptr;
     QAction* aboutMenuItem = nullptr;
     QAction* contactAuthorMenuItem = nullptr;
