@@ -165,16 +165,6 @@ QString makeFile(const QTemporaryDir& folder, Format format, int count)
     return path;
 }
 
-QSet<const Bookmark*> everyFolder(const Bookmark& folder)
-{
-    QSet<const Bookmark*> folders{&folder};
-    for (const Bookmark& entry : folder.children) {
-        if (entry.kind == Bookmark::Kind::Folder)
-            folders.unite(everyFolder(entry));
-    }
-    return folders;
-}
-
 void importBookmarks(benchmark::State& state)
 {
     static QTemporaryDir folder;
@@ -192,8 +182,8 @@ void importBookmarks(benchmark::State& state)
         BookmarkImport::Summary summary;
         int serial = 0;
         const OrbelList orbels = BookmarkImport::orbels(
-            *root, everyFolder(*root), [&serial] { return QStringLiteral("icon_%1.png").arg(++serial); },
-            &summary);
+            *root, BookmarkImport::everyFolder(*root),
+            [&serial] { return QStringLiteral("icon_%1.png").arg(++serial); }, &summary);
         links = summary.links;
         benchmark::DoNotOptimize(orbels);
     }

@@ -1,7 +1,6 @@
 #include "ImportCommand.h"
 
 #include "ToolOutput.h"
-#include "imaging/ImageFileReader.h"
 #include "model/BookmarkImport.h"
 #include "model/BookmarkReader.h"
 
@@ -10,34 +9,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-
-namespace {
-
-QSet<const Bookmark*> everyFolder(const Bookmark& folder)
-{
-    QSet<const Bookmark*> folders{&folder};
-    for (const Bookmark& entry : folder.children) {
-        if (entry.kind == Bookmark::Kind::Folder)
-            folders.unite(everyFolder(entry));
-    }
-    return folders;
-}
-
-// The stored pictures in the order BookmarkImport meets the links: folders in tree order, each folder's
-// own web links first.
-void collectIcons(const Bookmark& folder, QList<QByteArray>& icons)
-{
-    for (const Bookmark& entry : folder.children) {
-        if (entry.kind == Bookmark::Kind::Link && BookmarkImport::isWebAddress(entry.url))
-            icons.append(entry.iconData);
-    }
-    for (const Bookmark& entry : folder.children) {
-        if (entry.kind == Bookmark::Kind::Folder)
-            collectIcons(entry, icons);
-    }
-}
-
-} // namespace
 
 int runImportCommand(const QStringList& args)
 {
@@ -61,28 +32,23 @@ int runImportCommand(const QStringList& args)
     int serial = 0;
     BookmarkImport::Summary summary;
     const OrbelList orbels = BookmarkImport::orbels(
-        *root, everyFolder(*root), [&serial] { return QStringLiteral("icon_%1.png").arg(++serial); },
-        &summary);
+        *root, BookmarkImport::everyFolder(*root),
+        [&serial] { return QStringLiteral("icon_%1.png").arg(++serial); }, &summary);
     if (orbels.isEmpty()) {
         ToolOutput::printError(QStringLiteral("%1: no web links found. %2")
                                    .arg(args.at(0), BookmarkImport::summaryText(summary)));
         return 1;
     }
-    QList<QByteArray> icons;
-    collectIcons(*root, icons);
     const QDir icons_dir(iconFolder);
     QJsonArray orbelArray;
-    qsizetype index = 0;
     for (const auto& orbel : orbels) {
         QJsonArray links;
         for (const auto& link : *orbel->links()) {
             QJsonObject object{{QStringLiteral("title"), link->title()},
                                {QStringLiteral("url"), link->url()},
                                {QStringLiteral("iconFilename"), link->iconFilename()}};
-            const QByteArray data = icons.value(index++);
-            // The picture as the browser stored it (build polishes it as it does every new icon).
-            const QImage icon =
-                data.isEmpty() || iconFolder.isEmpty() ? QImage() : ImageFileReader::readData(data);
+            // The browser's picture as the import polished it; build polishes what it is given once more.
+            const QImage icon = iconFolder.isEmpty() || link->hasDefaultIcon() ? QImage() : link->icon();
             if (!icon.isNull()) {
                 const QString path = QFileInfo(icons_dir.filePath(link->iconFilename())).absoluteFilePath();
                 if (!icon.save(path, "PNG")) {

@@ -14,6 +14,16 @@ bool BookmarkImport::isWebAddress(const QString& url)
            !parsed.host().isEmpty();
 }
 
+QSet<const Bookmark*> BookmarkImport::everyFolder(const Bookmark& root)
+{
+    QSet<const Bookmark*> folders{&root};
+    for (const Bookmark& entry : root.children) {
+        if (entry.kind == Bookmark::Kind::Folder)
+            folders.unite(everyFolder(entry));
+    }
+    return folders;
+}
+
 QString BookmarkImport::folderPath(const QList<const Bookmark*>& path)
 {
     QStringList names;

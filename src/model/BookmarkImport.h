@@ -30,6 +30,9 @@ public:
     // True for an address a page can link to: http or https with a host.
     static bool isWebAddress(const QString& url);
 
+    // root and every folder below it: all of them chosen.
+    static QSet<const Bookmark*> everyFolder(const Bookmark& root);
+
     // The orbel name of a folder reached from the root through ancestors (root excluded, folder last).
     static QString folderPath(const QList<const Bookmark*>& path);
 

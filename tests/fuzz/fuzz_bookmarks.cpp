@@ -6,9 +6,9 @@
 
 #include <QByteArray>
 #include <algorithm>
-#include <optional>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 

@@ -177,16 +177,6 @@ QString writeNamed(const QString& folder, const char* name, const QByteArray& da
     return path;
 }
 
-QSet<const Bookmark*> allFolders(const Bookmark& root)
-{
-    QSet<const Bookmark*> folders{&root};
-    for (const Bookmark& child : root.children) {
-        if (child.kind == Bookmark::Kind::Folder)
-            folders.unite(allFolders(child));
-    }
-    return folders;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Maker)
@@ -234,8 +224,8 @@ private Q_SLOTS:
         int names = 0;
         BookmarkImport::Summary summary;
         const OrbelList orbels = BookmarkImport::orbels(
-            *root, allFolders(*root), [&names] { return QStringLiteral("icon%1.png").arg(++names); },
-            &summary);
+            *root, BookmarkImport::everyFolder(*root),
+            [&names] { return QStringLiteral("icon%1.png").arg(++names); }, &summary);
         QCOMPARE(orbels.size(), 2);
         QCOMPARE(orbels[0]->title(), QStringLiteral("Work"));
         QCOMPARE(orbels[1]->title(), QStringLiteral("Work/Tools & Co"));
@@ -446,7 +436,7 @@ private Q_SLOTS:
 
         BookmarkImport::Summary summary;
         const OrbelList orbels = BookmarkImport::orbels(
-            *root, allFolders(*root), [] { return QString(); }, &summary);
+            *root, BookmarkImport::everyFolder(*root), [] { return QString(); }, &summary);
         QCOMPARE(orbels.size(), 2);
         QCOMPARE(orbels[0]->title(), QStringLiteral("My \"marks\""));
         QCOMPARE(orbels[0]->links()->size(), 2);

@@ -45,16 +45,6 @@ std::shared_ptr<Link> makeLink(const QString& title, const QString& url, const Q
     return link;
 }
 
-QSet<const Bookmark*> everyFolder(const Bookmark& folder)
-{
-    QSet<const Bookmark*> folders{&folder};
-    for (const Bookmark& entry : folder.children) {
-        if (entry.kind == Bookmark::Kind::Folder)
-            folders.unite(everyFolder(entry));
-    }
-    return folders;
-}
-
 QImage argb(const QImage& image)
 {
     return image.convertToFormat(QImage::Format_ARGB32);
@@ -97,7 +87,7 @@ private Q_SLOTS:
         QCOMPARE(root->title, page.title());
         BookmarkImport::Summary summary;
         const OrbelList back = BookmarkImport::orbels(
-            *root, everyFolder(*root), [] { return u"n.png"_s; }, &summary);
+            *root, BookmarkImport::everyFolder(*root), [] { return u"n.png"_s; }, &summary);
         QCOMPARE(back.size(), 2);
         for (qsizetype o = 0; o < back.size(); ++o) {
             const Orbel& original = *page.rizava()->at(o);
