@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QUrl>
+#include <algorithm>
 
 bool BookmarkImport::isWebAddress(const QString& url)
 {
@@ -67,8 +68,13 @@ OrbelList BookmarkImport::orbels(const Bookmark& root, const QSet<const Bookmark
                     links->append(link);
                 }
             }
+            const bool holdsFolders =
+                std::any_of(folder.children.begin(), folder.children.end(),
+                            [](const Bookmark& entry) { return entry.kind == Bookmark::Kind::Folder; });
             if (links->isEmpty()) {
-                ++counts.emptyFolders;
+                // A folder that only holds other folders is no loss worth telling.
+                if (!holdsFolders)
+                    ++counts.emptyFolders;
             } else {
                 auto orbel = std::make_shared<Orbel>();
                 QString title = path.isEmpty() ? folder.title : folderPath(path);

@@ -21,7 +21,7 @@ public:
         int linksWithIcons = 0;
         int separators = 0;
         int notWeb = 0;
-        // Chosen folders without a single web link of their own, which make no orbel.
+        // Chosen folders without a single web link or folder inside, which make no orbel.
         int emptyFolders = 0;
     };
 

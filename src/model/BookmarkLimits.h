@@ -9,8 +9,9 @@ class BookmarkLimits
 public:
     BookmarkLimits() = delete;
 
-    // Entries of all kinds in one file: well beyond any real collection.
-    static constexpr qsizetype largestEntryCount = 1000000;
+    // Entries of all kinds in one file: well beyond any real collection, and at about 2.5 KB each while
+    // read and imported, still well within a desktop's memory.
+    static constexpr qsizetype largestEntryCount = 250000;
     // Folders inside folders.
     static constexpr int deepestNesting = 100;
     // The bytes of one stored icon; a favicon is a few kilobytes, a larger one is left out.

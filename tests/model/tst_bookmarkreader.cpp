@@ -1,4 +1,5 @@
 #include "model/BookmarkImport.h"
+#include "model/BookmarkLimits.h"
 #include "model/BookmarkReader.h"
 
 #include <QBuffer>
@@ -451,8 +452,8 @@ private Q_SLOTS:
         const QTemporaryDir folder;
         QByteArray html = "<!DOCTYPE NETSCAPE-Bookmark-file-1><DL>";
         const QByteArray entry = "<DT><A HREF=\"https://e.org/\">e</A>\n";
-        html.reserve(html.size() + entry.size() * 1000001);
-        for (int i = 0; i <= 1000000; ++i)
+        html.reserve(html.size() + entry.size() * (BookmarkLimits::largestEntryCount + 1));
+        for (qsizetype i = 0; i <= BookmarkLimits::largestEntryCount; ++i)
             html += entry;
         const QString path = writeNamed(folder.path(), "many.html", html);
         QString error;
