@@ -43,7 +43,7 @@ BookmarkImportDialog::BookmarkImportDialog(const QString& home, QWidget* parent)
         m_sources->addItem(tr("(none found)"));
     m_sources->setMaximumHeight(m_sources->sizeHintForRow(0) * 5 + 2 * m_sources->frameWidth());
     layout->addWidget(m_sources);
-    auto* otherFile = new QPushButton(tr("Other File\u2026"), this);
+    auto* otherFile = new QPushButton(tr("&Other File\u2026"), this);
     layout->addWidget(otherFile, 0, Qt::AlignLeft);
     layout->addWidget(new QLabel(tr("Folders to import, each as an orbel:"), this));
     m_tree->setHeaderLabels({tr("Folder"), tr("Links")});
@@ -56,6 +56,9 @@ BookmarkImportDialog::BookmarkImportDialog(const QString& home, QWidget* parent)
     m_buttons->button(QDialogButtonBox::Ok)->setText(tr("Import"));
     layout->addWidget(m_buttons);
     resize(520, 560);
+    // The keyboard goes from the browsers found to the other file, then to the folders.
+    setTabOrder(m_sources, otherFile);
+    setTabOrder(otherFile, m_tree);
 
     connect(m_sources, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
         if (item && !item->data(Qt::UserRole).toString().isEmpty())
