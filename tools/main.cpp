@@ -1,5 +1,7 @@
 #include "BuildCommand.h"
+#include "ExportCommand.h"
 #include "FaviconCommand.h"
+#include "ImportCommand.h"
 #include "PolishCommand.h"
 #include "ReviewCommand.h"
 #include "ShowCommand.h"
@@ -19,6 +21,8 @@ struct Command
     qsizetype argumentCount;
     const char* summary;
     int (*run)(const QStringList& args);
+    // Arguments that may follow the required ones (an option and its value).
+    qsizetype optionalCount = 0;
 };
 
 // One line per command: the usage text and the dispatch both come from here.
@@ -32,6 +36,11 @@ constexpr std::array commands{
             runPolishCommand},
     Command{"favicon", "URL OUT.png", 2,
             "print the title of URL, write its site's icon, polished, to OUT.png", runFaviconCommand},
+    Command{"import", "FILE [--icons DIR]", 1,
+            "print a browser's bookmark file FILE as the JSON build reads, icons written to DIR",
+            runImportCommand, 2},
+    Command{"export", "FOLDER OUT.html", 2, "write the page folder FOLDER as an HTML bookmark file OUT.html",
+            runExportCommand},
 };
 
 // Below the list of commands; a raw string keeps each source line one line of the text.
@@ -45,8 +54,12 @@ build leaves a missing or null "title", "url" or "iconFilename" absent and ignor
 a link's "iconFile": "IMAGE" gives it that image (a path relative to the JSON file), polished
 as every new icon is.
 
-Exit status: 0 done; 1 review found something, the save failed, or favicon got no icon;
-2 wrong usage, or something that could not be read.
+import reads the HTML bookmark file of any browser, Chromium's and Chrome's "Bookmarks", Firefox's
+backups (.json, .jsonlz4) and places.sqlite, telling them by content; every folder with web links
+becomes an orbel named by its path ("Work/Tools"), and what was left out is said on standard error.
+
+Exit status: 0 done; 1 review found something, the save failed, favicon got no icon, or import
+found no web link; 2 wrong usage, or something that could not be read.
 )";
 
 QString usageText()
@@ -76,7 +89,8 @@ int main(int argc, char* argv[])
     }
     const auto command = std::find_if(commands.begin(), commands.end(),
                                       [&name](const Command& c) { return name == QLatin1String(c.name); });
-    if (command == commands.end() || args.size() - 1 != command->argumentCount) {
+    if (command == commands.end() || args.size() - 1 < command->argumentCount ||
+        args.size() - 1 > command->argumentCount + command->optionalCount) {
         ToolOutput::printError(usageText());
         return 2;
     }

@@ -137,6 +137,8 @@ void MainWindow::buildMenus()
                                     .value(0, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)));
     revertMenuItem = file->addAction(tr("&Revert"));
     file->addSeparator();
+    importBookmarksMenuItem = file->addAction(tr("&Import Bookmarks\u2026"));
+    file->addSeparator();
     quitMenuItem = file->addAction(tr("&Quit"));
     quitMenuItem->setShortcut(QKeySequence::Quit);
     quitMenuItem->setMenuRole(QAction::QuitRole);

@@ -51,6 +51,7 @@ public:
     // The Save key where Save is off but Save As is on, as on a page never saved: it saves as.
     QAction* saveKeySavesAs = nullptr;
     QAction* revertMenuItem = nullptr;
+    QAction* importBookmarksMenuItem = nullptr;
     QAction* quitMenuItem = nullptr;
     QAction* aboutMenuItem = nullptr;
     QAction* contactAuthorMenuItem = nullptr;

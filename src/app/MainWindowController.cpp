@@ -1,17 +1,21 @@
 #include "app/MainWindowController.h"
 
+#include "app/BookmarkImportDialog.h"
+#include "app/BusyCursor.h"
 #include "app/MainWindow.h"
 #include "app/StartFolder.h"
 #include "app/ViewContainer.h"
 #include "app/WindowStates.h"
 #include "extensions/NSColorHexadecimalValue.h"
 #include "model/OrbelProfile.h"
+#include "views/Alerts.h"
 #include "views/DataSourceTableModel.h"
 #include "views/IconControlButton.h"
 #include "views/IconGrabberWindowController.h"
 #include "views/SegmentedControl.h"
 
 #include <QAction>
+#include <QDir>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -85,6 +89,8 @@ void MainWindowController::connectWindow()
     connect(m_window.iconGrabberWindowController, &IconGrabberWindowController::iconGrabberDone, this,
             &MainWindowController::iconGrabberDone);
     connect(m_window.quitMenuItem, &QAction::triggered, this, &MainWindowController::pressedQuitMenuItem);
+    connect(m_window.importBookmarksMenuItem, &QAction::triggered, this,
+            &MainWindowController::pressedImportBookmarksMenuItem);
 }
 
 void MainWindowController::connectDocumentCommands()
@@ -143,4 +149,29 @@ void MainWindowController::pressedQuitMenuItem()
 {
     if (applicationShouldTerminate())
         Q_EMIT terminateRequested();
+}
+
+void MainWindowController::pressedImportBookmarksMenuItem()
+{
+    BookmarkImportDialog dialog(QDir::homePath(), &m_window);
+    if (dialog.exec() == QDialog::Accepted)
+        importBookmarks(dialog);
+}
+
+void MainWindowController::importBookmarks(const BookmarkImportDialog& dialog)
+{
+    BookmarkImport::Summary summary;
+    {
+        // Every stored icon is decoded and polished here.
+        const BusyCursor busy;
+        const OrbelList orbels = dialog.chosenOrbels([this] { return generateIconFilename(); }, &summary);
+        if (!orbels.isEmpty() && m_currentProfile->rizava()) {
+            m_currentProfile->rizava()->append(orbels);
+            m_orbelTableModel->reloadData();
+            updateHints();
+            documentChanged();
+        }
+    }
+    m_alerts.runAlert(
+        {tr("Bookmarks imported"), BookmarkImport::summaryText(summary), {}, Alerts::Presentation::Sheet, 1});
 }

@@ -17,6 +17,7 @@
 #include <memory>
 
 class Alerts;
+class BookmarkImportDialog;
 class Desktop;
 class DataSourceTableModel;
 class MainWindow;
@@ -100,6 +101,13 @@ public:
     void pressedLinkIconButton() { m_grabberRoundTrip->pressedLinkIconButton(); }
     void iconGrabberDone(const QImage& image) { m_grabberRoundTrip->iconGrabberDone(image); }
     QRect mainWindowFrame() const { return m_grabberRoundTrip->mainWindowFrame(); }
+
+    // Import Bookmarks: the import panel, then the chosen folders appended to the page as orbels and a
+    // summary of what was brought and left out.
+    void pressedImportBookmarksMenuItem();
+    // The orbels of the folders checked in dialog appended to the current page, each link with a fresh icon
+    // file name; a change of the document when any came. The summary's sentence is shown either way.
+    void importBookmarks(const BookmarkImportDialog& dialog);
 
     // The Quit command: asks when there is something to lose, then asks for the end of the application.
     void pressedQuitMenuItem();

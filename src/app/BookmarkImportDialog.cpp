@@ -1,0 +1,143 @@
+#include "app/BookmarkImportDialog.h"
+
+#include "model/BookmarkReader.h"
+#include "model/BookmarkSources.h"
+
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+int webLinkCount(const Bookmark& folder)
+{
+    int count = 0;
+    for (const Bookmark& entry : folder.children) {
+        if (entry.kind == Bookmark::Kind::Link && BookmarkImport::isWebAddress(entry.url))
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+BookmarkImportDialog::BookmarkImportDialog(const QString& home, QWidget* parent)
+    : QDialog(parent), m_sources(new QListWidget(this)), m_tree(new QTreeWidget(this)),
+      m_message(new QLabel(this)),
+      m_buttons(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this))
+{
+    setWindowTitle(tr("Import Bookmarks"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(tr("Bookmarks of this computer's browsers:"), this));
+    for (const BookmarkSources::Source& source : BookmarkSources::usualPlaces(home)) {
+        auto* item = new QListWidgetItem(source.label, m_sources);
+        item->setData(Qt::UserRole, source.path);
+        item->setToolTip(source.path);
+    }
+    if (m_sources->count() == 0)
+        m_sources->addItem(tr("(none found)"));
+    m_sources->setMaximumHeight(m_sources->sizeHintForRow(0) * 5 + 2 * m_sources->frameWidth());
+    layout->addWidget(m_sources);
+    auto* otherFile = new QPushButton(tr("&Other File\u2026"), this);
+    layout->addWidget(otherFile, 0, Qt::AlignLeft);
+    layout->addWidget(new QLabel(tr("Folders to import, each as an orbel:"), this));
+    m_tree->setHeaderLabels({tr("Folder"), tr("Links")});
+    m_tree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_tree->header()->setStretchLastSection(false);
+    m_tree->setUniformRowHeights(true);
+    layout->addWidget(m_tree, 1);
+    m_message->setWordWrap(true);
+    layout->addWidget(m_message);
+    m_buttons->button(QDialogButtonBox::Ok)->setText(tr("Import"));
+    layout->addWidget(m_buttons);
+    resize(520, 560);
+    // The keyboard goes from the browsers found to the other file, then to the folders.
+    setTabOrder(m_sources, otherFile);
+    setTabOrder(otherFile, m_tree);
+
+    connect(m_sources, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+        if (item && !item->data(Qt::UserRole).toString().isEmpty())
+            loadFile(item->data(Qt::UserRole).toString());
+    });
+    connect(otherFile, &QPushButton::clicked, this, &BookmarkImportDialog::chooseOtherFile);
+    connect(m_tree, &QTreeWidget::itemChanged, this, &BookmarkImportDialog::updateImportButton);
+    connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    updateImportButton();
+}
+
+void BookmarkImportDialog::chooseOtherFile()
+{
+    const QString path = QFileDialog::getOpenFileName(this, tr("Import Bookmarks"));
+    if (!path.isEmpty()) {
+        m_sources->setCurrentItem(nullptr);
+        loadFile(path);
+    }
+}
+
+void BookmarkImportDialog::loadFile(const QString& path)
+{
+    const QSignalBlocker blocker(m_tree);
+    m_tree->clear();
+    m_folders.clear();
+    m_root.reset();
+    QString error;
+    m_root = BookmarkReader::read(path, &error);
+    if (!m_root) {
+        m_message->setText(error);
+    } else {
+        addFolders(*m_root, nullptr);
+        m_tree->expandAll();
+        m_message->setText(m_folders.isEmpty() ? tr("The file holds no folder with web links.") : QString());
+    }
+    updateImportButton();
+}
+
+void BookmarkImportDialog::addFolders(const Bookmark& folder, QTreeWidgetItem* parent)
+{
+    const int links = webLinkCount(folder);
+    QTreeWidgetItem* item = parent;
+    // The untitled root of a browser's own folders shows only when links lie directly in it.
+    if (parent || links > 0 || !folder.title.isEmpty()) {
+        item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_tree);
+        item->setText(0, folder.title.isEmpty() ? tr("Bookmarks") : folder.title);
+        item->setText(1, QString::number(links));
+        item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+        // Only a folder with web links of its own makes an orbel, so only such a folder can be chosen.
+        if (links > 0)
+            item->setCheckState(0, Qt::Checked);
+        else
+            item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
+        m_folders.insert(item, &folder);
+    }
+    for (const Bookmark& entry : folder.children) {
+        if (entry.kind == Bookmark::Kind::Folder)
+            addFolders(entry, item);
+    }
+}
+
+void BookmarkImportDialog::updateImportButton()
+{
+    bool any = false;
+    for (auto it = m_folders.constBegin(); it != m_folders.constEnd() && !any; ++it)
+        any = it.key()->checkState(0) == Qt::Checked;
+    m_buttons->button(QDialogButtonBox::Ok)->setEnabled(any);
+}
+
+OrbelList BookmarkImportDialog::chosenOrbels(const std::function<QString()>& nextIconFilename,
+                                             BookmarkImport::Summary* summary) const
+{
+    if (!m_root)
+        return {};
+    QSet<const Bookmark*> chosen;
+    for (auto it = m_folders.constBegin(); it != m_folders.constEnd(); ++it) {
+        if (it.key()->checkState(0) == Qt::Checked)
+            chosen.insert(it.value());
+    }
+    return BookmarkImport::orbels(*m_root, chosen, nextIconFilename, summary);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "model/Bookmark.h"
+#include "model/BookmarkImport.h"
+
+#include <QDialog>
+#include <QHash>
+#include <optional>
+
+class QDialogButtonBox;
+class QLabel;
+class QListWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The import panel: the browsers' bookmark files found on this machine and any other file, and the
+// chosen file's folders with check boxes. Only folders are listed (with how many web links each holds),
+// so even a huge collection shows at once.
+class BookmarkImportDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // home: the folder below which the browsers' profiles are looked for.
+    explicit BookmarkImportDialog(const QString& home, QWidget* parent = nullptr);
+
+    // Reads the bookmarks of the file at path and lists their folders; a file that cannot be read leaves
+    // the list empty and says why.
+    void loadFile(const QString& path);
+
+    // The orbels of the checked folders; see BookmarkImport::orbels.
+    OrbelList chosenOrbels(const std::function<QString()>& nextIconFilename,
+                           BookmarkImport::Summary* summary) const;
+
+    QListWidget* sourceList() const { return m_sources; }
+    QTreeWidget* folderTree() const { return m_tree; }
+    QLabel* messageLabel() const { return m_message; }
+
+private:
+    void chooseOtherFile();
+    void addFolders(const Bookmark& folder, QTreeWidgetItem* parent);
+    void updateImportButton();
+
+    QListWidget* m_sources;
+    QTreeWidget* m_tree;
+    QLabel* m_message;
+    QDialogButtonBox* m_buttons;
+    std::optional<Bookmark> m_root;
+    QHash<const QTreeWidgetItem*, const Bookmark*> m_folders;
+};

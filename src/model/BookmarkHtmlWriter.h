@@ -1,0 +1,16 @@
+#pragma once
+
+#include "model/OrbelProfile.h"
+
+#include <QByteArray>
+
+// Writes a page as the HTML bookmark file browsers import: a folder per orbel, a link per link, each link
+// with its icon as a PNG data URL, so that importing it again gives the same orbels and icon pixels.
+class BookmarkHtmlWriter
+{
+public:
+    BookmarkHtmlWriter() = delete;
+
+    // The file's bytes (UTF-8), headed by the page's title.
+    static QByteArray write(const OrbelProfile& profile);
+};

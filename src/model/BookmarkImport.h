@@ -1,0 +1,47 @@
+#pragma once
+
+#include "model/Bookmark.h"
+#include "model/Orbel.h"
+
+#include <QSet>
+#include <QString>
+#include <functional>
+
+// Turns chosen folders of a bookmark tree into orbels: each folder one orbel named by its path below the
+// browser's own folders ("Work/Tools"), holding the folder's own web links in order. Separators and
+// entries that are no web address (bookmarklets, the browser's internal queries) are left out and
+// counted.
+class BookmarkImport
+{
+public:
+    struct Summary
+    {
+        int orbels = 0;
+        int links = 0;
+        int linksWithIcons = 0;
+        int separators = 0;
+        int notWeb = 0;
+        // Chosen folders without a single web link or folder inside, which make no orbel.
+        int emptyFolders = 0;
+    };
+
+    BookmarkImport() = delete;
+
+    // True for an address a page can link to: http or https with a host.
+    static bool isWebAddress(const QString& url);
+
+    // root and every folder below it: all of them chosen.
+    static QSet<const Bookmark*> everyFolder(const Bookmark& root);
+
+    // The orbel name of a folder reached from the root through ancestors (root excluded, folder last).
+    static QString folderPath(const QList<const Bookmark*>& path);
+
+    // The orbels for the chosen folders below root, in the tree's order. Each link's icon is the one the
+    // browser stored, read and polished like any other link icon, or the default icon; every link gets a
+    // name from nextIconFilename.
+    static OrbelList orbels(const Bookmark& root, const QSet<const Bookmark*>& chosen,
+                            const std::function<QString()>& nextIconFilename, Summary* summary);
+
+    // One sentence for the user on what an import brought and left out.
+    static QString summaryText(const Summary& summary);
+};

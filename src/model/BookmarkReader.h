@@ -1,0 +1,19 @@
+#pragma once
+
+#include "model/Bookmark.h"
+
+#include <QString>
+#include <optional>
+
+// Reads a browser's bookmarks from a file of any format Rizava knows, telling the format by the file's
+// content alone: the HTML bookmark file, Chromium's and Chrome's "Bookmarks" file, Firefox's backups
+// (plain or compressed) and Firefox's "places.sqlite".
+class BookmarkReader
+{
+public:
+    BookmarkReader() = delete;
+
+    // The bookmarks in the file at path, rooted in a folder; nothing, with a sentence for the user in
+    // *errorMessage, when the file cannot be read, is of no known format or is damaged.
+    static std::optional<Bookmark> read(const QString& path, QString* errorMessage);
+};

@@ -1,0 +1,156 @@
+#include "ScriptedAlerts.h"
+#include "app/BookmarkImportDialog.h"
+#include "app/MainWindow.h"
+#include "app/MainWindowController.h"
+#include "app/MorphClock.h"
+#include "model/OrbelProfile.h"
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& data)
+{
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(data);
+}
+
+QByteArray fixture(const QString& name)
+{
+    QFile file(QStringLiteral(RIZAVA_TEST_DATA "/model/bookmarks/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QTreeWidgetItem* findFolder(QTreeWidget* tree, const QString& title)
+{
+    const QList<QTreeWidgetItem*> found = tree->findItems(title, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+QPushButton* importButton(BookmarkImportDialog& dialog)
+{
+    return dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+}
+
+// A home folder with a Chromium profile and a damaged Firefox profile.
+struct BrowserHome
+{
+    QTemporaryDir home;
+    BrowserHome()
+    {
+        writeFile(home.filePath(u".config/chromium/Default/Bookmarks"_s), fixture(u"Bookmarks"_s));
+        writeFile(home.filePath(u".mozilla/firefox/x1.default/places.sqlite"_s),
+                  QByteArray("SQLite format 3\0", 16) + QByteArray(2000, 'x'));
+        // A profile without bookmarks is not offered.
+        QDir(home.path()).mkpath(u".config/google-chrome/Profile 1"_s);
+    }
+};
+
+} // namespace
+
+class TestBookmarkImport : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void offersTheBrowsersAndListsTheChosenOnesFolders()
+    {
+        BrowserHome browsers;
+        BookmarkImportDialog dialog(browsers.home.path());
+        QListWidget* sources = dialog.sourceList();
+        QCOMPARE(sources->count(), 2);
+        QCOMPARE(sources->item(0)->text(), u"Firefox: x1.default"_s);
+        QCOMPARE(sources->item(1)->text(), u"Chromium: Default"_s);
+        QVERIFY(!importButton(dialog)->isEnabled());
+
+        // A damaged database says why and offers nothing to import.
+        sources->setCurrentRow(0);
+        QVERIFY2(dialog.messageLabel()->text().contains(u"database"_s),
+                 qPrintable(dialog.messageLabel()->text()));
+        QCOMPARE(dialog.folderTree()->topLevelItemCount(), 0);
+        QVERIFY(!importButton(dialog)->isEnabled());
+
+        sources->setCurrentRow(1);
+        QVERIFY(dialog.messageLabel()->text().isEmpty());
+        QTreeWidgetItem* bar = findFolder(dialog.folderTree(), u"Bookmarks bar"_s);
+        QTreeWidgetItem* work = findFolder(dialog.folderTree(), u"Work"_s);
+        QTreeWidgetItem* tools = findFolder(dialog.folderTree(), u"Tools & Co"_s);
+        QVERIFY(bar && work && tools);
+        QCOMPARE(work->parent(), bar);
+        // Folders with web links are offered checked; one without cannot be checked at all.
+        QCOMPARE(work->text(1), u"1"_s);
+        QCOMPARE(work->checkState(0), Qt::Checked);
+        QVERIFY(!(bar->flags() & Qt::ItemIsUserCheckable));
+        QVERIFY(importButton(dialog)->isEnabled());
+        work->setCheckState(0, Qt::Unchecked);
+        tools->setCheckState(0, Qt::Unchecked);
+        QVERIFY(!importButton(dialog)->isEnabled());
+    }
+
+    void appendsTheCheckedFoldersToThePage()
+    {
+        BrowserHome browsers;
+        ScriptedAlerts alerts;
+        MorphClock clock;
+        MainWindow window;
+        MainWindowController controller(window, alerts, clock);
+        // The page already has a link whose icon file name the import must not take again.
+        controller.pressedOrbelTableButton(0);
+        auto existing = std::make_shared<Link>();
+        existing->setIconFilename(u"icon_1.png"_s);
+        controller.currentProfile()->rizava()->first()->links()->append(existing);
+        controller.currentProfile()->setNeedsToBeSaved(false);
+
+        BookmarkImportDialog dialog(browsers.home.path());
+        dialog.loadFile(browsers.home.filePath(u".config/chromium/Default/Bookmarks"_s));
+        findFolder(dialog.folderTree(), u"Tools & Co"_s)->setCheckState(0, Qt::Unchecked);
+        alerts.answers = {1};
+        controller.importBookmarks(dialog);
+
+        const auto orbels = controller.currentProfile()->rizava();
+        QCOMPARE(orbels->size(), 2);
+        QCOMPARE(orbels->at(1)->title(), u"Work"_s);
+        QCOMPARE(orbels->at(1)->links()->size(), 1);
+        const Link& link = *orbels->at(1)->links()->first();
+        QCOMPARE(link.url(), u"https://example.com/a?x=1&y=2"_s);
+        QVERIFY(!link.iconFilename().isEmpty());
+        QVERIFY(link.iconFilename() != u"icon_1.png"_s);
+        QVERIFY(controller.currentProfile()->needsToBeSaved());
+        QCOMPARE(window.orbelTable->model()->rowCount(), 2);
+        QCOMPARE(alerts.asked.size(), 1);
+        QCOMPARE(alerts.asked[0].title, u"Bookmarks imported"_s);
+        QVERIFY2(alerts.asked[0].informativeText.startsWith(u"1 link in 1 new orbel"_s),
+                 qPrintable(alerts.asked[0].informativeText));
+        QVERIFY(alerts.asked[0].informativeText.contains(u"1 entry that is not a web address"_s));
+    }
+
+    void aFileThatCannotBeReadChangesNothing()
+    {
+        BrowserHome browsers;
+        ScriptedAlerts alerts;
+        MorphClock clock;
+        MainWindow window;
+        MainWindowController controller(window, alerts, clock);
+        BookmarkImportDialog dialog(browsers.home.path());
+        dialog.loadFile(browsers.home.filePath(u".mozilla/firefox/x1.default/places.sqlite"_s));
+        alerts.answers = {1};
+        controller.importBookmarks(dialog);
+        QCOMPARE(controller.currentProfile()->rizava()->size(), 0);
+        QVERIFY(!controller.currentProfile()->needsToBeSaved());
+    }
+};
+
+QTEST_MAIN(TestBookmarkImport)
+#include "tst_BookmarkImport.moc"

@@ -1,0 +1,181 @@
+#include "ToolProcess.h"
+#include "imaging/NSImageTransforms.h"
+#include "model/BookmarkImport.h"
+#include "model/BookmarkReader.h"
+#include "model/OrbelProfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// A picture with detail in it, so that a changed pixel anywhere shows.
+QImage patternIcon()
+{
+    QImage image(64, 48, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.fillRect(0, 0, 32, 48, QColor(200, 30, 40));
+    painter.fillRect(32, 10, 32, 20, QColor(20, 90, 220, 180));
+    return NSImageTransforms::polishLinkIcon(image);
+}
+
+std::shared_ptr<Link> makeLink(const QString& title, const QString& url, const QImage& icon,
+                               const QString& name)
+{
+    auto link = std::make_shared<Link>();
+    link->setTitle(title);
+    link->setUrl(url);
+    if (!icon.isNull())
+        link->setIcon(icon);
+    link->setIconFilename(name);
+    return link;
+}
+
+QImage argb(const QImage& image)
+{
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+} // namespace
+
+class TestBookmarks : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void exportThenImportGivesThePageBack()
+    {
+        QTemporaryDir base;
+        QVERIFY(base.isValid());
+        OrbelProfile page;
+        page.setTitle(u"Home & <Away>"_s);
+        auto work = std::make_shared<Orbel>();
+        work->setTitle(u"Work \"desk\""_s);
+        work->links()->append(makeLink(u"Mail & <news>"_s, u"https://mail.example.org/?a=1&b=%22x%22"_s,
+                                       patternIcon(), u"icon_1.png"_s));
+        work->links()->append(makeLink(u"Plain"_s, u"http://plain.example/"_s, QImage(), u"icon_2.png"_s));
+        auto play = std::make_shared<Orbel>();
+        play->setTitle(u"Play"_s);
+        play->links()->append(
+            makeLink(u"Game"_s, u"https://game.example/"_s, patternIcon(), u"icon_3.png"_s));
+        page.rizava()->append(work);
+        page.rizava()->append(play);
+        QVERIFY(page.saveToBaseFolder(base.path(), u"Home.rizava"_s));
+
+        const QString out = base.filePath(u"out.html"_s);
+        const ToolRun run = runTool({u"export"_s, base.filePath(u"Home.rizava"_s), out});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.err, QByteArray());
+
+        QString error;
+        const std::optional<Bookmark> root = BookmarkReader::read(out, &error);
+        QVERIFY2(root, qPrintable(error));
+        QCOMPARE(root->title, page.title());
+        BookmarkImport::Summary summary;
+        const OrbelList back = BookmarkImport::orbels(
+            *root, BookmarkImport::everyFolder(*root), [] { return u"n.png"_s; }, &summary);
+        QCOMPARE(back.size(), 2);
+        for (qsizetype o = 0; o < back.size(); ++o) {
+            const Orbel& original = *page.rizava()->at(o);
+            QCOMPARE(back[o]->title(), original.title());
+            QCOMPARE(back[o]->links()->size(), original.links()->size());
+            for (qsizetype l = 0; l < original.links()->size(); ++l) {
+                const Link& was = *original.links()->at(l);
+                const Link& now = *back[o]->links()->at(l);
+                QCOMPARE(now.title(), was.title());
+                QCOMPARE(now.url(), was.url());
+                QCOMPARE(argb(now.icon()), argb(was.icon()));
+            }
+        }
+        QCOMPARE(summary.linksWithIcons, 3);
+    }
+
+    void importThenBuildMakesAPageInOneLine()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QImage red(16, 16, QImage::Format_ARGB32);
+        red.fill(Qt::red);
+        OrbelProfile page;
+        auto orbel = std::make_shared<Orbel>();
+        orbel->setTitle(u"News"_s);
+        orbel->links()->append(makeLink(u"Paper"_s, u"https://paper.example/"_s, red, u"icon_1.png"_s));
+        orbel->links()->append(makeLink(u"Wire"_s, u"https://wire.example/"_s, QImage(), u"icon_2.png"_s));
+        page.rizava()->append(orbel);
+        QVERIFY(page.saveToBaseFolder(folder.path(), u"Old.rizava"_s));
+        QCOMPARE(
+            runTool({u"export"_s, folder.filePath(u"Old.rizava"_s), folder.filePath(u"b.html"_s)}).exitCode,
+            0);
+
+        QProcess shell;
+        shell.setWorkingDirectory(folder.path());
+        const QString tool = QStringLiteral(RIZAVA_TOOL_PATH);
+        shell.start(u"sh"_s,
+                    {u"-c"_s, u"'%1' import b.html --icons icons > page.json && '%1' build page.json "
+                              u"Home.rizava"_s.arg(tool)});
+        QVERIFY(shell.waitForFinished(60000));
+        QCOMPARE(shell.exitCode(), 0);
+        const auto built =
+            OrbelProfile::OrbelProfileWithContentsOfBaseFolder(folder.path(), u"Home.rizava"_s);
+        QVERIFY(built);
+        QCOMPARE(built->rizava()->size(), 1);
+        const auto links = built->rizava()->first()->links();
+        QCOMPARE(links->size(), 2);
+        QCOMPARE(links->at(0)->url(), u"https://paper.example/"_s);
+        const QImage icon = links->at(0)->icon();
+        QVERIFY(!links->at(0)->hasDefaultIcon());
+        QCOMPARE(QColor(icon.pixel(icon.width() / 2, icon.height() / 2)).red(), 255);
+        QVERIFY(links->at(0)->iconFilename() != links->at(1)->iconFilename());
+    }
+
+    void importExitStatus_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("extra");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("only a bookmarklet")
+            << QByteArray(
+                   "<!DOCTYPE NETSCAPE-Bookmark-file-1><DL><DT><A HREF=\"javascript:go()\">Go</A></DL>")
+            << QStringList() << 1 << QByteArray("no web links found");
+        QTest::newRow("unknown format")
+            << QByteArray("just text") << QStringList() << 2 << QByteArray("not a bookmark file");
+        QTest::newRow("damaged json")
+            << QByteArray("{\"roots\": {") << QStringList() << 2 << QByteArray("damaged");
+        QTest::newRow("option without value")
+            << QByteArray("x") << QStringList{u"--icons"_s} << 2 << QByteArray("usage");
+        QTest::newRow("unknown option")
+            << QByteArray("x") << QStringList{u"--icon"_s, u"d"_s} << 2 << QByteArray("usage");
+    }
+
+    void importExitStatus()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, extra);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, message);
+        QTemporaryDir folder;
+        QVERIFY(writeFile(folder.filePath(u"in"_s), content));
+        const ToolRun run = runTool(QStringList{u"import"_s, folder.filePath(u"in"_s)} + extra);
+        QCOMPARE(run.exitCode, exitCode);
+        QCOMPARE(run.out, QByteArray());
+        QVERIFY2(run.err.contains(message), run.err.constData());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBookmarks)
+#include "tst_bookmarks.moc"

@@ -1,0 +1,69 @@
+#include "ImportCommand.h"
+
+#include "ToolOutput.h"
+#include "model/BookmarkImport.h"
+#include "model/BookmarkReader.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+int runImportCommand(const QStringList& args)
+{
+    QString iconFolder;
+    if (args.size() == 3 && args.at(1) == QLatin1String("--icons")) {
+        iconFolder = args.at(2);
+    } else if (args.size() != 1) {
+        ToolOutput::printError(QStringLiteral("usage: rizava-tool import FILE [--icons DIR]"));
+        return 2;
+    }
+    QString error;
+    const std::optional<Bookmark> root = BookmarkReader::read(args.at(0), &error);
+    if (!root) {
+        ToolOutput::printError(QStringLiteral("%1: %2").arg(args.at(0), error));
+        return 2;
+    }
+    if (!iconFolder.isEmpty() && !QDir().mkpath(iconFolder)) {
+        ToolOutput::printError(QStringLiteral("cannot make the folder %1").arg(iconFolder));
+        return 2;
+    }
+    int serial = 0;
+    BookmarkImport::Summary summary;
+    const OrbelList orbels = BookmarkImport::orbels(
+        *root, BookmarkImport::everyFolder(*root),
+        [&serial] { return QStringLiteral("icon_%1.png").arg(++serial); }, &summary);
+    if (orbels.isEmpty()) {
+        ToolOutput::printError(QStringLiteral("%1: no web links found. %2")
+                                   .arg(args.at(0), BookmarkImport::summaryText(summary)));
+        return 1;
+    }
+    const QDir icons_dir(iconFolder);
+    QJsonArray orbelArray;
+    for (const auto& orbel : orbels) {
+        QJsonArray links;
+        for (const auto& link : *orbel->links()) {
+            QJsonObject object{{QStringLiteral("title"), link->title()},
+                               {QStringLiteral("url"), link->url()},
+                               {QStringLiteral("iconFilename"), link->iconFilename()}};
+            // The browser's picture as the import polished it; build polishes what it is given once more.
+            const QImage icon = iconFolder.isEmpty() || link->hasDefaultIcon() ? QImage() : link->icon();
+            if (!icon.isNull()) {
+                const QString path = QFileInfo(icons_dir.filePath(link->iconFilename())).absoluteFilePath();
+                if (!icon.save(path, "PNG")) {
+                    ToolOutput::printError(QStringLiteral("cannot write %1").arg(path));
+                    return 2;
+                }
+                object.insert(QStringLiteral("iconFile"), path);
+            }
+            links.append(object);
+        }
+        orbelArray.append(
+            QJsonObject{{QStringLiteral("title"), orbel->title()}, {QStringLiteral("links"), links}});
+    }
+    const QString title = root->title.isEmpty() ? QFileInfo(args.at(0)).completeBaseName() : root->title;
+    const QJsonObject page{{QStringLiteral("title"), title}, {QStringLiteral("orbels"), orbelArray}};
+    ToolOutput::printError(BookmarkImport::summaryText(summary));
+    return ToolOutput::printOut(QString::fromUtf8(QJsonDocument(page).toJson())) ? 0 : 1;
+}
