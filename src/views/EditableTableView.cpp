@@ -33,7 +33,7 @@ void EditableTableView::keyPressEvent(QKeyEvent* event)
         Q_EMIT removeRequested();
     } else if ((modifiers == Qt::NoModifier && key == Qt::Key_Insert) ||
                (modifiers == Qt::ControlModifier && enter)) {
-        Q_EMIT addRequested();
+        addFromKeyboard();
     } else if (modifiers == Qt::NoModifier && enter && currentIndex().isValid() &&
                currentIndex().flags().testFlag(Qt::ItemIsEditable)) {
         edit(currentIndex());
@@ -113,4 +113,16 @@ void EditableTableView::applyColumnShares()
     for (int column = 0; column < m_columnShares.size(); ++column)
         horizontalHeader()->resizeSection(column, qRound(m_columnShares.at(column) * width));
     m_applyingShares = false;
+}
+
+void EditableTableView::addFromKeyboard()
+{
+    const int before = model() ? model()->rowCount() : 0;
+    Q_EMIT addRequested();
+    // The row just added (rows are appended) becomes the selected one, so that F2 or Enter renames it at
+    // once: a keyboard user has no other quick way to reach it.
+    // Set directly: selectRow() would follow the Ctrl still held for Ctrl+Return and add to the selection.
+    if (model() && model()->rowCount() > before)
+        selectionModel()->setCurrentIndex(model()->index(model()->rowCount() - 1, 0),
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }

@@ -30,6 +30,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void addFromKeyboard();
     void shareColumns();
     void keepColumnShare(int column, int oldWidth, int newWidth);
     void applyColumnShares();

@@ -170,9 +170,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<int>("orbels");
         QTest::addColumn<int>("links");
-        QTest::newRow("Insert adds a group") << u"orbel table"_s << int(Qt::Key_Insert) << 0 << 3 << 2;
+        // A group added from the keyboard is selected at once, so the link table shows its (no) links.
+        QTest::newRow("Insert adds a group") << u"orbel table"_s << int(Qt::Key_Insert) << 0 << 3 << 0;
         QTest::newRow("Ctrl+Return adds a group")
-            << u"orbel table"_s << int(Qt::Key_Return) << int(Qt::ControlModifier) << 3 << 2;
+            << u"orbel table"_s << int(Qt::Key_Return) << int(Qt::ControlModifier) << 3 << 0;
         QTest::newRow("Delete removes the selected group")
             << u"orbel table"_s << int(Qt::Key_Delete) << 0 << 1 << 0;
         QTest::newRow("Insert adds a link") << u"link table"_s << int(Qt::Key_Insert) << 0 << 2 << 3;
@@ -195,6 +196,14 @@ private Q_SLOTS:
         QCOMPARE(f.controller->currentProfile()->rizava()->size(), orbels);
         QCOMPARE(f.controller->linkTableModel().rowCount(), links);
         QVERIFY(f.controller->currentProfile()->needsToBeSaved());
+        // A row added from the keyboard is the selected, current row, ready for F2.
+        if (key != Qt::Key_Delete && key != Qt::Key_Backspace) {
+            const auto* view = qobject_cast<QTableView*>(control);
+            const int last = view->model()->rowCount() - 1;
+            QCOMPARE(view->currentIndex().row(), last);
+            QCOMPARE(view->selectionModel()->selectedRows().size(), 1);
+            QCOMPARE(view->selectionModel()->selectedRows().first().row(), last);
+        }
     }
 
     void focusShowsOnEveryControl_data()

@@ -51,24 +51,24 @@ private Q_SLOTS:
             // The page title field has the keyboard at start-up.
             first.key(u"ctrl+a"_s);
             first.type(u"Start"_s);
-            // Into the orbel table: two groups, named in place.
-            first.key(u"Tab Insert Insert Down F2"_s);
+            // Into the orbel table: two groups, each named in place as soon as it is added.
+            first.key(u"Tab Insert F2"_s);
             first.type(u"News"_s);
-            first.key(u"Return Down F2"_s);
+            first.key(u"Return Insert F2"_s);
             first.type(u"Sport"_s);
             first.key(u"Return Up"_s);
             // Past the group buttons into the link table: two links for News, title then address.
-            first.key(u"Tab Tab Tab Tab Insert Insert Down F2"_s);
+            first.key(u"Tab Tab Tab Tab Insert F2"_s);
             first.type(u"Example"_s);
             first.key(u"Tab ctrl+a"_s);
             first.type(u"https://example.org/"_s);
-            // The address cell is the current one now: down a row and back to the title column.
-            first.key(u"Return Down Left F2"_s);
+            // A new link starts in the title column, whichever cell was current before.
+            first.key(u"Return Insert F2"_s);
             first.type(u"Second"_s);
             first.key(u"Return"_s);
             // Back to the orbel table for Sport, and one link for it.
             first.key(u"shift+Tab shift+Tab shift+Tab shift+Tab Down"_s);
-            first.key(u"Tab Tab Tab Tab ctrl+Return Down F2"_s);
+            first.key(u"Tab Tab Tab Tab ctrl+Return F2"_s);
             first.type(u"Third"_s);
             first.key(u"Return"_s);
 
