@@ -50,6 +50,7 @@ public:
     QAction* saveAsMenuItem = nullptr;
     QAction* revertMenuItem = nullptr;
     QAction* quitMenuItem = nullptr;
+    QAction* refreshIconsMenuItem = nullptr;
     QAction* aboutMenuItem = nullptr;
     QAction* contactAuthorMenuItem = nullptr;
     QAction* visitAppPageMenuItem = nullptr;
