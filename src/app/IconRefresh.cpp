@@ -5,6 +5,7 @@
 #include "extensions/SiteIconFinder.h"
 #include "views/LinkTableDataSource.h"
 
+#include <QCoreApplication>
 #include <QItemSelectionModel>
 #include <QProgressDialog>
 #include <QTableView>
@@ -54,6 +55,9 @@ void IconRefresh::refreshSelectedLinks()
 
 void IconRefresh::refreshNext()
 {
+    // Input that came while the last link was fetched waits in the queue, behind this very timer: a
+    // click on Cancel must count before the next fetch holds the window again.
+    QCoreApplication::processEvents();
     if (m_pending.isEmpty() || !m_progress || m_progress->wasCanceled()) {
         finish();
         return;

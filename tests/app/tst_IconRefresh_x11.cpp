@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QItemSelectionModel>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -131,7 +132,7 @@ void TestIconRefresh::cancelStopsBeforeTheNextLink()
     std::vector<std::unique_ptr<LoopbackHttpServer>> sites;
     QStringList urls;
     for (int n = 0; n < 6; ++n) {
-        sites.push_back(siteWithTouchIcon(Qt::blue, std::chrono::milliseconds(250)));
+        sites.push_back(siteWithTouchIcon(Qt::blue, std::chrono::milliseconds(400)));
         if (!sites.back())
             QSKIP("cannot listen on port 80 of a loopback address");
         urls.append(sites.back()->url(u"/"_s).toString());
@@ -145,16 +146,19 @@ void TestIconRefresh::cancelStopsBeforeTheNextLink()
     QVERIFY(progress);
     QVERIFY(QTest::qWaitForWindowExposed(progress));
     QCOMPARE(progress->maximum(), 6);
-    // The event loop runs between links: the dialog counts and the click on Cancel is taken at once.
+    // The event loop runs between links: the dialog counts, and a real click on Cancel made while a link
+    // is being fetched counts before the next one.
     QTRY_VERIFY_WITH_TIMEOUT(progress->value() >= 1, 10000);
-    const int done = progress->value();
-    QVERIFY(done < 6);
     auto* cancel = progress->findChild<QPushButton*>();
     QVERIFY(cancel);
-    QTest::mouseClick(cancel, Qt::LeftButton);
-    QVERIFY(finished.wait(10000) || finished.size() == 1);
+    const QPoint at = cancel->mapToGlobal(cancel->rect().center());
+    const int clickedAfter = progress->value();
+    QVERIFY(QProcess::startDetached(
+        u"sh"_s, {u"-c"_s, u"sleep 0.1; xdotool mousemove --sync %1 %2 click 1"_s.arg(at.x()).arg(at.y())}));
+    QVERIFY(finished.wait(10000));
 
-    QCOMPARE(finished.at(0).at(0).toInt(), done);
+    const int done = finished.at(0).at(0).toInt();
+    QVERIFY2(done >= clickedAfter && done <= clickedAfter + 2 && done < 6, qPrintable(QString::number(done)));
     for (int index = 0; index < 6; ++index) {
         if (index < done) {
             QCOMPARE(f.iconOf(index).size(), QSize(180, 180));
