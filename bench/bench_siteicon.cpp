@@ -3,10 +3,11 @@
 // - a site that offers only a small favicon, where the page and the root touch icon are asked for too;
 // - a site that needs its page and its web app manifest for a 512 px maskable icon.
 // Each is measured in this process and as a run of rizava-tool favicon (what a user waits for, process
-// start-up included). The extra work for a favicon-only site is the difference between the first two.
+// start-up included), and against the favicon alone, which is all such an address got before.
 //   build/bench/bench_siteicon
 #include "LoopbackHttpServer.h"
 #include "WebIconFixtures.h"
+#include "extensions/NSURLExtraInfo.h"
 #include "extensions/SiteIconFinder.h"
 #include "imaging/NSImageTransforms.h"
 
@@ -76,6 +77,22 @@ void BM_FinishedIcon(benchmark::State& state)
     }
 }
 
+// The favicon alone, polished: all a dropped address got before the page and its manifest were read.
+void BM_FaviconAlone(benchmark::State& state)
+{
+    const auto site = makeSite(int(state.range(0)));
+    if (!site) {
+        state.SkipWithError("cannot listen on port 80 of a loopback address");
+        return;
+    }
+    const QUrl address = site->url(QStringLiteral("/"));
+    for (auto _ : state) {
+        IconFetcher fetcher;
+        const QImage icon = NSImageTransforms::polishLinkIcon(NSURLExtraInfo::bestIcon(address, fetcher));
+        benchmark::DoNotOptimize(icon.constBits());
+    }
+}
+
 void BM_FinishedIconByTool(benchmark::State& state)
 {
     const auto site = makeSite(int(state.range(0)));
@@ -96,6 +113,7 @@ void BM_FinishedIconByTool(benchmark::State& state)
 }
 
 // Arguments: the kind of site.
+BENCHMARK(BM_FaviconAlone)->Arg(LargeFavicon)->Arg(SmallFaviconOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FinishedIcon)
     ->Arg(LargeFavicon)
     ->Arg(SmallFaviconOnly)
