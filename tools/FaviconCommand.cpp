@@ -3,6 +3,7 @@
 #include "ToolOutput.h"
 #include "extensions/IconFetcher.h"
 #include "extensions/NSURLExtraInfo.h"
+#include "extensions/SiteIconFinder.h"
 #include "imaging/NSImageTransforms.h"
 
 #include <QUrl>
@@ -57,11 +58,13 @@ int runFaviconCommand(const QStringList& args)
     if (!iconUrl.isValid())
         return fail(1, QStringLiteral("no icon: the address has no host"));
     IconFetcher fetcher;
-    const IconFetcher::Result result = fetcher.fetch(iconUrl);
-    if (result.image.isNull())
-        return fail(1, QStringLiteral("no icon at %1: %2")
-                           .arg(iconUrl.toString(), reasonFor(result.outcome, fetcher.limits())));
-    if (!NSImageTransforms::saveImage(NSImageTransforms::polishLinkIcon(result.image), args.at(1)))
+    const SiteIconFinder::Found found = SiteIconFinder(fetcher).find(url);
+    // The favicon's own failure says most about an address that gives nothing at all.
+    if (found.image.isNull())
+        return fail(1, QStringLiteral("no icon at %1 (%2), nor one the page declares")
+                           .arg(iconUrl.toString(), reasonFor(found.faviconOutcome, fetcher.limits())));
+    ToolOutput::printError(QStringLiteral("rizava-tool favicon: icon from ") + found.description());
+    if (!NSImageTransforms::saveImage(NSImageTransforms::polishLinkIcon(found.image), args.at(1)))
         return fail(1, QStringLiteral("could not write %1").arg(args.at(1)));
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "app/MainWindowController.h"
 #include "extensions/NSURLExtraInfo.h"
+#include "extensions/SiteIconFinder.h"
 #include "views/DataSourceTableModel.h"
 
 #include <QCursor>
@@ -34,7 +35,7 @@ QString DroppedLinks::lastPathComponent(const QUrl& url)
 QImage DroppedLinks::fetchPolishedIcon(const QUrl& url)
 {
     const BusyCursor busy;
-    return MainWindowController::polishLinkIcon(NSURLExtraInfo::bestIcon(url, m_fetcher));
+    return MainWindowController::polishLinkIcon(SiteIconFinder(m_fetcher).find(url).image);
 }
 
 void DroppedLinks::draggedLinkURL(const QUrl& url)

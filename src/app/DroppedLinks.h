@@ -8,7 +8,8 @@
 class MainWindowController;
 
 // Makes a new link of the selected orbel from an address dropped on the link table: a web address gets
-// a title made from its host and the site's own icon, a local file its file name and the default icon.
+// a title made from its host and the sharpest icon the site offers, a local file its file name and the
+// default icon.
 class DroppedLinks
 {
 public:

@@ -143,6 +143,13 @@ void MainWindow::buildMenus()
     quitMenuItem->setShortcut(QKeySequence::Quit);
     quitMenuItem->setMenuRole(QAction::QuitRole);
 
+    QMenu* links = menuBar()->addMenu(tr("&Links"));
+    refreshIconsMenuItem = links->addAction(tr("Fetch &Icons Again"));
+    refreshIconsMenuItem->setToolTip(tr("Fetch the sharpest icon each selected link's site offers"));
+    // The same command on the links themselves.
+    linkTable->addAction(refreshIconsMenuItem);
+    linkTable->setContextMenuPolicy(Qt::ActionsContextMenu);
+
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     aboutMenuItem = help->addAction(tr("&About Rizava"));
     aboutMenuItem->setMenuRole(QAction::AboutRole);

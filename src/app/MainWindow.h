@@ -53,6 +53,7 @@ public:
     QAction* revertMenuItem = nullptr;
     QAction* importBookmarksMenuItem = nullptr;
     QAction* quitMenuItem = nullptr;
+    QAction* refreshIconsMenuItem = nullptr;
     QAction* aboutMenuItem = nullptr;
     QAction* contactAuthorMenuItem = nullptr;
     QAction* visitAppPageMenuItem = nullptr;

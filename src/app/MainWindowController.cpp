@@ -31,8 +31,9 @@ MainWindowController::MainWindowController(MainWindow& window, Alerts& alerts, M
                                                  {LinkTableDataSource::urlColumn, tr("Web Address")}},
                                                 this)),
       m_windowModes(new WindowModes(window, clock, this)),
-      m_grabberRoundTrip(new GrabberRoundTrip(*this, this)), m_editing(*this), m_iconWorkflow(*this),
-      m_desktop(desktop ? *desktop : m_systemDesktop), m_webPages(window, m_desktop), m_quitRules(alerts)
+      m_grabberRoundTrip(new GrabberRoundTrip(*this, this)), m_iconRefresh(new IconRefresh(*this, this)),
+      m_editing(*this), m_iconWorkflow(*this), m_desktop(desktop ? *desktop : m_systemDesktop),
+      m_webPages(window, m_desktop), m_quitRules(alerts)
 {
     awakeFromNib();
 }
@@ -91,6 +92,8 @@ void MainWindowController::connectWindow()
     connect(m_window.quitMenuItem, &QAction::triggered, this, &MainWindowController::pressedQuitMenuItem);
     connect(m_window.importBookmarksMenuItem, &QAction::triggered, this,
             &MainWindowController::pressedImportBookmarksMenuItem);
+    connect(m_window.refreshIconsMenuItem, &QAction::triggered, m_iconRefresh,
+            &IconRefresh::refreshSelectedLinks);
 }
 
 void MainWindowController::connectDocumentCommands()

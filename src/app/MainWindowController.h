@@ -4,6 +4,7 @@
 #include "app/DroppedLinks.h"
 #include "app/EditingCommands.h"
 #include "app/GrabberRoundTrip.h"
+#include "app/IconRefresh.h"
 #include "app/IconWorkflow.h"
 #include "app/QuitRules.h"
 #include "app/SystemDesktop.h"
@@ -96,6 +97,9 @@ public:
     // A new link of the selected orbel from an address dropped on the link table; see DroppedLinks.
     void draggedLinkURL(const QUrl& url) { m_droppedLinks.draggedLinkURL(url); }
 
+    // Fetches the selected links' icons again, with progress and cancel; see IconRefresh.
+    IconRefresh& iconRefresh() { return *m_iconRefresh; }
+
     // The icon grabber round trip for the selected link; see GrabberRoundTrip.
     GrabberRoundTrip& grabberRoundTrip() { return *m_grabberRoundTrip; }
     void pressedLinkIconButton() { m_grabberRoundTrip->pressedLinkIconButton(); }
@@ -129,6 +133,7 @@ private:
     DataSourceTableModel* m_linkTableModel;
     WindowModes* m_windowModes;
     GrabberRoundTrip* m_grabberRoundTrip;
+    IconRefresh* m_iconRefresh;
     EditingCommands m_editing;
     IconWorkflow m_iconWorkflow;
     DroppedLinks m_droppedLinks{*this};

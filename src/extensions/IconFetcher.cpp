@@ -40,7 +40,9 @@ struct IconFetcher::Response
 {
     std::optional<Outcome> failure;
     QUrl redirect;
+    QByteArray contentType;
     QByteArray body;
+    bool cut = false;
 };
 
 IconFetcher::IconFetcher() = default;
@@ -51,31 +53,43 @@ IconFetcher::~IconFetcher() = default;
 
 IconFetcher::Result IconFetcher::fetch(const QUrl& url)
 {
+    return fetch(url, QDeadlineTimer(m_limits.timeout));
+}
+
+IconFetcher::Result IconFetcher::fetch(const QUrl& url, const QDeadlineTimer& deadline)
+{
+    const Download body = download(url, deadline);
+    if (body.failure)
+        return {QImage(), *body.failure};
+    const QImage image = largestImage(body.body, m_limits.maxImagePixels);
+    return {image, image.isNull() ? Outcome::NotAnImage : Outcome::Image};
+}
+
+IconFetcher::Download IconFetcher::download(const QUrl& url, const QDeadlineTimer& deadline,
+                                            bool firstPartOnly)
+{
     if (!url.isValid() || !isWebScheme(url.scheme()))
-        return {QImage(), Outcome::UnsupportedScheme};
-    const QDeadlineTimer deadline(m_limits.timeout);
+        return {Outcome::UnsupportedScheme, url, {}, {}};
     QUrl current = url;
     for (int redirects = 0;; ++redirects) {
-        const Response response = get(current, deadline);
+        Response response = get(current, deadline, firstPartOnly);
         if (response.failure)
-            return {QImage(), *response.failure};
-        if (response.redirect.isEmpty()) {
-            const QImage image = largestImage(response.body, m_limits.maxImagePixels);
-            return {image, image.isNull() ? Outcome::NotAnImage : Outcome::Image};
-        }
+            return {response.failure, current, {}, {}};
+        if (response.redirect.isEmpty())
+            return {std::nullopt, current, response.contentType, std::move(response.body)};
         if (redirects == m_limits.maxRedirects)
-            return {QImage(), Outcome::TooManyRedirects};
+            return {Outcome::TooManyRedirects, current, {}, {}};
         const QUrl next = current.resolved(response.redirect);
         if (!redirectAllowed(current, next))
-            return {QImage(), Outcome::RedirectRefused};
+            return {Outcome::RedirectRefused, current, {}, {}};
         current = next;
     }
 }
 
-IconFetcher::Response IconFetcher::get(const QUrl& url, const QDeadlineTimer& deadline)
+IconFetcher::Response IconFetcher::get(const QUrl& url, const QDeadlineTimer& deadline, bool firstPartOnly)
 {
     if (deadline.hasExpired())
-        return {Outcome::TimedOut, {}, {}};
+        return {Outcome::TimedOut, {}, {}, {}};
     if (!m_network)
         m_network = std::make_unique<QNetworkAccessManager>();
     // The response outlives the reply, so that nothing the reply signals while it goes can reach it.
@@ -87,13 +101,23 @@ IconFetcher::Response IconFetcher::get(const QUrl& url, const QDeadlineTimer& de
         reply->abort();
     };
     const auto take = [&] {
+        if (response.cut)
+            return;
         response.body.append(reply->readAll());
-        if (response.body.size() > m_limits.maxBodyBytes)
+        if (response.body.size() <= m_limits.maxBodyBytes)
+            return;
+        if (!firstPartOnly) {
             fail(Outcome::TooLarge);
+            return;
+        }
+        response.body.truncate(m_limits.maxBodyBytes);
+        response.cut = true;
+        readStatus(*reply, response);
+        reply->abort();
     };
     QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, [&] {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > m_limits.maxBodyBytes)
+        if (!firstPartOnly && length.isValid() && length.toLongLong() > m_limits.maxBodyBytes)
             fail(Outcome::TooLarge);
     });
     QObject::connect(reply.get(), &QNetworkReply::readyRead, take);
@@ -114,8 +138,10 @@ IconFetcher::Response IconFetcher::get(const QUrl& url, const QDeadlineTimer& de
     if (response.failure)
         return response;
 
+    if (response.cut)
+        return response;
     take();
-    if (!response.failure)
+    if (!response.failure && !response.cut)
         readStatus(*reply, response);
     return response;
 }
@@ -124,11 +150,17 @@ IconFetcher::Response IconFetcher::get(const QUrl& url, const QDeadlineTimer& de
 void IconFetcher::readStatus(const QNetworkReply& reply, Response& response)
 {
     const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    response.contentType = reply.header(QNetworkRequest::ContentTypeHeader)
+                               .toByteArray()
+                               .split(';')
+                               .constFirst()
+                               .trimmed()
+                               .toLower();
     const QUrl target = reply.attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
     if (status >= 300 && status < 400 && !target.isEmpty()) {
         response.redirect = target;
         response.body.clear();
-    } else if (reply.error() != QNetworkReply::NoError) {
+    } else if (reply.error() != QNetworkReply::NoError && !response.cut) {
         response.failure = status != 0 ? Outcome::HttpError : Outcome::NetworkError;
     } else if (status < 200 || status >= 300) {
         response.failure = Outcome::HttpError;

@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <chrono>
 #include <memory>
+#include <optional>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -48,6 +49,16 @@ public:
         Outcome outcome = Outcome::NotAnImage;
     };
 
+    // The body at an address, after its redirects: the raw material of an image or of a page that names
+    // images.
+    struct Download
+    {
+        std::optional<Outcome> failure; // none when body holds the answer
+        QUrl url;                       // where the body came from, the last redirect followed
+        QByteArray contentType;         // as the server said, lower case, without parameters
+        QByteArray body;
+    };
+
     IconFetcher();
     explicit IconFetcher(Limits limits);
     ~IconFetcher();
@@ -59,6 +70,12 @@ public:
     // The image at url (http or https), following redirects. An image file holding several images (an
     // ICO with several sizes) gives its largest; an animation gives its first frame.
     Result fetch(const QUrl& url);
+    // The same within a deadline the caller shares among several fetches.
+    Result fetch(const QUrl& url, const QDeadlineTimer& deadline);
+
+    // The body at url by the same rules. With firstPartOnly, a longer body is cut at maxBodyBytes instead
+    // of refused: a page names its icons near its start.
+    Download download(const QUrl& url, const QDeadlineTimer& deadline, bool firstPartOnly = false);
 
     // Whether a redirect from one address to another may be followed: only to http or https, and never
     // from https down to http.
@@ -69,7 +86,7 @@ public:
 
 private:
     struct Response;
-    Response get(const QUrl& url, const QDeadlineTimer& deadline);
+    Response get(const QUrl& url, const QDeadlineTimer& deadline, bool firstPartOnly);
     static void readStatus(const QNetworkReply& reply, Response& response);
 
     Limits m_limits;

@@ -208,6 +208,28 @@ private Q_SLOTS:
         QVERIFY(f.window.saveAsMenuItem->isEnabled());
     }
 
+    void webAddressGetsTheSharpestDeclaredIcon()
+    {
+        LoopbackHttpServer site;
+        if (!site.listenOnWebPort())
+            QSKIP("cannot listen on port 80 of a loopback address");
+        using namespace WebIconFixtures;
+        site.serve("/favicon.ico", CannedResponse::content(ico({16}, {Qt::red}), "image/x-icon"));
+        site.serve(
+            "/news/today.html",
+            CannedResponse::content("<link rel=\"apple-touch-icon\" href=\"touch.png\">", "text/html"));
+        site.serve("/news/touch.png", CannedResponse::content(png({180, 180}, Qt::blue), "image/png"));
+        Fixture f;
+        const auto orbel = f.selectOrbelWithLinks(0);
+
+        QVERIFY(f.drop(*firefoxLink(site.url(u"/news/today.html"_s), u"Today's news"_s)));
+
+        QCOMPARE(orbel->links()->size(), 1);
+        const QImage icon = orbel->links()->at(0)->icon();
+        QCOMPARE(icon.size(), QSize(180, 180));
+        QCOMPARE(icon.pixelColor(0, 0), QColor(Qt::blue));
+    }
+
     void hostGivesTheTitle()
     {
         Fixture f;

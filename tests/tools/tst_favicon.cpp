@@ -15,6 +15,7 @@ private Q_SLOTS:
     void initTestCase();
     void writesThePolishedIcon_data();
     void writesThePolishedIcon();
+    void writesTheSharpestDeclaredIcon();
     void writesNothingWithoutIcon_data();
     void writesNothingWithoutIcon();
     void wrongUsage_data();
@@ -65,13 +66,38 @@ void TestFavicon::writesThePolishedIcon()
 
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, siteTitle() + '\n');
-    QCOMPARE(run.err, QByteArray());
+    const int side = iconSide * 2 / 3;
+    QCOMPARE(run.err, "rizava-tool favicon: icon from favicon " +
+                          m_site.url(QStringLiteral("/favicon.ico")).toEncoded() + ", " +
+                          QByteArray::number(side) + " x " + QByteArray::number(side) + '\n');
     const QImage icon(out, "png");
     QCOMPARE(icon.size(), QSize(80, 80));
     QCOMPARE(icon.pixelColor(40, 40), color);
     QCOMPARE(icon.pixelColor(40 - iconSide / 2, 40 - iconSide / 2), color);
     QCOMPARE(icon.pixelColor(40 - iconSide / 2 - 2, 40), QColor(Qt::white));
     QVERIFY(m_site.requestLines().contains("GET /favicon.ico HTTP/1.1"));
+}
+
+void TestFavicon::writesTheSharpestDeclaredIcon()
+{
+    m_site.serve("/favicon.ico",
+                 CannedResponse::content(WebIconFixtures::ico({16}, {Qt::red}), "image/x-icon"));
+    m_site.serve("/home",
+                 CannedResponse::content("<link rel=apple-touch-icon href=/touch.png>", "text/html"));
+    m_site.serve("/touch.png",
+                 CannedResponse::content(WebIconFixtures::png({180, 180}, Qt::blue), "image/png"));
+    const QString out = m_out.filePath(QStringLiteral("declared.png"));
+
+    const ToolRun run =
+        runTool({QStringLiteral("favicon"), m_site.url(QStringLiteral("/home")).toString(), out});
+
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, siteTitle() + '\n');
+    QCOMPARE(run.err, "rizava-tool favicon: icon from apple-touch-icon " +
+                          m_site.url(QStringLiteral("/touch.png")).toEncoded() + ", 180 x 180\n");
+    const QImage icon(out, "png");
+    QCOMPARE(icon.size(), QSize(180, 180));
+    QCOMPARE(icon.pixelColor(0, 0), QColor(Qt::blue));
 }
 
 void TestFavicon::writesNothingWithoutIcon_data()

@@ -1,0 +1,94 @@
+#include "app/IconRefresh.h"
+
+#include "app/MainWindow.h"
+#include "app/MainWindowController.h"
+#include "extensions/SiteIconFinder.h"
+#include "views/LinkTableDataSource.h"
+
+#include <QCoreApplication>
+#include <QItemSelectionModel>
+#include <QProgressDialog>
+#include <QTableView>
+#include <QTimer>
+#include <algorithm>
+
+IconRefresh::IconRefresh(MainWindowController& controller, QObject* parent)
+    : QObject(parent), m_controller(controller)
+{}
+
+IconRefresh::~IconRefresh()
+{
+    delete m_progress;
+}
+
+void IconRefresh::refreshSelectedLinks()
+{
+    const std::shared_ptr<LinkList> links = m_controller.linkTableDataSource().links();
+    const QItemSelectionModel* selection = m_controller.window().linkTable->selectionModel();
+    if (isRunning() || !links || !selection)
+        return;
+    QList<int> rows;
+    for (const QModelIndex& index : selection->selectedRows())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    for (const int row : rows) {
+        if (row >= 0 && row < links->size())
+            m_pending.append(links->at(row));
+    }
+    if (m_pending.isEmpty())
+        return;
+    m_profile = m_controller.currentProfile();
+    m_done = 0;
+    m_refreshed = 0;
+    m_progress = new QProgressDialog(tr("Fetching the icons of the selected links\u2026"), tr("Cancel"), 0,
+                                     int(m_pending.size()), &m_controller.window());
+    m_progress->setWindowTitle(tr("Fetch Icons Again"));
+    // The window stays usable while the icons come in.
+    m_progress->setWindowModality(Qt::NonModal);
+    m_progress->setMinimumDuration(0);
+    m_progress->setAutoClose(false);
+    m_progress->setAutoReset(false);
+    m_progress->setValue(0);
+    m_progress->show();
+    QTimer::singleShot(0, this, &IconRefresh::refreshNext);
+}
+
+void IconRefresh::refreshNext()
+{
+    // Input that came while the last link was fetched waits in the queue, behind this very timer: a
+    // click on Cancel must count before the next fetch holds the window again.
+    QCoreApplication::processEvents();
+    if (m_pending.isEmpty() || !m_progress || m_progress->wasCanceled()) {
+        finish();
+        return;
+    }
+    const std::shared_ptr<Link> link = m_pending.takeFirst().lock();
+    if (link) {
+        const QUrl url(link->url());
+        // A local file or a mail address has no site to ask.
+        if (!url.isLocalFile() && !url.isRelative()) {
+            const QImage icon = SiteIconFinder(m_fetcher).find(url).image;
+            if (!icon.isNull()) {
+                link->setIcon(MainWindowController::polishLinkIcon(icon));
+                ++m_refreshed;
+            }
+        }
+    }
+    if (m_progress)
+        m_progress->setValue(++m_done);
+    // Back to the event loop before the next link: repaints, other commands and Cancel come first.
+    QTimer::singleShot(0, this, &IconRefresh::refreshNext);
+}
+
+void IconRefresh::finish()
+{
+    m_pending.clear();
+    delete m_progress;
+    // A page closed or replaced meanwhile is not the one whose links changed.
+    if (m_refreshed > 0 && !m_profile.expired() && m_profile.lock() == m_controller.currentProfile())
+        m_controller.documentChanged();
+    else
+        m_controller.updateMenu();
+    m_controller.tableViewSelectionDidChange();
+    Q_EMIT finished(m_refreshed);
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "extensions/IconFetcher.h"
+#include "model/Link.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QProgressDialog>
+#include <memory>
+
+class MainWindowController;
+class OrbelProfile;
+
+// Fetches the icons of the selected links again, the sharpest each site offers, one link at a time with
+// a progress dialog that can cancel the rest. Between two links the event loop runs, so the window stays
+// usable and a click on Cancel counts at once; each fetch holds the window only for its own bounded time.
+// The links are followed by identity, so that a link the user deletes or moves meanwhile is skipped or
+// still found. A link whose site gives no icon keeps its own.
+class IconRefresh : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit IconRefresh(MainWindowController& controller, QObject* parent = nullptr);
+    ~IconRefresh() override;
+
+    // Starts on the links selected in the link table; nothing when none is or a refresh is running.
+    void refreshSelectedLinks();
+    bool isRunning() const { return !m_pending.isEmpty() || m_progress; }
+    QProgressDialog* progressDialog() const { return m_progress; }
+
+Q_SIGNALS:
+    // The run ended, completed or cancelled; refreshed links got a new icon.
+    void finished(int refreshed);
+
+private:
+    void refreshNext();
+    void finish();
+
+    MainWindowController& m_controller;
+    IconFetcher m_fetcher;
+    QList<std::weak_ptr<Link>> m_pending;
+    std::weak_ptr<OrbelProfile> m_profile;
+    QPointer<QProgressDialog> m_progress;
+    int m_done = 0;
+    int m_refreshed = 0;
+};
