@@ -40,7 +40,7 @@ std::shared_ptr<OrbelProfile> makeProfile(int linkCount)
         if (i % linksPerOrbel == 0) {
             orbel = std::make_shared<Orbel>();
             orbel->setTitle(QStringLiteral("Orbel %1").arg(i / linksPerOrbel + 1));
-            profile->rizava()->append(orbel);
+            profile->orbels()->append(orbel);
         }
         auto link = std::make_shared<Link>();
         link->setTitle(QStringLiteral("Site number %1").arg(i + 1));
@@ -83,9 +83,8 @@ void BM_OpenProfile(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        const auto profile =
-            OrbelProfile::OrbelProfileWithContentsOfBaseFolder(base.path(), QStringLiteral("page.rizava"));
-        if (!profile || profile->rizava()->size() != (linkCount + linksPerOrbel - 1) / linksPerOrbel) {
+        const auto profile = OrbelProfile::fromPageFolder(base.path(), QStringLiteral("page.rizava"));
+        if (!profile || profile->orbels()->size() != (linkCount + linksPerOrbel - 1) / linksPerOrbel) {
             state.SkipWithError("open failed");
             break;
         }

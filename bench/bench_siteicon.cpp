@@ -7,9 +7,9 @@
 //   build/bench/bench_siteicon
 #include "LoopbackHttpServer.h"
 #include "WebIconFixtures.h"
-#include "extensions/NSURLExtraInfo.h"
 #include "extensions/SiteIconFinder.h"
-#include "imaging/NSImageTransforms.h"
+#include "extensions/UrlInfo.h"
+#include "imaging/ImageOps.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -70,7 +70,7 @@ void BM_FinishedIcon(benchmark::State& state)
     const QUrl address = site->url(QStringLiteral("/"));
     for (auto _ : state) {
         IconFetcher fetcher;
-        const QImage icon = NSImageTransforms::polishLinkIcon(SiteIconFinder(fetcher).find(address).image);
+        const QImage icon = ImageOps::polishLinkIcon(SiteIconFinder(fetcher).find(address).image);
         if (icon.isNull())
             state.SkipWithError("no icon");
         benchmark::DoNotOptimize(icon.constBits());
@@ -88,7 +88,7 @@ void BM_FaviconAlone(benchmark::State& state)
     const QUrl address = site->url(QStringLiteral("/"));
     for (auto _ : state) {
         IconFetcher fetcher;
-        const QImage icon = NSImageTransforms::polishLinkIcon(NSURLExtraInfo::bestIcon(address, fetcher));
+        const QImage icon = ImageOps::polishLinkIcon(UrlInfo::bestIcon(address, fetcher));
         benchmark::DoNotOptimize(icon.constBits());
     }
 }

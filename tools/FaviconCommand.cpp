@@ -2,9 +2,9 @@
 
 #include "ToolOutput.h"
 #include "extensions/IconFetcher.h"
-#include "extensions/NSURLExtraInfo.h"
 #include "extensions/SiteIconFinder.h"
-#include "imaging/NSImageTransforms.h"
+#include "extensions/UrlInfo.h"
+#include "imaging/ImageOps.h"
 
 #include <QUrl>
 
@@ -51,10 +51,10 @@ int runFaviconCommand(const QStringList& args)
     if (!url.isValid() || url.isRelative())
         return fail(2, QStringLiteral("not an absolute address: %1").arg(args.at(0)));
 
-    if (!ToolOutput::printOut(NSURLExtraInfo::bestTitle(url) + QLatin1Char('\n')))
+    if (!ToolOutput::printOut(UrlInfo::bestTitle(url) + QLatin1Char('\n')))
         return 1;
 
-    const QUrl iconUrl = NSURLExtraInfo::bestIconUrl(url);
+    const QUrl iconUrl = UrlInfo::bestIconUrl(url);
     if (!iconUrl.isValid())
         return fail(1, QStringLiteral("no icon: the address has no host"));
     IconFetcher fetcher;
@@ -64,7 +64,7 @@ int runFaviconCommand(const QStringList& args)
         return fail(1, QStringLiteral("no icon at %1 (%2), nor one the page declares")
                            .arg(iconUrl.toString(), reasonFor(found.faviconOutcome, fetcher.limits())));
     ToolOutput::printError(QStringLiteral("rizava-tool favicon: icon from ") + found.description());
-    if (!NSImageTransforms::saveImage(NSImageTransforms::polishLinkIcon(found.image), args.at(1)))
+    if (!ImageOps::saveImage(ImageOps::polishLinkIcon(found.image), args.at(1)))
         return fail(1, QStringLiteral("could not write %1").arg(args.at(1)));
     return 0;
 }

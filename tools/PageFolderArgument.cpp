@@ -26,7 +26,7 @@ std::shared_ptr<OrbelProfile> PageFolderArgument::readProfile(const QString& pat
     const std::optional<PageFolderArgument> folder = fromPath(path);
     std::shared_ptr<OrbelProfile> profile;
     if (folder)
-        profile = OrbelProfile::OrbelProfileWithContentsOfBaseFolder(folder->base(), folder->name());
+        profile = OrbelProfile::fromPageFolder(folder->base(), folder->name());
     if (!profile)
         ToolOutput::printError(ToolOutput::loadFailedMessage);
     return profile;

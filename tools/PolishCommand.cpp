@@ -1,7 +1,7 @@
 #include "PolishCommand.h"
 
 #include "imaging/ImageFileReader.h"
-#include "imaging/NSImageTransforms.h"
+#include "imaging/ImageOps.h"
 
 #include <QTextStream>
 
@@ -26,7 +26,7 @@ int runPolishCommand(const QStringList& args)
     const QImage image = ImageFileReader::read(args.at(0), &error, 2 * polishedSide, 2 * polishedSide);
     if (image.isNull())
         return fail(2, error);
-    if (!NSImageTransforms::saveImage(NSImageTransforms::polishLinkIcon(image), args.at(1)))
+    if (!ImageOps::saveImage(ImageOps::polishLinkIcon(image), args.at(1)))
         return fail(1, QStringLiteral("could not write %1").arg(args.at(1)));
     return 0;
 }

@@ -1,7 +1,7 @@
 #include "ProfileJson.h"
 
 #include "imaging/ImageFileReader.h"
-#include "imaging/NSImageTransforms.h"
+#include "imaging/ImageOps.h"
 #include "model/OrbelProfile.h"
 
 #include <QDir>
@@ -111,7 +111,7 @@ public:
         const QJsonArray orbels = arrayValue(object, "orbels", QStringLiteral("the profile"));
         for (qsizetype i = 0; i < orbels.size() && m_error.isNull(); ++i) {
             const QString where = QStringLiteral("orbel %1").arg(i + 1);
-            profile->rizava()->append(orbel(objectAt(orbels, i, where), where));
+            profile->orbels()->append(orbel(objectAt(orbels, i, where), where));
         }
         return m_error.isNull() ? profile : nullptr;
     }
@@ -154,7 +154,7 @@ private:
             fail(QStringLiteral("cannot use the image %1 of %2: %3").arg(path, where, message));
             return {};
         }
-        return NSImageTransforms::polishLinkIcon(image);
+        return ImageOps::polishLinkIcon(image);
     }
 
     std::optional<QString> stringValue(const QJsonObject& object, const char* key, const QString& where)
@@ -206,7 +206,7 @@ QString ProfileJson::toJson(const OrbelProfile& profile)
     json += QStringLiteral(", ");
     appendKey(json, "orbels");
     json += QLatin1Char('[');
-    const OrbelList orbels = profile.rizava() ? *profile.rizava() : OrbelList();
+    const OrbelList orbels = profile.orbels() ? *profile.orbels() : OrbelList();
     for (qsizetype i = 0; i < orbels.size(); ++i) {
         if (i > 0)
             json += QStringLiteral(", ");

@@ -3,17 +3,15 @@
 #include <QString>
 
 // What the tool says: text on standard output or standard error, always UTF-8.
-class ToolOutput
-{
-public:
-    ToolOutput() = delete;
+namespace ToolOutput {
 
-    // The application's own words when a page folder cannot be opened.
-    static const QString loadFailedMessage;
+// The application's own words when a page folder cannot be opened.
+extern const QString loadFailedMessage;
 
-    // False when the text could not be written whole (a closed pipe, a full disk), after saying so on
-    // standard error: every command that prints then fails with status 1.
-    [[nodiscard]] static bool printOut(const QString& text);
-    // Adds a line feed.
-    static void printError(const QString& line);
-};
+// False when the text could not be written whole (a closed pipe, a full disk), after saying so on
+// standard error: every command that prints then fails with status 1.
+[[nodiscard]] bool printOut(const QString& text);
+// Adds a line feed.
+void printError(const QString& line);
+
+} // namespace ToolOutput

@@ -35,7 +35,7 @@ AboutPanel::AboutPanel(QWidget* window) : QDialog(window)
     setFixedWidth(360);
 }
 
-void AboutPanel::orderFront()
+void AboutPanel::present()
 {
     show();
     raise();

@@ -12,5 +12,5 @@ public:
     explicit AboutPanel(QWidget* window);
 
     // Shows the panel and raises it above the main window without taking the keyboard from it.
-    void orderFront();
+    void present();
 };

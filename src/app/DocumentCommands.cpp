@@ -56,13 +56,13 @@ void DocumentCommands::showSaveFailed()
         {QStringLiteral("save failed"), QStringLiteral(" "), {QStringLiteral("Ok")}});
 }
 
-void DocumentCommands::pressedSaveMenuItem()
+void DocumentCommands::save()
 {
     const auto profile = m_controller.currentProfile();
     if (!profile)
         return;
     if (!hasPlace(*profile)) {
-        pressedSaveAsMenuItem();
+        saveAs();
         return;
     }
     if (!reviewBeforeSaving())
@@ -78,14 +78,14 @@ void DocumentCommands::pressedSaveMenuItem()
         showSaveFailed();
 }
 
-void DocumentCommands::pressedSaveAsMenuItem()
+void DocumentCommands::saveAs()
 {
     if (!m_controller.currentProfile() || !reviewBeforeSaving())
         return;
-    savePanelDone(m_controller.alerts().runSavePanel(m_controller.lastUsedSaveLoadPath(), pageFileType));
+    saveTo(m_controller.alerts().runSavePanel(m_controller.lastUsedSaveLoadPath(), pageFileType));
 }
 
-void DocumentCommands::savePanelDone(const QString& path)
+void DocumentCommands::saveTo(const QString& path)
 {
     const auto profile = m_controller.currentProfile();
     if (path.isEmpty() || !profile)
@@ -102,7 +102,7 @@ void DocumentCommands::savePanelDone(const QString& path)
     }
     m_controller.updateMenu();
     m_controller.setLastUsedSaveLoadPath(place.base);
-    showSaveWarningPanel(profile->getPathToPageHtml());
+    showSaveWarningPanel(profile->pageHtmlPath());
 }
 
 void DocumentCommands::showSaveWarningPanel(const QString& pageHtmlPath)
@@ -110,49 +110,47 @@ void DocumentCommands::showSaveWarningPanel(const QString& pageHtmlPath)
     if (!m_saveWarningPanel) {
         m_saveWarningPanel = new SaveWarningPanel(&m_controller.window());
         QObject::connect(m_saveWarningPanel->closeButton, &QPushButton::clicked, &m_controller,
-                         [this] { pressedCloseSaveWarningPanel(); });
+                         [this] { closeSaveWarningPanel(); });
     }
     m_saveWarningPanel->saveWarningPanelTextField->setText(pageHtmlPath);
     m_saveWarningPanel->open();
 }
 
-void DocumentCommands::pressedCloseSaveWarningPanel()
+void DocumentCommands::closeSaveWarningPanel()
 {
     if (m_saveWarningPanel)
         m_saveWarningPanel->hide();
 }
 
-void DocumentCommands::pressedLoadPage()
+void DocumentCommands::loadPageInBrowser()
 {
     const auto profile = m_controller.currentProfile();
     if (!profile || !hasPlace(*profile))
         return;
-    m_controller.desktop().openUrl(QUrl::fromLocalFile(profile->getPathToPageHtml()));
+    m_controller.desktop().openUrl(QUrl::fromLocalFile(profile->pageHtmlPath()));
 }
 
-void DocumentCommands::pressedOpenMenuItem()
+bool DocumentCommands::confirmDiscard(const QString& text, const QString& goAhead)
 {
     const auto profile = m_controller.currentProfile();
-    if (profile && profile->needsToBeSaved()) {
-        openWarningAlertDone(m_controller.alerts().runAlert(
-            {QStringLiteral("Sure?"),
-             QStringLiteral("You have unsaved changes. If you open a new profile before saving, all changes "
-                            "since the last save will be lost."),
-             {QStringLiteral("Go Ahead"), QStringLiteral("Cancel")},
-             Alerts::Presentation::Sheet}));
-        return;
-    }
-    openWarningAlertDone(1);
+    if (!profile || !profile->needsToBeSaved())
+        return true;
+    const int answer = m_controller.alerts().runAlert(
+        {QStringLiteral("Sure?"), text, {goAhead, QStringLiteral("Cancel")}, Alerts::Presentation::Sheet});
+    return answer == 1;
 }
 
-void DocumentCommands::openWarningAlertDone(int returnCode)
+void DocumentCommands::openPage()
 {
-    if (returnCode == 0)
+    if (!confirmDiscard(
+            QStringLiteral("You have unsaved changes. If you open a new profile before saving, all "
+                           "changes since the last save will be lost."),
+            QStringLiteral("Go Ahead")))
         return;
-    openPanelDone(m_controller.alerts().runOpenPanel(m_controller.lastUsedSaveLoadPath(), pageFileType));
+    openFrom(m_controller.alerts().runOpenPanel(m_controller.lastUsedSaveLoadPath(), pageFileType));
 }
 
-void DocumentCommands::openPanelDone(const QString& path)
+void DocumentCommands::openFrom(const QString& path)
 {
     if (path.isEmpty())
         return;
@@ -160,7 +158,7 @@ void DocumentCommands::openPanelDone(const QString& path)
     std::shared_ptr<OrbelProfile> loaded;
     {
         const BusyCursor busy;
-        loaded = OrbelProfile::OrbelProfileWithContentsOfBaseFolder(place.base, place.name);
+        loaded = OrbelProfile::fromPageFolder(place.base, place.name);
     }
     if (!loaded) {
         m_controller.alerts().runAlert(
@@ -178,53 +176,26 @@ void DocumentCommands::openPanelDone(const QString& path)
     m_controller.orbelTableModel().reloadData();
     window.orbelTable->selectionModel()->clearSelection();
     window.orbelTable->selectRow(0);
-    m_controller.tableViewSelectionDidChange();
+    m_controller.followSelection();
     m_controller.updateMenu();
 }
 
-void DocumentCommands::pressedCloseMenuItem()
+void DocumentCommands::closePage()
 {
-    const auto profile = m_controller.currentProfile();
-    if (!profile)
-        return;
-    if (profile->needsToBeSaved()) {
-        closeWarningAlertDone(m_controller.alerts().runAlert(
-            {QStringLiteral("Sure?"),
-             QStringLiteral(
-                 "You have unsaved changes. If you close this profile before saving, all changes will "
-                 "be lost."),
-             {QStringLiteral("Close"), QStringLiteral("Cancel")},
-             Alerts::Presentation::Sheet}));
-        return;
-    }
-    closeWarningAlertDone(1);
-}
-
-void DocumentCommands::closeWarningAlertDone(int returnCode)
-{
-    if (returnCode == 0)
+    if (!m_controller.currentProfile() ||
+        !confirmDiscard(
+            QStringLiteral("You have unsaved changes. If you close this profile before saving, all "
+                           "changes will be lost."),
+            QStringLiteral("Close")))
         return;
     startFreshProfile();
 }
 
-void DocumentCommands::pressedNewMenuItem()
+void DocumentCommands::newPage()
 {
-    const auto profile = m_controller.currentProfile();
-    if (profile && profile->needsToBeSaved()) {
-        newWarningAlertDone(m_controller.alerts().runAlert(
-            {QStringLiteral("Sure?"),
-             QStringLiteral("You have unsaved changes. If you start a new page before saving, all changes "
-                            "will be lost."),
-             {QStringLiteral("New Page"), QStringLiteral("Cancel")},
-             Alerts::Presentation::Sheet}));
-        return;
-    }
-    newWarningAlertDone(1);
-}
-
-void DocumentCommands::newWarningAlertDone(int returnCode)
-{
-    if (returnCode == 0)
+    if (!confirmDiscard(QStringLiteral("You have unsaved changes. If you start a new page before saving, all "
+                                       "changes will be lost."),
+                        QStringLiteral("New Page")))
         return;
     startFreshProfile();
 }
@@ -239,31 +210,18 @@ void DocumentCommands::startFreshProfile()
     m_controller.orbelTableModel().reloadData();
     m_controller.linkTableModel().reloadData();
     // The hints and the icon button follow the emptied tables too, as after Open.
-    m_controller.tableViewSelectionDidChange();
+    m_controller.followSelection();
     m_controller.updateMenu();
 }
 
-void DocumentCommands::pressedRevertMenuItem()
+void DocumentCommands::revert()
 {
     const auto profile = m_controller.currentProfile();
-    if (!profile || !hasPlace(*profile))
-        return;
-    if (profile->needsToBeSaved()) {
-        revertWarningAlertDone(m_controller.alerts().runAlert(
-            {QStringLiteral("Sure?"),
-             QStringLiteral(
-                 "If you go back to the saved page, all changes since the last save will be lost."),
-             {QStringLiteral("Revert"), QStringLiteral("Cancel")},
-             Alerts::Presentation::Sheet}));
-        return;
-    }
-    revertWarningAlertDone(1);
-}
-
-void DocumentCommands::revertWarningAlertDone(int returnCode)
-{
-    if (returnCode == 0)
+    if (!profile || !hasPlace(*profile) ||
+        !confirmDiscard(
+            QStringLiteral("If you go back to the saved page, all changes since the last save will be lost."),
+            QStringLiteral("Revert")))
         return;
     // Reading the page folder again is exactly an Open of it, the failure alert included.
-    openPanelDone(m_controller.currentProfile()->getPathToPageFolder());
+    openFrom(profile->pageFolderPath());
 }

@@ -14,37 +14,26 @@ public:
     explicit DocumentCommands(MainWindowController& controller) : m_controller(controller) {}
 
     // Saves in the profile's place after the review; a profile without a place goes to Save As.
-    void pressedSaveMenuItem();
-    // Reviews, then asks where to save; the answer goes to savePanelDone.
-    void pressedSaveAsMenuItem();
+    void save();
+    // Reviews, then asks where to save; the answer goes to saveTo.
+    void saveAs();
     // path: the chosen page folder, null when the panel was cancelled.
-    void savePanelDone(const QString& path);
-    void pressedCloseSaveWarningPanel();
+    void saveTo(const QString& path);
+    void closeSaveWarningPanel();
     // Opens the saved page in the web browser; without a place nothing happens.
-    void pressedLoadPage();
+    void loadPageInBrowser();
 
-    // Asks first when there are unsaved changes; the answer goes to openWarningAlertDone.
-    void pressedOpenMenuItem();
-    // returnCode 1 goes on to the open panel, 0 stops.
-    void openWarningAlertDone(int returnCode);
+    // Asks first when there are unsaved changes, then offers the open panel.
+    void openPage();
     // path: the chosen page folder, null when the panel was cancelled.
-    void openPanelDone(const QString& path);
-
-    // Asks first when there are unsaved changes; the answer goes to closeWarningAlertDone.
-    void pressedCloseMenuItem();
-    // returnCode 1 replaces the profile with a fresh untitled one, 0 stops.
-    void closeWarningAlertDone(int returnCode);
-
-    // Asks first when there are unsaved changes, in words of its own; the answer goes to
-    // newWarningAlertDone.
-    void pressedNewMenuItem();
-    // returnCode 1 replaces the profile with a fresh untitled one, 0 stops.
-    void newWarningAlertDone(int returnCode);
-    // Reads the profile's page folder again, asking first when there are unsaved changes; the answer
-    // goes to revertWarningAlertDone. Without a place nothing happens.
-    void pressedRevertMenuItem();
-    // returnCode 1 reads the page folder again, 0 stops.
-    void revertWarningAlertDone(int returnCode);
+    void openFrom(const QString& path);
+    // Asks first when there are unsaved changes, then starts a fresh untitled profile.
+    void closePage();
+    // As closePage, asking in words of its own.
+    void newPage();
+    // Reads the profile's page folder again, asking first when there are unsaved changes. Without a place
+    // nothing happens.
+    void revert();
 
     // Made on the first successful Save As; null before.
     SaveWarningPanel* saveWarningPanel() const { return m_saveWarningPanel; }
@@ -58,6 +47,9 @@ public:
     static PlaceOfItem splitPath(const QString& path);
 
 private:
+    // True when nothing unsaved would be lost, or the user agrees to lose it: text says what would
+    // happen, goAhead is the button that lets it.
+    bool confirmDiscard(const QString& text, const QString& goAhead);
     // False when the user declined to save after reading the review.
     bool reviewBeforeSaving();
     void showSaveFailed();

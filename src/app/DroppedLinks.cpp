@@ -1,8 +1,8 @@
 #include "app/DroppedLinks.h"
 
 #include "app/MainWindowController.h"
-#include "extensions/NSURLExtraInfo.h"
 #include "extensions/SiteIconFinder.h"
+#include "extensions/UrlInfo.h"
 #include "views/DataSourceTableModel.h"
 
 #include <QCursor>
@@ -38,7 +38,7 @@ QImage DroppedLinks::fetchPolishedIcon(const QUrl& url)
     return MainWindowController::polishLinkIcon(SiteIconFinder(m_fetcher).find(url).image);
 }
 
-void DroppedLinks::draggedLinkURL(const QUrl& url)
+void DroppedLinks::urlDropped(const QUrl& url)
 {
     if (url.isEmpty())
         return;
@@ -51,7 +51,7 @@ void DroppedLinks::draggedLinkURL(const QUrl& url)
     if (url.isLocalFile()) {
         title = lastPathComponent(url);
     } else {
-        title = NSURLExtraInfo::bestTitle(url);
+        title = UrlInfo::bestTitle(url);
         // Without a list for the link the fetch would hold the window for nothing.
         if (links.links())
             icon = fetchPolishedIcon(url);

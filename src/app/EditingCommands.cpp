@@ -27,7 +27,7 @@ RowIndexSet selectedRows(const QTableView* table)
 
 } // namespace
 
-void EditingCommands::pressedOrbelTableButton(int segment)
+void EditingCommands::orbelButtonClicked(int segment)
 {
     MainWindow& window = m_controller.window();
     OrbelTableDataSource& orbels = m_controller.orbelTableDataSource();
@@ -39,9 +39,9 @@ void EditingCommands::pressedOrbelTableButton(int segment)
     case 1:
     case 2:
         if (segment == 1)
-            orbels.removeRizava(selectedRows(window.orbelTable));
+            orbels.removeOrbels(selectedRows(window.orbelTable));
         else
-            orbels.combineRizava(selectedRows(window.orbelTable));
+            orbels.combineOrbels(selectedRows(window.orbelTable));
         m_controller.orbelTableModel().reloadData();
         // Clearing reports a selection change, which lets go of the links of a removed orbel.
         window.orbelTable->clearSelection();
@@ -55,7 +55,7 @@ void EditingCommands::pressedOrbelTableButton(int segment)
     m_controller.documentChanged();
 }
 
-void EditingCommands::pressedLinkTableButton(int segment)
+void EditingCommands::linkButtonClicked(int segment)
 {
     MainWindow& window = m_controller.window();
     LinkTableDataSource& links = m_controller.linkTableDataSource();
@@ -77,7 +77,7 @@ void EditingCommands::pressedLinkTableButton(int segment)
     m_controller.documentChanged();
 }
 
-void EditingCommands::tableViewSelectionDidChange()
+void EditingCommands::followSelection()
 {
     // Reloading the link table changes its selection, which reports here again: the run in progress
     // already covers that.
@@ -87,7 +87,7 @@ void EditingCommands::tableViewSelectionDidChange()
     MainWindow& window = m_controller.window();
     LinkTableDataSource& links = m_controller.linkTableDataSource();
     const RowIndexSet orbelRows = selectedRows(window.orbelTable);
-    const auto orbels = m_controller.orbelTableDataSource().rizava();
+    const auto orbels = m_controller.orbelTableDataSource().orbels();
     if (orbelRows.size() == 1 && orbels && *orbelRows.begin() < orbels->size()) {
         links.setLinks(orbels->at(*orbelRows.begin())->links());
     } else {
@@ -108,7 +108,7 @@ void EditingCommands::tableViewSelectionDidChange()
     m_followingSelection = false;
 }
 
-void EditingCommands::controlTextDidChange()
+void EditingCommands::takeEditedTitle()
 {
     // An empty field gives an empty title, which is still a title.
     const QString text = m_controller.window().profileTitleTextField->text();

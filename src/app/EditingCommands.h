@@ -15,15 +15,15 @@ public:
     explicit EditingCommands(MainWindowController& controller) : m_controller(controller) {}
 
     // Segment 0 adds an orbel, 1 removes the selected orbels, 2 combines them.
-    void pressedOrbelTableButton(int segment);
+    void orbelButtonClicked(int segment);
     // Segment 0 adds a link to the selected orbel, 1 removes the selected links.
-    void pressedLinkTableButton(int segment);
+    void linkButtonClicked(int segment);
     // The link table and the icon button follow the selection of both tables.
-    void tableViewSelectionDidChange();
+    void followSelection();
     // The profile takes the title field's whole text. Text that is the title already marks nothing, and
     // typing that brings the title back to what it was when the page was last unchanged (retyping it,
     // or a letter typed and taken back) leaves the page unchanged again.
-    void controlTextDidChange();
+    void takeEditedTitle();
     // Something other than the title field changed the document: going back to the earlier title no
     // longer makes the page what it was.
     void forgetTitleBaseline() { m_titleBaseline.reset(); }

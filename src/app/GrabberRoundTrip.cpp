@@ -2,10 +2,10 @@
 
 #include "app/MainWindow.h"
 #include "app/MainWindowController.h"
-#include "imaging/NSImageTransforms.h"
+#include "imaging/ImageOps.h"
 #include "views/Alerts.h"
 #include "views/CompositorCheck.h"
-#include "views/IconGrabberWindowController.h"
+#include "views/IconGrabberView.h"
 
 #include <QItemSelectionModel>
 #include <QTableView>
@@ -24,7 +24,7 @@ const QString GrabberRoundTrip::stillPictureText =
 
 GrabberRoundTrip::SessionChecks GrabberRoundTrip::realSessionChecks()
 {
-    return {[] { return NSImageTransforms::screenCaptureAvailable(); },
+    return {[] { return ImageOps::screenCaptureAvailable(); },
             [] { return CompositorCheck::compositingManagerRuns(); }};
 }
 
@@ -55,7 +55,7 @@ bool GrabberRoundTrip::sessionAllowsGrabbing()
                             Alerts::Presentation::Modal}) == 1;
 }
 
-void GrabberRoundTrip::pressedLinkIconButton()
+void GrabberRoundTrip::startGrabbing()
 {
     if (m_grabbing || !exactlyOneLinkSelected() || !sessionAllowsGrabbing())
         return;
@@ -68,10 +68,10 @@ void GrabberRoundTrip::pressedLinkIconButton()
     m_controller.configureWindowAsFloatingTransparent();
     // Commands that replace the page would drop the capture under way.
     m_controller.updateMenu();
-    window.iconGrabberWindowController->runWithIt();
+    window.iconGrabber->start();
 }
 
-void GrabberRoundTrip::iconGrabberDone(const QImage& image)
+void GrabberRoundTrip::finishGrabbing(const QImage& image)
 {
     if (!m_grabbing)
         return;
@@ -96,7 +96,7 @@ bool GrabberRoundTrip::cancelForClosing()
     if (!m_grabbing)
         return false;
     // Not inside the close event: leaving runs the blocking morph.
-    QMetaObject::invokeMethod(m_controller.window().iconGrabberWindowController,
-                              &IconGrabberWindowController::clickedCancelButton, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(m_controller.window().iconGrabber, &IconGrabberView::cancel,
+                              Qt::QueuedConnection);
     return true;
 }

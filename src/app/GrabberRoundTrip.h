@@ -33,10 +33,10 @@ public:
     void setSessionChecks(SessionChecks checks) { m_checks = std::move(checks); }
 
     // Opens the grabber, only with exactly one link selected and where the session lets it see the screen.
-    void pressedLinkIconButton();
+    void startGrabbing();
     // Back to editing at the stored frame, the keyboard with the widget that had it; a non-null image
     // becomes the selected link's icon. Ignored while the grabber is not open.
-    void iconGrabberDone(const QImage& image);
+    void finishGrabbing(const QImage& image);
     // The window's close box while grabbing: leaves the grabber as its Cancel does, soon after; the window
     // stays open. False when the grabber is not open.
     bool cancelForClosing();

@@ -89,6 +89,6 @@ void IconRefresh::finish()
         m_controller.documentChanged();
     else
         m_controller.updateMenu();
-    m_controller.tableViewSelectionDidChange();
+    m_controller.followSelection();
     Q_EMIT finished(m_refreshed);
 }

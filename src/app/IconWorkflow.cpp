@@ -2,7 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "app/MainWindowController.h"
-#include "imaging/NSImageTransforms.h"
+#include "imaging/ImageOps.h"
 #include "views/LinkTableDataSource.h"
 
 #include <QItemSelectionModel>
@@ -24,10 +24,10 @@ void IconWorkflow::updateIconForCurrentLink(const QImage& image)
                          [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
     m_controller.linkTableDataSource().setLinkIcon(polishLinkIcon(image), lowest->row());
     m_controller.documentChanged();
-    m_controller.tableViewSelectionDidChange();
+    m_controller.followSelection();
 }
 
 QImage IconWorkflow::polishLinkIcon(const QImage& image)
 {
-    return NSImageTransforms::polishLinkIcon(image);
+    return ImageOps::polishLinkIcon(image);
 }

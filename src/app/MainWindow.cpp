@@ -4,7 +4,7 @@
 #include "views/EditableTableView.h"
 #include "views/FocusRing.h"
 #include "views/IconControlButton.h"
-#include "views/IconGrabberWindowController.h"
+#include "views/IconGrabberView.h"
 #include "views/SegmentedControl.h"
 
 #include <QAction>
@@ -30,8 +30,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     viewContainer = new ViewContainer(this);
     setCentralWidget(viewContainer);
     buildMainView();
-    iconGrabberWindowController = new IconGrabberWindowController(viewContainer);
-    iconGrabberView = iconGrabberWindowController;
+    iconGrabber = new IconGrabberView(viewContainer);
+    iconGrabberView = iconGrabber;
     iconGrabberView->setObjectName(QStringLiteral("iconGrabberView"));
     // The window takes this size while grabbing.
     iconGrabberView->resize(iconGrabberView->sizeHint());

@@ -7,7 +7,7 @@
 
 class EditableTableView;
 class IconControlButton;
-class IconGrabberWindowController;
+class IconGrabberView;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -31,7 +31,7 @@ public:
     QWidget* mainView = nullptr;
     QWidget* iconGrabberView = nullptr;
     // The grabber's controls and aperture; it is the grabber view itself.
-    IconGrabberWindowController* iconGrabberWindowController = nullptr;
+    IconGrabberView* iconGrabber = nullptr;
 
     EditableTableView* orbelTable = nullptr;
     LinkTableView* linkTable = nullptr;

@@ -6,12 +6,12 @@
 #include "app/StartFolder.h"
 #include "app/ViewContainer.h"
 #include "app/WindowStates.h"
-#include "extensions/NSColorHexadecimalValue.h"
+#include "extensions/WebColor.h"
 #include "model/OrbelProfile.h"
 #include "views/Alerts.h"
 #include "views/DataSourceTableModel.h"
 #include "views/IconControlButton.h"
-#include "views/IconGrabberWindowController.h"
+#include "views/IconGrabberView.h"
 #include "views/SegmentedControl.h"
 
 #include <QAction>
@@ -35,7 +35,7 @@ MainWindowController::MainWindowController(MainWindow& window, Alerts& alerts, M
       m_editing(*this), m_iconWorkflow(*this), m_desktop(desktop ? *desktop : m_systemDesktop),
       m_webPages(window, m_desktop), m_quitRules(alerts)
 {
-    awakeFromNib();
+    connectViews();
 }
 
 MainWindowController::~MainWindowController()
@@ -43,15 +43,14 @@ MainWindowController::~MainWindowController()
     m_window.setCloseGuard({});
 }
 
-void MainWindowController::awakeFromNib()
+void MainWindowController::connectViews()
 {
     connectWindow();
     m_window.mainView->show();
     m_window.iconGrabberView->hide();
     m_window.viewContainer->relayout();
     m_window.currentLinkIconButton->setBorderWidth(5.0f);
-    m_window.currentLinkIconButton->setBorderColor(
-        NSColorHexadecimalValue::colorWithWebFormatValue(QStringLiteral("#3616b6")));
+    m_window.currentLinkIconButton->setBorderColor(WebColor::fromValue(QStringLiteral("#3616b6")));
     m_window.currentLinkIconButton->setAlerts(&m_alerts);
     m_editing.setNextLinkSerialNumber(1);
     setCurrentProfile(std::make_shared<OrbelProfile>());
@@ -68,15 +67,15 @@ void MainWindowController::connectWindow()
     m_window.orbelTable->setModel(m_orbelTableModel);
     m_window.linkTable->setModel(m_linkTableModel);
     connect(m_window.orbelTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &MainWindowController::tableViewSelectionDidChange);
+            &MainWindowController::followSelection);
     connect(m_window.linkTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &MainWindowController::tableViewSelectionDidChange);
+            &MainWindowController::followSelection);
     connect(m_window.orbelTableButtons, &SegmentedControl::segmentClicked, this,
-            &MainWindowController::pressedOrbelTableButton);
+            &MainWindowController::orbelButtonClicked);
     connect(m_window.linkTableButtons, &SegmentedControl::segmentClicked, this,
-            &MainWindowController::pressedLinkTableButton);
+            &MainWindowController::linkButtonClicked);
     connect(m_window.profileTitleTextField, &QLineEdit::textEdited, this,
-            &MainWindowController::controlTextDidChange);
+            &MainWindowController::takeEditedTitle);
     connect(m_orbelTableModel, &DataSourceTableModel::cellEdited, this,
             &MainWindowController::documentChanged);
     connect(m_linkTableModel, &DataSourceTableModel::cellEdited, this,
@@ -84,49 +83,44 @@ void MainWindowController::connectWindow()
     connect(m_window.currentLinkIconButton, &IconControlButton::updateIconForCurrentLink, this,
             &MainWindowController::updateIconForCurrentLink);
     connectDocumentCommands();
-    connect(m_window.linkTable, &LinkTableView::draggedLinkURL, this, &MainWindowController::draggedLinkURL);
+    connect(m_window.linkTable, &LinkTableView::urlDropped, this, &MainWindowController::urlDropped);
     connect(m_window.currentLinkIconButton, &QAbstractButton::clicked, this,
-            &MainWindowController::pressedLinkIconButton);
-    connect(m_window.iconGrabberWindowController, &IconGrabberWindowController::iconGrabberDone, this,
-            &MainWindowController::iconGrabberDone);
-    connect(m_window.quitMenuItem, &QAction::triggered, this, &MainWindowController::pressedQuitMenuItem);
+            &MainWindowController::startGrabbing);
+    connect(m_window.iconGrabber, &IconGrabberView::finished, this, &MainWindowController::finishGrabbing);
+    connect(m_window.quitMenuItem, &QAction::triggered, this, &MainWindowController::quit);
     connect(m_window.importBookmarksMenuItem, &QAction::triggered, this,
-            &MainWindowController::pressedImportBookmarksMenuItem);
+            &MainWindowController::openBookmarkImport);
     connect(m_window.refreshIconsMenuItem, &QAction::triggered, m_iconRefresh,
             &IconRefresh::refreshSelectedLinks);
 }
 
 void MainWindowController::connectDocumentCommands()
 {
-    connect(m_window.saveMenuItem, &QAction::triggered, this, [this] { m_documents.pressedSaveMenuItem(); });
-    connect(m_window.saveAsMenuItem, &QAction::triggered, this,
-            [this] { m_documents.pressedSaveAsMenuItem(); });
-    connect(m_window.openMenuItem, &QAction::triggered, this, [this] { m_documents.pressedOpenMenuItem(); });
-    connect(m_window.closeMenuItem, &QAction::triggered, this,
-            [this] { m_documents.pressedCloseMenuItem(); });
-    connect(m_window.newMenuItem, &QAction::triggered, this, [this] { m_documents.pressedNewMenuItem(); });
-    connect(m_window.revertMenuItem, &QAction::triggered, this,
-            [this] { m_documents.pressedRevertMenuItem(); });
+    connect(m_window.saveMenuItem, &QAction::triggered, this, [this] { m_documents.save(); });
+    connect(m_window.saveAsMenuItem, &QAction::triggered, this, [this] { m_documents.saveAs(); });
+    connect(m_window.openMenuItem, &QAction::triggered, this, [this] { m_documents.openPage(); });
+    connect(m_window.closeMenuItem, &QAction::triggered, this, [this] { m_documents.closePage(); });
+    connect(m_window.newMenuItem, &QAction::triggered, this, [this] { m_documents.newPage(); });
+    connect(m_window.revertMenuItem, &QAction::triggered, this, [this] { m_documents.revert(); });
     connect(m_window.loadPageInBrowserButton, &QPushButton::clicked, this,
-            [this] { m_documents.pressedLoadPage(); });
-    connect(m_window.aboutMenuItem, &QAction::triggered, this, [this] { m_webPages.pressedAboutMenuItem(); });
+            [this] { m_documents.loadPageInBrowser(); });
+    connect(m_window.aboutMenuItem, &QAction::triggered, this, [this] { m_webPages.showAbout(); });
     connect(m_window.contactAuthorMenuItem, &QAction::triggered, this,
-            [this] { m_webPages.pressedContactAuthor(); });
-    connect(m_window.visitAppPageMenuItem, &QAction::triggered, this,
-            [this] { m_webPages.pressedVisitAppPage(); });
+            [this] { m_webPages.contactAuthor(); });
+    connect(m_window.visitAppPageMenuItem, &QAction::triggered, this, [this] { m_webPages.visitAppPage(); });
     connect(m_window.visitAppsPageMenuItem, &QAction::triggered, this,
-            [this] { m_webPages.pressedVisitAppsPage(); });
+            [this] { m_webPages.visitAppsPage(); });
     connect(m_window.visitSupportPageMenuItem, &QAction::triggered, this,
-            [this] { m_webPages.pressedVisitSupportPage(); });
+            [this] { m_webPages.visitSupportPage(); });
     connect(m_window.visitSamplePageMenuItem, &QAction::triggered, this,
-            [this] { m_webPages.pressedVisitSamplePage(); });
-    connect(m_window.donateMenuItem, &QAction::triggered, this, [this] { m_webPages.pressedDonate(); });
+            [this] { m_webPages.visitSamplePage(); });
+    connect(m_window.donateMenuItem, &QAction::triggered, this, [this] { m_webPages.donate(); });
 }
 
 void MainWindowController::setCurrentProfile(std::shared_ptr<OrbelProfile> profile)
 {
     m_currentProfile = std::move(profile);
-    m_orbelTableDataSource.setRizava(m_currentProfile ? m_currentProfile->rizava() : nullptr);
+    m_orbelTableDataSource.setOrbels(m_currentProfile ? m_currentProfile->orbels() : nullptr);
 }
 
 void MainWindowController::updateHints()
@@ -148,13 +142,13 @@ void MainWindowController::documentChanged()
     updateMenu();
 }
 
-void MainWindowController::pressedQuitMenuItem()
+void MainWindowController::quit()
 {
     if (applicationShouldTerminate())
         Q_EMIT terminateRequested();
 }
 
-void MainWindowController::pressedImportBookmarksMenuItem()
+void MainWindowController::openBookmarkImport()
 {
     BookmarkImportDialog dialog(QDir::homePath(), &m_window);
     if (dialog.exec() == QDialog::Accepted)
@@ -168,8 +162,8 @@ void MainWindowController::importBookmarks(const BookmarkImportDialog& dialog)
         // Every stored icon is decoded and polished here.
         const BusyCursor busy;
         const OrbelList orbels = dialog.chosenOrbels([this] { return generateIconFilename(); }, &summary);
-        if (!orbels.isEmpty() && m_currentProfile->rizava()) {
-            m_currentProfile->rizava()->append(orbels);
+        if (!orbels.isEmpty() && m_currentProfile->orbels()) {
+            m_currentProfile->orbels()->append(orbels);
             m_orbelTableModel->reloadData();
             updateHints();
             documentChanged();

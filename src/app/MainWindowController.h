@@ -84,10 +84,10 @@ public:
     // document, saving becomes possible and quitting asks first.
     void documentChanged();
 
-    void pressedOrbelTableButton(int segment) { m_editing.pressedOrbelTableButton(segment); }
-    void pressedLinkTableButton(int segment) { m_editing.pressedLinkTableButton(segment); }
-    void tableViewSelectionDidChange() { m_editing.tableViewSelectionDidChange(); }
-    void controlTextDidChange() { m_editing.controlTextDidChange(); }
+    void orbelButtonClicked(int segment) { m_editing.orbelButtonClicked(segment); }
+    void linkButtonClicked(int segment) { m_editing.linkButtonClicked(segment); }
+    void followSelection() { m_editing.followSelection(); }
+    void takeEditedTitle() { m_editing.takeEditedTitle(); }
     QString generateIconFilename() { return m_editing.generateIconFilename(); }
 
     // The first selected link takes the polished image as its icon; see IconWorkflow.
@@ -95,33 +95,33 @@ public:
     static QImage polishLinkIcon(const QImage& image) { return IconWorkflow::polishLinkIcon(image); }
 
     // A new link of the selected orbel from an address dropped on the link table; see DroppedLinks.
-    void draggedLinkURL(const QUrl& url) { m_droppedLinks.draggedLinkURL(url); }
+    void urlDropped(const QUrl& url) { m_droppedLinks.urlDropped(url); }
 
     // Fetches the selected links' icons again, with progress and cancel; see IconRefresh.
     IconRefresh& iconRefresh() { return *m_iconRefresh; }
 
     // The icon grabber round trip for the selected link; see GrabberRoundTrip.
     GrabberRoundTrip& grabberRoundTrip() { return *m_grabberRoundTrip; }
-    void pressedLinkIconButton() { m_grabberRoundTrip->pressedLinkIconButton(); }
-    void iconGrabberDone(const QImage& image) { m_grabberRoundTrip->iconGrabberDone(image); }
+    void startGrabbing() { m_grabberRoundTrip->startGrabbing(); }
+    void finishGrabbing(const QImage& image) { m_grabberRoundTrip->finishGrabbing(image); }
     QRect mainWindowFrame() const { return m_grabberRoundTrip->mainWindowFrame(); }
 
     // Import Bookmarks: the import panel, then the chosen folders appended to the page as orbels and a
     // summary of what was brought and left out.
-    void pressedImportBookmarksMenuItem();
+    void openBookmarkImport();
     // The orbels of the folders checked in dialog appended to the current page, each link with a fresh icon
     // file name; a change of the document when any came. The summary's sentence is shown either way.
     void importBookmarks(const BookmarkImportDialog& dialog);
 
     // The Quit command: asks when there is something to lose, then asks for the end of the application.
-    void pressedQuitMenuItem();
+    void quit();
 
 Q_SIGNALS:
     // The user confirmed quitting; the application should end now without asking again.
     void terminateRequested();
 
 private:
-    void awakeFromNib();
+    void connectViews();
     void connectWindow();
     void connectDocumentCommands();
 

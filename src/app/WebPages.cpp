@@ -16,39 +16,39 @@ QUrl WebPages::siteUrl(const QString& path)
     return url;
 }
 
-void WebPages::pressedAboutMenuItem()
+void WebPages::showAbout()
 {
     if (!m_aboutPanel)
         m_aboutPanel = new AboutPanel(&m_window);
-    m_aboutPanel->orderFront();
+    m_aboutPanel->present();
 }
 
-void WebPages::pressedContactAuthor()
+void WebPages::contactAuthor()
 {
     m_desktop.openUrl(QUrl(QStringLiteral("mailto:") + contactAddress));
 }
 
-void WebPages::pressedVisitAppPage()
+void WebPages::visitAppPage()
 {
     m_desktop.openUrl(siteUrl(QStringLiteral("/apps/rizava")));
 }
 
-void WebPages::pressedVisitAppsPage()
+void WebPages::visitAppsPage()
 {
     m_desktop.openUrl(siteUrl(QStringLiteral("/apps")));
 }
 
-void WebPages::pressedVisitSupportPage()
+void WebPages::visitSupportPage()
 {
     m_desktop.openUrl(siteUrl(QStringLiteral("/apps/rizava/support.html")));
 }
 
-void WebPages::pressedVisitSamplePage()
+void WebPages::visitSamplePage()
 {
     m_desktop.openUrl(siteUrl(QStringLiteral("/apps/rizava/sample.rizava/rizava.html")));
 }
 
-void WebPages::pressedDonate()
+void WebPages::donate()
 {
     m_desktop.openUrl(siteUrl(QStringLiteral("/donate.html")));
 }

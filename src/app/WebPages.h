@@ -22,13 +22,13 @@ public:
     static QUrl siteUrl(const QString& path);
 
     // Shows the about panel, or brings it to the front when it is open already.
-    void pressedAboutMenuItem();
-    void pressedContactAuthor();
-    void pressedVisitAppPage();
-    void pressedVisitAppsPage();
-    void pressedVisitSupportPage();
-    void pressedVisitSamplePage();
-    void pressedDonate();
+    void showAbout();
+    void contactAuthor();
+    void visitAppPage();
+    void visitAppsPage();
+    void visitSupportPage();
+    void visitSamplePage();
+    void donate();
 
     // Made on the first press of the about command; null before.
     AboutPanel* aboutPanel() const { return m_aboutPanel; }

@@ -12,9 +12,9 @@
 void WindowStates::updateHints(MainWindow& window, const OrbelTableDataSource& orbels,
                                const LinkTableDataSource& links)
 {
-    if (orbels.numberOfRowsInTableView() > 0) {
+    if (orbels.rowCount() > 0) {
         window.orbelTableHint->setVisible(false);
-        window.linkTableHint->setVisible(links.numberOfRowsInTableView() == 0);
+        window.linkTableHint->setVisible(links.rowCount() == 0);
     } else {
         window.orbelTableHint->setVisible(true);
         window.linkTableHint->setVisible(false);

@@ -68,7 +68,7 @@ int main(int argc, char* argv[])
     // command would open it, failure alert included, once the window is up to carry the alert.
     if (!commandLine.pageFolder().isEmpty()) {
         QTimer::singleShot(0, &controller, [&controller, &commandLine] {
-            controller.documents().openPanelDone(commandLine.pageFolder());
+            controller.documents().openFrom(commandLine.pageFolder());
         });
     }
     return QApplication::exec();

@@ -1,7 +1,7 @@
 #include "extensions/SiteIconFinder.h"
 
-#include "extensions/NSURLExtraInfo.h"
 #include "extensions/PageIconLinks.h"
+#include "extensions/UrlInfo.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -180,7 +180,7 @@ QImage SiteIconFinder::decode(const QByteArray& body, const QByteArray& contentT
 SiteIconFinder::Found SiteIconFinder::find(const QUrl& address)
 {
     const QDeadlineTimer deadline(m_fetcher.limits().timeout);
-    const QUrl faviconUrl = NSURLExtraInfo::bestIconUrl(address);
+    const QUrl faviconUrl = UrlInfo::bestIconUrl(address);
     Found favicon;
     if (faviconUrl.isValid()) {
         const IconFetcher::Result result = m_fetcher.fetch(faviconUrl, deadline);

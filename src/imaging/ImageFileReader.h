@@ -8,21 +8,18 @@
 // file that is not a symbolic link, opened without ever waiting (a pipe or device is refused at once).
 // Qt's allocation limit stays on: a file that claims a huge size is refused before any pixel is decoded,
 // so a small hostile file cannot exhaust memory.
-class ImageFileReader
-{
-public:
-    ImageFileReader() = delete;
+namespace ImageFileReader {
 
-    // The image at path; for a file holding several images (an icon file with several sizes), the
-    // largest. When minimumSide > 0 and the format can decode at a reduced size cheaply (JPEG), the image
-    // is decoded at the smallest such size whose shorter side is still at least minimumSide: callers that
-    // shrink the picture anyway skip most of the decoding. A null image on failure, with a sentence for the
-    // user in *errorMessage (when given). When maximumSide > 0, a larger picture is decoded scaled down
-    // to fit maximumSide on both sides, its shape kept: formats that decode row by row (PNG) never hold
-    // the full-size picture.
-    static QImage read(const QString& path, QString* errorMessage = nullptr, int minimumSide = 0,
-                       int maximumSide = 0);
-    // The image held in data (the largest, as for a file), by the same rules; its format is told by the
-    // content alone, whatever format the giver said it was.
-    static QImage readData(const QByteArray& data, QString* errorMessage = nullptr);
-};
+// The image at path; for a file holding several images (an icon file with several sizes), the
+// largest. When minimumSide > 0 and the format can decode at a reduced size cheaply (JPEG), the image
+// is decoded at the smallest such size whose shorter side is still at least minimumSide: callers that
+// shrink the picture anyway skip most of the decoding. A null image on failure, with a sentence for the
+// user in *errorMessage (when given). When maximumSide > 0, a larger picture is decoded scaled down
+// to fit maximumSide on both sides, its shape kept: formats that decode row by row (PNG) never hold
+// the full-size picture.
+QImage read(const QString& path, QString* errorMessage = nullptr, int minimumSide = 0, int maximumSide = 0);
+// The image held in data (the largest, as for a file), by the same rules; its format is told by the
+// content alone, whatever format the giver said it was.
+QImage readData(const QByteArray& data, QString* errorMessage = nullptr);
+
+} // namespace ImageFileReader

@@ -28,8 +28,8 @@ QByteArray BookmarkHtmlWriter::write(const OrbelProfile& profile)
                                   "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
                                   "<TITLE>%1</TITLE>\n<H1>%1</H1>\n<DL><p>\n")
                        .arg(title);
-    if (profile.rizava()) {
-        for (const auto& orbel : *profile.rizava()) {
+    if (profile.orbels()) {
+        for (const auto& orbel : *profile.orbels()) {
             text += QStringLiteral("    <DT><H3>%1</H3>\n    <DL><p>\n").arg(escaped(orbel->title()));
             for (const auto& link : *orbel->links()) {
                 text += QStringLiteral("        <DT><A HREF=\"%1\"").arg(escaped(link->url()));

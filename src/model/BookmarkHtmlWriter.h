@@ -6,11 +6,9 @@
 
 // Writes a page as the HTML bookmark file browsers import: a folder per orbel, a link per link, each link
 // with its icon as a PNG data URL, so that importing it again gives the same orbels and icon pixels.
-class BookmarkHtmlWriter
-{
-public:
-    BookmarkHtmlWriter() = delete;
+namespace BookmarkHtmlWriter {
 
-    // The file's bytes (UTF-8), headed by the page's title.
-    static QByteArray write(const OrbelProfile& profile);
-};
+// The file's bytes (UTF-8), headed by the page's title.
+QByteArray write(const OrbelProfile& profile);
+
+} // namespace BookmarkHtmlWriter

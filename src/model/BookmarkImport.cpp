@@ -1,7 +1,7 @@
 #include "model/BookmarkImport.h"
 
 #include "imaging/ImageFileReader.h"
-#include "imaging/NSImageTransforms.h"
+#include "imaging/ImageOps.h"
 
 #include <QCoreApplication>
 #include <QUrl>
@@ -61,7 +61,7 @@ OrbelList BookmarkImport::orbels(const Bookmark& root, const QSet<const Bookmark
                     const QImage icon =
                         entry.iconData.isEmpty() ? QImage() : ImageFileReader::readData(entry.iconData);
                     if (!icon.isNull()) {
-                        link->setIcon(NSImageTransforms::polishLinkIcon(icon));
+                        link->setIcon(ImageOps::polishLinkIcon(icon));
                         ++counts.linksWithIcons;
                     }
                     link->setIconFilename(nextIconFilename());

@@ -8,15 +8,13 @@
 // Reads Firefox's bookmark database ("places.sqlite") and, when "favicons.sqlite" lies beside it, each
 // link's largest stored icon. The browser keeps its database locked while it runs, so both files (and
 // their write-ahead logs) are copied to a temporary folder and read from there, never touched in place.
-class BookmarkPlacesReader
-{
-public:
-    BookmarkPlacesReader() = delete;
+namespace BookmarkPlacesReader {
 
-    // True when data starts with the header of an SQLite database.
-    static bool recognizes(const QByteArray& data);
-    // The bookmarks of the database at path, rooted in an untitled folder holding the browser's own
-    // folders (menu, toolbar, other, mobile); nothing, with a sentence in *errorMessage, when the database
-    // cannot be copied or read or is not a bookmark database.
-    static std::optional<Bookmark> read(const QString& path, QString* errorMessage);
-};
+// True when data starts with the header of an SQLite database.
+bool recognizes(const QByteArray& data);
+// The bookmarks of the database at path, rooted in an untitled folder holding the browser's own
+// folders (menu, toolbar, other, mobile); nothing, with a sentence in *errorMessage, when the database
+// cannot be copied or read or is not a bookmark database.
+std::optional<Bookmark> read(const QString& path, QString* errorMessage);
+
+} // namespace BookmarkPlacesReader

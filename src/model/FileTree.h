@@ -8,48 +8,46 @@
 
 // The few file system questions and changes the page folder code needs. Removal never follows a
 // symbolic link: a link is removed itself, never what it points at.
-class FileTree
+namespace FileTree {
+
+// Anything at path, a dangling symbolic link included.
+bool exists(const QString& path);
+// A folder, or a symbolic link to one.
+bool isFolder(const QString& path);
+// A regular file, or a symbolic link to one (not a folder, pipe, socket or device).
+bool isRegularFile(const QString& path);
+bool isSymLink(const QString& path);
+// A folder itself, never a symbolic link to one.
+bool isRealFolder(const QString& path);
+// When the entry itself (a symbolic link is not followed) was last changed; null when there is none.
+QDateTime lastModified(const QString& path);
+// The names in a folder, hidden ones included, without "." and ".."; empty when it cannot be listed.
+QStringList entryNames(const QString& folder);
+
+// A descriptor open for reading on the regular file at path, or -1 with errno set. Never follows a
+// symbolic link at the last step and never waits: a pipe or device of that name is refused, not
+// opened for good.
+int openRegularFile(const QString& path);
+// The whole content of the regular file at path, opened as openRegularFile does.
+std::optional<QByteArray> readRegularFile(const QString& path);
+// Makes a new file (never replacing anything) holding bytes, readable by all. False with errno set
+// by the call that failed; a file that could not be written whole is removed again.
+bool writeNewFile(const QString& path, const QByteArray& bytes);
+
+// Removes whatever is at path, a folder with all its content. True when nothing is left there.
+bool removeTree(const QString& path);
+// Renames from to to inside one file system; false when to already exists.
+bool rename(const QString& from, const QString& to);
+enum class Exchange
 {
-public:
-    FileTree() = delete;
-
-    // Anything at path, a dangling symbolic link included.
-    static bool exists(const QString& path);
-    // A folder, or a symbolic link to one.
-    static bool isFolder(const QString& path);
-    // A regular file, or a symbolic link to one (not a folder, pipe, socket or device).
-    static bool isRegularFile(const QString& path);
-    static bool isSymLink(const QString& path);
-    // A folder itself, never a symbolic link to one.
-    static bool isRealFolder(const QString& path);
-    // When the entry itself (a symbolic link is not followed) was last changed; null when there is none.
-    static QDateTime lastModified(const QString& path);
-    // The names in a folder, hidden ones included, without "." and ".."; empty when it cannot be listed.
-    static QStringList entryNames(const QString& folder);
-
-    // A descriptor open for reading on the regular file at path, or -1 with errno set. Never follows a
-    // symbolic link at the last step and never waits: a pipe or device of that name is refused, not
-    // opened for good.
-    static int openRegularFile(const QString& path);
-    // The whole content of the regular file at path, opened as openRegularFile does.
-    static std::optional<QByteArray> readRegularFile(const QString& path);
-    // Makes a new file (never replacing anything) holding bytes, readable by all. False with errno set
-    // by the call that failed; a file that could not be written whole is removed again.
-    static bool writeNewFile(const QString& path, const QByteArray& bytes);
-
-    // Removes whatever is at path, a folder with all its content. True when nothing is left there.
-    static bool removeTree(const QString& path);
-    // Renames from to to inside one file system; false when to already exists.
-    static bool rename(const QString& from, const QString& to);
-    enum class Exchange
-    {
-        Done,
-        Unsupported,
-        Failed
-    };
-    // Swaps the entries at a and b in one step, where the file system can (errno set on Failed).
-    static Exchange exchange(const QString& a, const QString& b);
-    static bool makeFolder(const QString& path);
-    // Writes everything of the file system that holds path through to the disk. False on a write error.
-    static bool syncFileSystem(const QString& path);
+    Done,
+    Unsupported,
+    Failed
 };
+// Swaps the entries at a and b in one step, where the file system can (errno set on Failed).
+Exchange exchange(const QString& a, const QString& b);
+bool makeFolder(const QString& path);
+// Writes everything of the file system that holds path through to the disk. False on a write error.
+bool syncFileSystem(const QString& path);
+
+} // namespace FileTree

@@ -1,7 +1,7 @@
 #include "model/Link.h"
 
 #include "imaging/ImageFileReader.h"
-#include "imaging/NSImageTransforms.h"
+#include "imaging/ImageOps.h"
 #include "model/Paths.h"
 #include "model/ProfileText.h"
 #include "model/Scanner.h"
@@ -17,7 +17,7 @@ const QString defaultIconFilename = QStringLiteral("default.png");
 
 Link::Link() : m_title(defaultTitle), m_url(placeholderUrl), m_icon(defaultIcon()) {}
 
-std::shared_ptr<Link> Link::LinkWithLink(const Link& other)
+std::shared_ptr<Link> Link::copyOf(const Link& other)
 {
     auto link = std::make_shared<Link>();
     link->setTitle(other.title());
@@ -27,7 +27,7 @@ std::shared_ptr<Link> Link::LinkWithLink(const Link& other)
     return link;
 }
 
-std::shared_ptr<Link> Link::LinkWithXmlString(const QString& text)
+std::shared_ptr<Link> Link::fromXml(const QString& text)
 {
     auto link = std::make_shared<Link>();
     QString value;
@@ -50,7 +50,7 @@ std::shared_ptr<Link> Link::LinkWithXmlString(const QString& text)
     return link;
 }
 
-void Link::toXmlString(QString& text) const
+void Link::appendXml(QString& text) const
 {
     text += QStringLiteral("<Link title=\"") + ProfileText::attributeValue(m_title, defaultTitle) +
             QStringLiteral("\" iconFilename=\"") +
@@ -67,7 +67,7 @@ bool Link::saveIconToPath(const QString& folder, const QString& fileName) const
 {
     if (folder.isNull() || m_icon.isNull() || !Paths::isPlainFileName(fileName))
         return true;
-    return NSImageTransforms::saveImage(m_icon, Paths::join(folder, fileName));
+    return ImageOps::saveImage(m_icon, Paths::join(folder, fileName));
 }
 
 void Link::loadIconFromPath(const QString& folder)

@@ -19,12 +19,12 @@ public:
     Link();
 
     // A new link holding the very same values (the same image object) as the given one.
-    static std::shared_ptr<Link> LinkWithLink(const Link& other);
+    static std::shared_ptr<Link> copyOf(const Link& other);
     // A link read from one link element of the profile file, or null when the element cannot be read.
-    static std::shared_ptr<Link> LinkWithXmlString(const QString& text);
+    static std::shared_ptr<Link> fromXml(const QString& text);
 
     // Appends this link's element of the profile file, one line.
-    void toXmlString(QString& text) const;
+    void appendXml(QString& text) const;
 
     // Writes the icon as a PNG file named iconFilename inside folder. True when nothing needed writing
     // (no icon, no usable file name) or the file was written; false when the write failed.

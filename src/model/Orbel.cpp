@@ -14,7 +14,7 @@ Orbel::Orbel() : m_title(defaultTitle), m_links(std::make_shared<LinkList>())
     m_links->reserve(10);
 }
 
-std::shared_ptr<Orbel> Orbel::OrbelWithXmlString(const QString& text)
+std::shared_ptr<Orbel> Orbel::fromXml(const QString& text)
 {
     auto orbel = std::make_shared<Orbel>();
 
@@ -38,19 +38,19 @@ std::shared_ptr<Orbel> Orbel::OrbelWithXmlString(const QString& text)
         linkScanner.scanUpToString(QStringLiteral(">"), &element);
         if (linkScanner.isAtEnd())
             break;
-        if (auto link = Link::LinkWithXmlString(element))
+        if (auto link = Link::fromXml(element))
             orbel->links()->append(link);
     }
     return orbel;
 }
 
-void Orbel::toXmlString(QString& text) const
+void Orbel::appendXml(QString& text) const
 {
     // An empty or blank title would be read back as missing and drop the orbel with all its links.
     text += QStringLiteral("<Orbel title=\"") + ProfileText::attributeValue(m_title, defaultTitle) +
             QStringLiteral("\">\n");
     for (const auto& link : *m_links)
-        link->toXmlString(text);
+        link->appendXml(text);
     text += QStringLiteral("</Orbel>\n");
 }
 

@@ -15,10 +15,10 @@ public:
 
     // An orbel read from one orbel element of the profile file, or null when its head cannot be read.
     // Link elements that cannot be read are left out.
-    static std::shared_ptr<Orbel> OrbelWithXmlString(const QString& text);
+    static std::shared_ptr<Orbel> fromXml(const QString& text);
 
     // Appends this orbel's element, its link elements included.
-    void toXmlString(QString& text) const;
+    void appendXml(QString& text) const;
 
     // Passes icon saving and loading on to each link in list order. Saving is true when every link's
     // icon that needed writing was written.

@@ -57,12 +57,12 @@ QString orbelMessage(const Orbel& orbel)
 
 } // namespace
 
-OrbelProfile::OrbelProfile() : m_title(defaultTitle), m_rizava(std::make_shared<OrbelList>())
+OrbelProfile::OrbelProfile() : m_title(defaultTitle), m_orbels(std::make_shared<OrbelList>())
 {
-    m_rizava->reserve(10);
+    m_orbels->reserve(10);
 }
 
-std::shared_ptr<OrbelProfile> OrbelProfile::OrbelProfileWithXmlString(const QString& text)
+std::shared_ptr<OrbelProfile> OrbelProfile::fromXml(const QString& text)
 {
     Scanner scanner(text);
     QString head;
@@ -87,14 +87,13 @@ std::shared_ptr<OrbelProfile> OrbelProfile::OrbelProfileWithXmlString(const QStr
         orbelScanner.scanUpToString(QStringLiteral("</Orbel"), &orbelText);
         if (orbelScanner.isAtEnd())
             break;
-        if (auto orbel = Orbel::OrbelWithXmlString(orbelText))
-            profile->rizava()->append(orbel);
+        if (auto orbel = Orbel::fromXml(orbelText))
+            profile->orbels()->append(orbel);
     }
     return profile;
 }
 
-std::shared_ptr<OrbelProfile> OrbelProfile::OrbelProfileWithContentsOfBaseFolder(const QString& base,
-                                                                                 const QString& name)
+std::shared_ptr<OrbelProfile> OrbelProfile::fromPageFolder(const QString& base, const QString& name)
 {
     if (base.isNull() || name.isNull())
         return nullptr;
@@ -113,7 +112,7 @@ std::shared_ptr<OrbelProfile> OrbelProfile::OrbelProfileWithContentsOfBaseFolder
     if (!text)
         return nullptr;
 
-    auto profile = OrbelProfileWithXmlString(*text);
+    auto profile = fromXml(*text);
     if (!profile)
         return nullptr;
     profile->setBasePath(base);
@@ -122,11 +121,11 @@ std::shared_ptr<OrbelProfile> OrbelProfile::OrbelProfileWithContentsOfBaseFolder
     return profile;
 }
 
-void OrbelProfile::toXmlString(QString& text) const
+void OrbelProfile::appendXml(QString& text) const
 {
     text += QStringLiteral("<Profile title=\"") + ProfileText::escape(m_title) + QStringLiteral("\">\n\n");
-    for (const auto& orbel : *m_rizava)
-        orbel->toXmlString(text);
+    for (const auto& orbel : *m_orbels)
+        orbel->appendXml(text);
     text += QStringLiteral("\n</Profile>\n");
 }
 
@@ -142,7 +141,7 @@ bool OrbelProfile::saveToBaseFolder(const QString& base, const QString& name, QS
 
 bool OrbelProfile::saveIconsToPath(const QString& folder) const
 {
-    for (const auto& orbel : *m_rizava) {
+    for (const auto& orbel : *m_orbels) {
         if (!orbel->saveIconsToPath(folder))
             return false;
     }
@@ -153,13 +152,13 @@ void OrbelProfile::loadIconsFromPath(const QString& folder)
 {
     // One decoded image per icon file for the whole page, however many links name it.
     QHash<QString, QImage> decoded;
-    for (const auto& orbel : *m_rizava)
+    for (const auto& orbel : *m_orbels)
         orbel->loadIconsFromPath(folder, decoded);
 }
 
 QString OrbelProfile::reasonWhyNotToSave() const
 {
-    const qsizetype count = m_rizava->size();
+    const qsizetype count = m_orbels->size();
     if (count == 0) {
         return QStringLiteral(
             "Your Rizava! page is empty. Now that's just silly! Go back and fill it up with orbels "
@@ -173,7 +172,7 @@ QString OrbelProfile::reasonWhyNotToSave() const
                    " orbels on one page looks too crowded and isn't very useful. It pays to combine some "
                    "of those orbels into bigger ones. Trust me on this one :)");
     }
-    for (const auto& orbel : *m_rizava) {
+    for (const auto& orbel : *m_orbels) {
         const QString message = orbelMessage(*orbel);
         if (!message.isNull())
             return message;
@@ -183,19 +182,19 @@ QString OrbelProfile::reasonWhyNotToSave() const
 
 bool OrbelProfile::containsIconFilename(const QString& name) const
 {
-    for (const auto& orbel : *m_rizava) {
+    for (const auto& orbel : *m_orbels) {
         if (orbel->containsIconFilename(name))
             return true;
     }
     return false;
 }
 
-QString OrbelProfile::getPathToPageFolder() const
+QString OrbelProfile::pageFolderPath() const
 {
     return Paths::join(m_basePath, m_filename);
 }
 
-QString OrbelProfile::getPathToPageHtml() const
+QString OrbelProfile::pageHtmlPath() const
 {
-    return Paths::join(getPathToPageFolder(), QStringLiteral("rizava.html"));
+    return Paths::join(pageFolderPath(), QStringLiteral("rizava.html"));
 }

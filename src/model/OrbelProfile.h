@@ -16,14 +16,13 @@ public:
     // Reads the page folder name inside base. Null when the folder is missing, incomplete, holds a
     // symbolic link as its profile file or icons folder, or its profile file cannot be made sense of;
     // missing icon files are no error. A page that an interrupted save left set aside is put back first.
-    static std::shared_ptr<OrbelProfile> OrbelProfileWithContentsOfBaseFolder(const QString& base,
-                                                                              const QString& name);
+    static std::shared_ptr<OrbelProfile> fromPageFolder(const QString& base, const QString& name);
     // The profile held by the text of a profile file, without a place and with default icons; null when
     // the text has no "<Profile", no ">" after it or no "</Profile" after that.
-    static std::shared_ptr<OrbelProfile> OrbelProfileWithXmlString(const QString& text);
+    static std::shared_ptr<OrbelProfile> fromXml(const QString& text);
 
     // Appends the whole profile file text.
-    void toXmlString(QString& text) const;
+    void appendXml(QString& text) const;
 
     // Saves the profile as the page folder name inside base. On success the profile records its place
     // and has nothing left to save; on failure it returns false, *reason (when given) says what failed
@@ -38,13 +37,13 @@ public:
     bool containsIconFilename(const QString& name) const;
 
     // Only for a profile with a base path and a file name.
-    QString getPathToPageFolder() const;
-    QString getPathToPageHtml() const;
+    QString pageFolderPath() const;
+    QString pageHtmlPath() const;
 
     QString title() const { return m_title; }
     void setTitle(const QString& title) { m_title = title; }
-    std::shared_ptr<OrbelList> rizava() const { return m_rizava; }
-    void setRizava(std::shared_ptr<OrbelList> rizava) { m_rizava = std::move(rizava); }
+    std::shared_ptr<OrbelList> orbels() const { return m_orbels; }
+    void setOrbels(std::shared_ptr<OrbelList> rizava) { m_orbels = std::move(rizava); }
     QString basePath() const { return m_basePath; }
     void setBasePath(const QString& path) { m_basePath = path; }
     QString filename() const { return m_filename; }
@@ -54,7 +53,7 @@ public:
 
 private:
     QString m_title;
-    std::shared_ptr<OrbelList> m_rizava;
+    std::shared_ptr<OrbelList> m_orbels;
     QString m_basePath;
     QString m_filename;
     bool m_needsToBeSaved = false;

@@ -145,6 +145,15 @@ QString newestSetAside(const QString& base, const QString& name)
 
 } // namespace
 
+namespace {
+
+bool writeContents(const OrbelProfile& profile, const QString& folder, QString* reason);
+bool swapIn(const QString& built, const QString& page, const QString& base, const QString& name,
+            QString* reason);
+void removeLeftovers(const QString& base, const QString& name);
+
+} // namespace
+
 bool PageFolder::save(const OrbelProfile& profile, const QString& base, const QString& name, QString* reason)
 {
     if (base.isNull() || !Paths::isPlainFileName(name) || !FileTree::isFolder(base)) {
@@ -169,30 +178,33 @@ bool PageFolder::save(const OrbelProfile& profile, const QString& base, const QS
     return true;
 }
 
-bool PageFolder::writeContents(const OrbelProfile& profile, const QString& folder, QString* reason)
+namespace {
+
+bool writeContents(const OrbelProfile& profile, const QString& folder, QString* reason)
 {
     if (!copyResource(QStringLiteral("rizava.html"), folder, reason) ||
         !copyResource(QStringLiteral("rizava.swf"), folder, reason))
         return false;
     QString text;
     text.reserve(1000);
-    profile.toXmlString(text);
-    if (!FileTree::writeNewFile(Paths::join(folder, profileFileName), ProfileText::encode(text)))
-        return fail(reason, QStringLiteral("cannot write %1").arg(profileFileName), folder);
+    profile.appendXml(text);
+    if (!FileTree::writeNewFile(Paths::join(folder, PageFolder::profileFileName), ProfileText::encode(text)))
+        return fail(reason, QStringLiteral("cannot write %1").arg(PageFolder::profileFileName), folder);
     // The page shows exactly what the profile file reads back: the values a blank one is written as and
     // the text the reader keeps, not what happens to be in memory.
-    const auto written = OrbelProfile::OrbelProfileWithXmlString(text);
+    const auto written = OrbelProfile::fromXml(text);
     const QString scriptName = QString::fromLatin1(PageScript::fileName);
     if (!written ||
         !FileTree::writeNewFile(Paths::join(folder, scriptName), PageScript::forProfile(*written)))
         return fail(reason, QStringLiteral("cannot write %1").arg(scriptName), folder);
-    const QString icons = Paths::join(folder, iconsFolderName);
+    const QString icons = Paths::join(folder, PageFolder::iconsFolderName);
     if (!FileTree::makeFolder(icons))
-        return fail(reason, QStringLiteral("cannot make the %1 folder").arg(iconsFolderName), folder);
+        return fail(reason, QStringLiteral("cannot make the %1 folder").arg(PageFolder::iconsFolderName),
+                    folder);
     // Each icon goes under the name the profile file gives back for its link ("default.png" for a link
     // without one), so the page and the next open find it.
-    const OrbelList& orbels = *profile.rizava();
-    const OrbelList& writtenOrbels = *written->rizava();
+    const OrbelList& orbels = *profile.orbels();
+    const OrbelList& writtenOrbels = *written->orbels();
     const bool sameShape = orbels.size() == writtenOrbels.size();
     for (qsizetype o = 0; o < orbels.size(); ++o) {
         const LinkList& links = *orbels.at(o)->links();
@@ -213,8 +225,12 @@ bool PageFolder::writeContents(const OrbelProfile& profile, const QString& folde
     return true;
 }
 
-bool PageFolder::swapIn(const QString& built, const QString& page, const QString& base, const QString& name,
-                        QString* reason)
+} // namespace
+
+namespace {
+
+bool swapIn(const QString& built, const QString& page, const QString& base, const QString& name,
+            QString* reason)
 {
     if (!FileTree::exists(page)) {
         if (!FileTree::rename(built, page))
@@ -246,7 +262,11 @@ bool PageFolder::swapIn(const QString& built, const QString& page, const QString
     return true;
 }
 
-void PageFolder::removeLeftovers(const QString& base, const QString& name)
+} // namespace
+
+namespace {
+
+void removeLeftovers(const QString& base, const QString& name)
 {
     for (const QString& entry : FileTree::entryNames(base)) {
         const QString path = Paths::join(base, entry);
@@ -257,6 +277,8 @@ void PageFolder::removeLeftovers(const QString& base, const QString& name)
             FileTree::removeTree(path);
     }
 }
+
+} // namespace
 
 void PageFolder::restoreInterruptedSave(const QString& base, const QString& name)
 {

@@ -8,29 +8,20 @@ class OrbelProfile;
 // icons. A save builds the new folder beside the old one and swaps it in only when it is complete, so a
 // failed or interrupted save never leaves the user without a page: whatever moment the process dies,
 // the page's place holds the old page or the new one, whole.
-class PageFolder
-{
-public:
-    PageFolder() = delete;
+namespace PageFolder {
 
-    static const QString profileFileName;
-    static const QString iconsFolderName;
+extern const QString profileFileName;
+extern const QString iconsFolderName;
 
-    // Writes the page folder name inside base. False, with any folder already at that place left exactly
-    // as it was and nothing else left behind, when base is not a folder, name is not a plain file name
-    // or anything cannot be written; then *reason (when given) says what failed and why, in words for
-    // the user. A successful save also removes what earlier interrupted saves of this page left in base.
-    static bool save(const OrbelProfile& profile, const QString& base, const QString& name,
-                     QString* reason = nullptr);
+// Writes the page folder name inside base. False, with any folder already at that place left exactly
+// as it was and nothing else left behind, when base is not a folder, name is not a plain file name
+// or anything cannot be written; then *reason (when given) says what failed and why, in words for
+// the user. A successful save also removes what earlier interrupted saves of this page left in base.
+bool save(const OrbelProfile& profile, const QString& base, const QString& name, QString* reason = nullptr);
 
-    // Where a file system cannot swap two folders in one step, a save moves the old page aside before it
-    // moves the new one in; a process killed between the two leaves no page at its place. This puts the
-    // page that was set aside back, when the place is empty. Nothing happens otherwise.
-    static void restoreInterruptedSave(const QString& base, const QString& name);
+// Where a file system cannot swap two folders in one step, a save moves the old page aside before it
+// moves the new one in; a process killed between the two leaves no page at its place. This puts the
+// page that was set aside back, when the place is empty. Nothing happens otherwise.
+void restoreInterruptedSave(const QString& base, const QString& name);
 
-private:
-    static bool writeContents(const OrbelProfile& profile, const QString& folder, QString* reason);
-    static bool swapIn(const QString& built, const QString& page, const QString& base, const QString& name,
-                       QString* reason);
-    static void removeLeftovers(const QString& base, const QString& name);
-};
+} // namespace PageFolder

@@ -52,8 +52,8 @@ QByteArray asciiOnly(const QByteArray& utf8Json)
 QByteArray PageScript::forProfile(const OrbelProfile& profile)
 {
     QJsonArray orbels;
-    if (profile.rizava()) {
-        for (const auto& orbel : *profile.rizava()) {
+    if (profile.orbels()) {
+        for (const auto& orbel : *profile.orbels()) {
             if (orbel)
                 orbels.append(orbelObject(*orbel));
         }

@@ -3,16 +3,14 @@
 #include <QString>
 
 // Path names as the page folder code builds them: plain string rules, no file system access.
-class Paths
-{
-public:
-    Paths() = delete;
+namespace Paths {
 
-    // folder and name with exactly one "/" between them, whether or not folder ends in one. An empty
-    // folder gives name alone.
-    static QString join(const QString& folder, const QString& name);
+// folder and name with exactly one "/" between them, whether or not folder ends in one. An empty
+// folder gives name alone.
+QString join(const QString& folder, const QString& name);
 
-    // True for a name that can only mean one entry inside a folder: not empty, not "." or "..", and
-    // without "/", "\" or NUL. Anything else must never be used as a path.
-    static bool isPlainFileName(const QString& name);
-};
+// True for a name that can only mean one entry inside a folder: not empty, not "." or "..", and
+// without "/", "\" or NUL. Anything else must never be used as a path.
+bool isPlainFileName(const QString& name);
+
+} // namespace Paths

@@ -1,6 +1,6 @@
 #include "views/ApertureView.h"
 
-#include "imaging/NSImageTransforms.h"
+#include "imaging/ImageOps.h"
 #include "views/ViewScreenCapture.h"
 
 #include <QPainter>
@@ -72,7 +72,7 @@ QImage ApertureView::backdropBeneath(const QWidget* widget, const QRectF& area) 
 void ApertureView::paintEvent(QPaintEvent*)
 {
     const QRectF square = apertureSquare();
-    const QPainterPath disc = NSImageTransforms::discPath(square);
+    const QPainterPath disc = ImageOps::discPath(square);
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     painter.setClipPath(disc);

@@ -29,7 +29,7 @@ int DataSourceTableModel::dataSourceRow(int row) const
 {
     if (row < 0 || row >= m_rows.size())
         return -1;
-    if (row < m_dataSource.numberOfRowsInTableView() && m_dataSource.rowIdentity(row) == m_rows.at(row))
+    if (row < m_dataSource.rowCount() && m_dataSource.rowIdentity(row) == m_rows.at(row))
         return row;
     // Between a command and the reload that follows it a row may sit elsewhere, or be gone.
     return int(m_dataSource.rowIdentities().indexOf(m_rows.at(row)));
@@ -42,7 +42,7 @@ QVariant DataSourceTableModel::data(const QModelIndex& index, int role) const
     const int row = dataSourceRow(index.row());
     if (row < 0)
         return {};
-    return m_dataSource.tableView(m_columns.at(index.column()).identifier, row);
+    return m_dataSource.value(m_columns.at(index.column()).identifier, row);
 }
 
 bool DataSourceTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
@@ -54,9 +54,9 @@ bool DataSourceTableModel::setData(const QModelIndex& index, const QVariant& val
         return false;
     const QString column = m_columns.at(index.column()).identifier;
     // A cell committed with the value it showed is no edit: the document stays exactly as it was.
-    if (value.toString() == m_dataSource.tableView(column, row).toString())
+    if (value.toString() == m_dataSource.value(column, row).toString())
         return true;
-    m_dataSource.tableView(value, column, row);
+    m_dataSource.setValue(value, column, row);
     Q_EMIT dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
     Q_EMIT cellEdited(index.row(), column);
     return true;

@@ -1,7 +1,7 @@
 #include "views/IconControlButton.h"
 
 #include "imaging/ImageFileReader.h"
-#include "imaging/NSImageTransforms.h"
+#include "imaging/ImageOps.h"
 #include "views/Alerts.h"
 #include "views/UriList.h"
 
@@ -48,7 +48,7 @@ void IconControlButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     const QRectF square = iconSquare(size());
-    const QPainterPath disc = NSImageTransforms::discPath(square);
+    const QPainterPath disc = ImageOps::discPath(square);
     // Everything below stays inside the disc, so the ring's outer half never shows.
     painter.setClipPath(disc);
     // Blended over what lies beneath: copying an icon that keeps its alpha (one read from a page folder)

@@ -3,12 +3,12 @@
 const QString LinkTableDataSource::titleColumn = QStringLiteral("Title");
 const QString LinkTableDataSource::urlColumn = QStringLiteral("URL");
 
-int LinkTableDataSource::numberOfRowsInTableView() const
+int LinkTableDataSource::rowCount() const
 {
     return m_links ? int(m_links->size()) : 0;
 }
 
-QVariant LinkTableDataSource::tableView(const QString& column, int row) const
+QVariant LinkTableDataSource::value(const QString& column, int row) const
 {
     if (column == titleColumn)
         return m_links->at(row)->title();
@@ -17,7 +17,7 @@ QVariant LinkTableDataSource::tableView(const QString& column, int row) const
     return unknownColumn;
 }
 
-void LinkTableDataSource::tableView(const QVariant& value, const QString& column, int row)
+void LinkTableDataSource::setValue(const QVariant& value, const QString& column, int row)
 {
     if (column == titleColumn)
         m_links->at(row)->setTitle(value.toString());
@@ -59,7 +59,7 @@ void LinkTableDataSource::removeLinks(const RowIndexSet& rows)
 {
     LinkList doomed;
     for (const int row : rows) {
-        if (row >= 0 && row < numberOfRowsInTableView())
+        if (row >= 0 && row < rowCount())
             doomed.append(m_links->at(row));
     }
     for (const auto& link : doomed)
@@ -68,6 +68,6 @@ void LinkTableDataSource::removeLinks(const RowIndexSet& rows)
 
 void LinkTableDataSource::setLinkIcon(const QImage& icon, int index)
 {
-    if (index >= 0 && index < numberOfRowsInTableView())
+    if (index >= 0 && index < rowCount())
         m_links->at(index)->setIcon(icon);
 }

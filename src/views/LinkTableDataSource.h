@@ -17,9 +17,9 @@ public:
     std::shared_ptr<LinkList> links() const { return m_links; }
     void setLinks(std::shared_ptr<LinkList> links) { m_links = std::move(links); }
 
-    int numberOfRowsInTableView() const override;
-    QVariant tableView(const QString& column, int row) const override;
-    void tableView(const QVariant& value, const QString& column, int row) override;
+    int rowCount() const override;
+    QVariant value(const QString& column, int row) const override;
+    void setValue(const QVariant& value, const QString& column, int row) override;
     const void* rowIdentity(int row) const override;
 
     // Appends a new link with the defaults and that icon file name; without a list it is dropped.

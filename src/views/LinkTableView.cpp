@@ -65,7 +65,7 @@ LinkTableView::LinkTableView(QWidget* parent) : EditableTableView(parent)
     setDropIndicatorShown(false);
 }
 
-QUrl LinkTableView::URLFromMimeData(const QMimeData& mimeData)
+QUrl LinkTableView::urlFromMimeData(const QMimeData& mimeData)
 {
     for (const QString& type : urlMimeTypes) {
         if (!mimeData.hasFormat(type))
@@ -129,12 +129,12 @@ void LinkTableView::dragLeaveEvent(QDragLeaveEvent* event)
 
 void LinkTableView::dropEvent(QDropEvent* event)
 {
-    const QUrl url = model() && draggingUpdated(event) ? URLFromMimeData(*event->mimeData()) : QUrl();
+    const QUrl url = model() && draggingUpdated(event) ? urlFromMimeData(*event->mimeData()) : QUrl();
     if (url.isEmpty()) {
         event->ignore();
         return;
     }
     event->accept();
-    Q_EMIT draggedLinkURL(url);
+    Q_EMIT urlDropped(url);
     viewport()->update();
 }

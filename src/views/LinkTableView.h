@@ -8,7 +8,7 @@
 class QMimeData;
 
 // The main window's link table. Besides showing the selected orbel's links it takes an address dragged
-// onto it, out of a web browser or a file manager, and hands it to whoever listens to draggedLinkURL.
+// onto it, out of a web browser or a file manager, and hands it to whoever listens to urlDropped.
 // Where in the table the address lands does not matter, and the table's own row drag and drop is not
 // used. A drag that carries an address is taken whatever else it carries; any other drag is refused.
 class LinkTableView : public EditableTableView
@@ -24,11 +24,11 @@ public:
 
     // The address a drag carries: the first absolute URL found in the formats of urlMimeTypes, in that
     // order. An empty URL when there is none; plain text is never read as an address.
-    static QUrl URLFromMimeData(const QMimeData& mimeData);
+    static QUrl urlFromMimeData(const QMimeData& mimeData);
 
 Q_SIGNALS:
     // An address dropped on the table.
-    void draggedLinkURL(const QUrl& url);
+    void urlDropped(const QUrl& url);
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;

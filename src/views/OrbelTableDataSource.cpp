@@ -4,53 +4,53 @@
 
 const QString OrbelTableDataSource::titleColumn = QStringLiteral("Title");
 
-int OrbelTableDataSource::numberOfRowsInTableView() const
+int OrbelTableDataSource::rowCount() const
 {
-    return m_rizava ? int(m_rizava->size()) : 0;
+    return m_orbels ? int(m_orbels->size()) : 0;
 }
 
-QVariant OrbelTableDataSource::tableView(const QString& column, int row) const
+QVariant OrbelTableDataSource::value(const QString& column, int row) const
 {
     if (column != titleColumn)
         return unknownColumn;
-    return m_rizava->at(row)->title();
+    return m_orbels->at(row)->title();
 }
 
-void OrbelTableDataSource::tableView(const QVariant& value, const QString& column, int row)
+void OrbelTableDataSource::setValue(const QVariant& value, const QString& column, int row)
 {
     if (column == titleColumn)
-        m_rizava->at(row)->setTitle(value.toString());
+        m_orbels->at(row)->setTitle(value.toString());
 }
 
 const void* OrbelTableDataSource::rowIdentity(int row) const
 {
-    return m_rizava->at(row).get();
+    return m_orbels->at(row).get();
 }
 
 void OrbelTableDataSource::addOrbel()
 {
-    if (m_rizava)
-        m_rizava->append(std::make_shared<Orbel>());
+    if (m_orbels)
+        m_orbels->append(std::make_shared<Orbel>());
 }
 
 OrbelList OrbelTableDataSource::orbelsAt(const RowIndexSet& rows) const
 {
     OrbelList orbels;
     for (const int row : rows) {
-        if (row >= 0 && row < numberOfRowsInTableView())
-            orbels.append(m_rizava->at(row));
+        if (row >= 0 && row < rowCount())
+            orbels.append(m_orbels->at(row));
     }
     return orbels;
 }
 
-void OrbelTableDataSource::removeRizava(const RowIndexSet& rows)
+void OrbelTableDataSource::removeOrbels(const RowIndexSet& rows)
 {
     // Collected first, so that every row means its position before anything went away.
     for (const auto& orbel : orbelsAt(rows))
-        m_rizava->removeOne(orbel);
+        m_orbels->removeOne(orbel);
 }
 
-void OrbelTableDataSource::combineRizava(const RowIndexSet& rows)
+void OrbelTableDataSource::combineOrbels(const RowIndexSet& rows)
 {
     const OrbelList merged = orbelsAt(rows);
     if (merged.size() < 2)
@@ -60,9 +60,9 @@ void OrbelTableDataSource::combineRizava(const RowIndexSet& rows)
     for (const auto& orbel : merged) {
         titles.append(orbel->title());
         for (const auto& link : *orbel->links())
-            combined->links()->append(Link::LinkWithLink(*link));
+            combined->links()->append(Link::copyOf(*link));
     }
-    removeRizava(rows);
+    removeOrbels(rows);
     combined->setTitle(titles.join(QLatin1Char('+')));
-    m_rizava->append(combined);
+    m_orbels->append(combined);
 }

@@ -15,25 +15,25 @@ public:
 
     // The list shown; null means no list and no rows. Shared with the profile, which stays its owner in
     // the document's eyes: replacing the profile replaces this list too.
-    std::shared_ptr<OrbelList> rizava() const { return m_rizava; }
-    void setRizava(std::shared_ptr<OrbelList> rizava) { m_rizava = std::move(rizava); }
+    std::shared_ptr<OrbelList> orbels() const { return m_orbels; }
+    void setOrbels(std::shared_ptr<OrbelList> rizava) { m_orbels = std::move(rizava); }
 
-    int numberOfRowsInTableView() const override;
-    QVariant tableView(const QString& column, int row) const override;
-    void tableView(const QVariant& value, const QString& column, int row) override;
+    int rowCount() const override;
+    QVariant value(const QString& column, int row) const override;
+    void setValue(const QVariant& value, const QString& column, int row) override;
     const void* rowIdentity(int row) const override;
 
     // Appends a new orbel titled "orbelName"; without a list nothing happens.
     void addOrbel();
     // Removes the orbels at rows (positions before the removal), by identity. Rows outside the list are
     // ignored.
-    void removeRizava(const RowIndexSet& rows);
+    void removeOrbels(const RowIndexSet& rows);
     // Merges the orbels at rows, in ascending row order, into one new orbel appended at the end: titles
     // joined with "+", copies of all their links in order. Fewer than two orbels change nothing.
-    void combineRizava(const RowIndexSet& rows);
+    void combineOrbels(const RowIndexSet& rows);
 
 private:
     OrbelList orbelsAt(const RowIndexSet& rows) const;
 
-    std::shared_ptr<OrbelList> m_rizava;
+    std::shared_ptr<OrbelList> m_orbels;
 };

@@ -5,7 +5,7 @@ const QString TableDataSource::unknownColumn = QStringLiteral("Unknown column");
 QList<const void*> TableDataSource::rowIdentities() const
 {
     QList<const void*> identities;
-    const int rows = numberOfRowsInTableView();
+    const int rows = rowCount();
     identities.reserve(rows);
     for (int row = 0; row < rows; ++row)
         identities.append(rowIdentity(row));

@@ -17,11 +17,11 @@ public:
 
     virtual ~TableDataSource() = default;
 
-    virtual int numberOfRowsInTableView() const = 0;
+    virtual int rowCount() const = 0;
     // The value shown in the cell; row must lie within the list.
-    virtual QVariant tableView(const QString& column, int row) const = 0;
+    virtual QVariant value(const QString& column, int row) const = 0;
     // An edit of the cell, taken as the table delivers it.
-    virtual void tableView(const QVariant& value, const QString& column, int row) = 0;
+    virtual void setValue(const QVariant& value, const QString& column, int row) = 0;
     // The identity of the object at row: lets a table follow rows that moved, appeared or went away
     // between two reloads.
     virtual const void* rowIdentity(int row) const = 0;

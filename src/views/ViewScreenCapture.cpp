@@ -1,6 +1,6 @@
 #include "views/ViewScreenCapture.h"
 
-#include "imaging/NSImageTransforms.h"
+#include "imaging/ImageOps.h"
 
 #include <QWidget>
 #include <QWindow>
@@ -28,5 +28,5 @@ QImage ViewScreenCapture::partialScreenCapture(QWidget* window, QWidget* view, c
     const QRectF inWindow(source->mapTo(topLevel, local.topLeft()), local.size());
     if (isZeroRect(inWindow))
         return {};
-    return NSImageTransforms::partialScreenCapture(topLevel->windowHandle(), inWindow);
+    return ImageOps::partialScreenCapture(topLevel->windowHandle(), inWindow);
 }

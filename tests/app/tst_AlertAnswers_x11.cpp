@@ -7,7 +7,7 @@
 #include "model/OrbelProfile.h"
 #include "views/DataSourceTableModel.h"
 #include "views/IconControlButton.h"
-#include "views/IconGrabberWindowController.h"
+#include "views/IconGrabberView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -201,7 +201,7 @@ void TestAlertAnswersX11::cleanup()
 
 void TestAlertAnswersX11::fill(int linksPerOrbel)
 {
-    profile().rizava()->append(makeOrbel(u"News"_s, linksPerOrbel));
+    profile().orbels()->append(makeOrbel(u"News"_s, linksPerOrbel));
     controller->orbelTableModel().reloadData();
     controller->documentChanged();
 }
@@ -284,7 +284,7 @@ void TestAlertAnswersX11::answers()
     } else if (alert == u"replace"_s) {
         fill(3);
         OrbelProfile existing;
-        existing.rizava()->append(makeOrbel(u"Old"_s, 3));
+        existing.orbels()->append(makeOrbel(u"Old"_s, 3));
         QVERIFY(QDir().mkpath(base));
         QVERIFY(existing.saveToBaseFolder(base, u"Home.rizava"_s));
         alerts->realSavePanel = true;
@@ -317,7 +317,7 @@ void TestAlertAnswersX11::answers()
         QVERIFY(window->isVisible());
     }
     if (controller->grabberRoundTrip().isGrabbing())
-        window->iconGrabberWindowController->clickedCancelButton();
+        window->iconGrabber->cancel();
 }
 
 QTEST_MAIN(TestAlertAnswersX11)

@@ -107,10 +107,10 @@ private Q_SLOTS:
         MainWindow window;
         MainWindowController controller(window, alerts, clock);
         // The page already has a link whose icon file name the import must not take again.
-        controller.pressedOrbelTableButton(0);
+        controller.orbelButtonClicked(0);
         auto existing = std::make_shared<Link>();
         existing->setIconFilename(u"icon_1.png"_s);
-        controller.currentProfile()->rizava()->first()->links()->append(existing);
+        controller.currentProfile()->orbels()->first()->links()->append(existing);
         controller.currentProfile()->setNeedsToBeSaved(false);
 
         BookmarkImportDialog dialog(browsers.home.path());
@@ -119,7 +119,7 @@ private Q_SLOTS:
         alerts.answers = {1};
         controller.importBookmarks(dialog);
 
-        const auto orbels = controller.currentProfile()->rizava();
+        const auto orbels = controller.currentProfile()->orbels();
         QCOMPARE(orbels->size(), 2);
         QCOMPARE(orbels->at(1)->title(), u"Work"_s);
         QCOMPARE(orbels->at(1)->links()->size(), 1);
@@ -147,7 +147,7 @@ private Q_SLOTS:
         dialog.loadFile(browsers.home.filePath(u".mozilla/firefox/x1.default/places.sqlite"_s));
         alerts.answers = {1};
         controller.importBookmarks(dialog);
-        QCOMPARE(controller.currentProfile()->rizava()->size(), 0);
+        QCOMPARE(controller.currentProfile()->orbels()->size(), 0);
         QVERIFY(!controller.currentProfile()->needsToBeSaved());
     }
 };

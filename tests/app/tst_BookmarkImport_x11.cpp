@@ -73,14 +73,13 @@ private Q_SLOTS:
         QTRY_COMPARE(session.windowName(), u"Imported \u2014 Rizava"_s);
         QVERIFY(session.quit());
 
-        const auto page =
-            OrbelProfile::OrbelProfileWithContentsOfBaseFolder(pages.path(), u"Imported.rizava"_s);
+        const auto page = OrbelProfile::fromPageFolder(pages.path(), u"Imported.rizava"_s);
         QVERIFY(page);
-        QCOMPARE(page->rizava()->size(), 2);
-        QCOMPARE(page->rizava()->at(0)->title(), u"Work"_s);
-        QCOMPARE(page->rizava()->at(0)->links()->size(), 3);
-        QCOMPARE(page->rizava()->at(1)->title(), u"Work/Tools"_s);
-        QCOMPARE(page->rizava()->at(1)->links()->last()->url(), u"https://ship.example/"_s);
+        QCOMPARE(page->orbels()->size(), 2);
+        QCOMPARE(page->orbels()->at(0)->title(), u"Work"_s);
+        QCOMPARE(page->orbels()->at(0)->links()->size(), 3);
+        QCOMPARE(page->orbels()->at(1)->title(), u"Work/Tools"_s);
+        QCOMPARE(page->orbels()->at(1)->links()->last()->url(), u"https://ship.example/"_s);
     }
 };
 

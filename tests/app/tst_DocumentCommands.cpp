@@ -88,8 +88,8 @@ struct Fixture
     // Two orbels the review has nothing to say about; the document is then changed.
     void fillWithAGoodPage()
     {
-        profile().rizava()->append(makeOrbel(u"News"_s, 3));
-        profile().rizava()->append(makeOrbel(u"Tools"_s, 4));
+        profile().orbels()->append(makeOrbel(u"News"_s, 3));
+        profile().orbels()->append(makeOrbel(u"Tools"_s, 4));
         controller->orbelTableModel().reloadData();
         controller->documentChanged();
     }
@@ -109,8 +109,8 @@ void writeGoodPageFolder(const QString& base, const QString& name)
     QVERIFY(QDir().mkpath(base));
     OrbelProfile page;
     page.setTitle(u"Saved Earlier"_s);
-    page.rizava()->append(makeOrbel(u"Music"_s, 5));
-    page.rizava()->append(makeOrbel(u"Shops"_s, 3));
+    page.orbels()->append(makeOrbel(u"Music"_s, 5));
+    page.orbels()->append(makeOrbel(u"Shops"_s, 3));
     QVERIFY(page.saveToBaseFolder(base, name));
 }
 
@@ -232,10 +232,10 @@ private Q_SLOTS:
             QSKIP(qPrintable(u"no tmpfs: "_s + disk.errorString()));
         Fixture f;
         if (review) {
-            f.profile().rizava()->append(makeOrbel(u"Empty"_s, 0));
+            f.profile().orbels()->append(makeOrbel(u"Empty"_s, 0));
             f.controller->orbelTableModel().reloadData();
         } else {
-            f.profile().rizava()->append(makeOrbel(u"News"_s, 3));
+            f.profile().orbels()->append(makeOrbel(u"News"_s, 3));
         }
         const QString oldBase = disk.path() + u"/Old"_s;
         const QString newBase = disk.path() + u"/New"_s;
@@ -254,7 +254,7 @@ private Q_SLOTS:
         // The Save menu item waits for a place; the command itself still runs as Save As without one.
         QCOMPARE(f.window.saveMenuItem->isEnabled(), placed);
         if (!saveAs && !placed)
-            f.documents().pressedSaveMenuItem();
+            f.documents().save();
         else
             (saveAs ? f.window.saveAsMenuItem : f.window.saveMenuItem)->trigger();
 
@@ -269,8 +269,7 @@ private Q_SLOTS:
             f.documents().saveWarningPanel() && f.documents().saveWarningPanel()->isVisible();
         QCOMPARE(sheetShown, written && toNewPlace);
         if (written) {
-            const auto reread = OrbelProfile::OrbelProfileWithContentsOfBaseFolder(f.profile().basePath(),
-                                                                                   f.profile().filename());
+            const auto reread = OrbelProfile::fromPageFolder(f.profile().basePath(), f.profile().filename());
             QVERIFY(reread);
             QCOMPARE(reread->title(), u"Changed"_s);
             // Written and no longer unsaved: Save and Save As wait for the next change.
@@ -279,7 +278,7 @@ private Q_SLOTS:
             QCOMPARE(menuStates(f.window).at(1), true);
         }
         if (!written && placed) {
-            const auto reread = OrbelProfile::OrbelProfileWithContentsOfBaseFolder(oldBase, u"Home.rizava"_s);
+            const auto reread = OrbelProfile::fromPageFolder(oldBase, u"Home.rizava"_s);
             QVERIFY(reread);
             QCOMPARE(reread->title(), u"My Favorite Websites"_s);
         }
@@ -319,7 +318,7 @@ private Q_SLOTS:
         const QString base = f.home.path() + u"/Pages"_s;
         writeGoodPageFolder(base, u"Good.rizava"_s);
         QVERIFY(QDir().mkpath(base + u"/Weird.rizava/icons"_s));
-        f.profile().rizava()->append(makeOrbel(u"Mine"_s, 4));
+        f.profile().orbels()->append(makeOrbel(u"Mine"_s, 4));
         f.controller->orbelTableModel().reloadData();
         f.window.orbelTable->selectRow(0);
         f.window.profileTitleTextField->setText(u"Mine"_s);
@@ -454,7 +453,7 @@ private Q_SLOTS:
         f.alerts.savePaths = {base + u"/Work [*] v2.rizava"_s};
         f.window.saveAsMenuItem->trigger();
         QCOMPARE(title(), std::make_pair(u"Work [*][*] v2[*] \u2014 Rizava"_s, false));
-        f.documents().pressedCloseSaveWarningPanel();
+        f.documents().closeSaveWarningPanel();
 
         f.window.closeMenuItem->trigger();
         QCOMPARE(title(), std::make_pair(u"Rizava[*]"_s, false));
@@ -481,7 +480,7 @@ private Q_SLOTS:
         f.alerts.openPaths = {base + u"/Good.rizava"_s};
         f.window.openMenuItem->trigger();
         f.profile().setTitle(u"Edited"_s);
-        f.profile().rizava()->removeLast();
+        f.profile().orbels()->removeLast();
         f.controller->orbelTableModel().reloadData();
         if (unsaved)
             f.controller->documentChanged();
@@ -511,7 +510,7 @@ private Q_SLOTS:
         Fixture f;
         f.fillWithAGoodPage();
         const auto before = f.controller->currentProfile();
-        f.documents().pressedRevertMenuItem();
+        f.documents().revert();
         QVERIFY(f.alerts.asked.isEmpty());
         QCOMPARE(f.controller->currentProfile(), before);
         QCOMPARE(f.controller->orbelTableModel().rowCount(), 2);
@@ -520,7 +519,7 @@ private Q_SLOTS:
     void loadPageWithoutAPlaceOpensNothing()
     {
         Fixture f;
-        f.documents().pressedLoadPage();
+        f.documents().loadPageInBrowser();
         QVERIFY(f.desktop.opened.isEmpty());
     }
 

@@ -91,7 +91,7 @@ struct Fixture
             link->setTitle(u"Site %1"_s.arg(n));
             orbel->links()->append(link);
         }
-        profile().rizava()->append(orbel);
+        profile().orbels()->append(orbel);
         controller->orbelTableModel().reloadData();
         window.orbelTable->selectRow(0);
         return orbel;

@@ -118,7 +118,7 @@ private Q_SLOTS:
         MainWindow window;
         MainWindowController controller(window, alerts, clock);
         auto orbel = std::make_shared<Orbel>();
-        controller.currentProfile()->rizava()->append(orbel);
+        controller.currentProfile()->orbels()->append(orbel);
         controller.orbelTableModel().reloadData();
         window.orbelTable->selectRow(0);
         window.setGeometry(0, 0, 760, 520);
@@ -168,7 +168,7 @@ private Q_SLOTS:
         MainWindowController controller(window, alerts, clock);
         auto orbel = std::make_shared<Orbel>();
         orbel->links()->append(std::make_shared<Link>());
-        controller.currentProfile()->rizava()->append(orbel);
+        controller.currentProfile()->orbels()->append(orbel);
         controller.orbelTableModel().reloadData();
         window.orbelTable->selectRow(0);
         window.linkTable->selectRow(0);

@@ -6,7 +6,7 @@
 #include "model/OrbelProfile.h"
 #include "views/DataSourceTableModel.h"
 #include "views/IconControlButton.h"
-#include "views/IconGrabberWindowController.h"
+#include "views/IconGrabberView.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -72,7 +72,7 @@ struct Fixture
             link->setIcon(solidImage(QColor::fromHsv(60 * n, 255, 255)));
             orbel->links()->append(link);
         }
-        controller->currentProfile()->rizava()->append(orbel);
+        controller->currentProfile()->orbels()->append(orbel);
         controller->orbelTableModel().reloadData();
         window.setGeometry(100, 120, 760, 520);
         window.show();
@@ -80,7 +80,7 @@ struct Fixture
     }
 
     OrbelProfile& profile() { return *controller->currentProfile(); }
-    std::shared_ptr<Link> link(int row) { return profile().rizava()->at(0)->links()->at(row); }
+    std::shared_ptr<Link> link(int row) { return profile().orbels()->at(0)->links()->at(row); }
 
     // Clicks the rows as the user would, the first alone, the others with Ctrl held.
     static void clickRows(QTableView* table, const QList<int>& rows)
@@ -93,7 +93,7 @@ struct Fixture
     }
 
     void pressIconButton() { QTest::mouseClick(window.currentLinkIconButton, Qt::LeftButton); }
-    IconGrabberWindowController* grabber() { return window.iconGrabberWindowController; }
+    IconGrabberView* grabber() { return window.iconGrabber; }
 
     bool editing()
     {
@@ -166,7 +166,7 @@ private Q_SLOTS:
         QVERIFY(!f.grabber()->apertureIsFull());
         QVERIFY(f.grabber()->hasFocus());
         // A second press while grabbing cannot start a second trip.
-        f.controller->pressedLinkIconButton();
+        f.controller->startGrabbing();
         QCOMPARE(f.controller->mainWindowFrame(), frame);
     }
 
@@ -194,7 +194,7 @@ private Q_SLOTS:
             regularWhileMorphing.append(!f.controller->windowModes().isFloatingTransparent());
         };
         const QImage capture = solidImage(Qt::darkCyan, 70);
-        Q_EMIT f.grabber()->iconGrabberDone(capture);
+        Q_EMIT f.grabber()->finished(capture);
         f.clock.onReading = nullptr;
 
         QVERIFY(f.editing());
@@ -233,7 +233,7 @@ private Q_SLOTS:
         Fixture::clickRows(f.window.linkTable, {1});
         const QRect frame = f.window.geometry();
         const QImage icon = f.link(1)->icon();
-        Q_EMIT f.grabber()->iconGrabberDone(solidImage(Qt::yellow));
+        Q_EMIT f.grabber()->finished(solidImage(Qt::yellow));
         QVERIFY(f.editing());
         QCOMPARE(f.window.geometry(), frame);
         QCOMPARE(f.link(1)->icon().cacheKey(), icon.cacheKey());

@@ -13,7 +13,7 @@
 #include "views/CompositorCheck.h"
 #include "views/DataSourceTableModel.h"
 #include "views/IconControlButton.h"
-#include "views/IconGrabberWindowController.h"
+#include "views/IconGrabberView.h"
 #include "views/SoundButton.h"
 
 #include <QAction>
@@ -129,8 +129,8 @@ private Q_SLOTS:
 
 private:
     OrbelProfile& profile() { return *controller->currentProfile(); }
-    std::shared_ptr<Link> link(int row) { return profile().rizava()->at(0)->links()->at(row); }
-    IconGrabberWindowController* grabber() { return window->iconGrabberWindowController; }
+    std::shared_ptr<Link> link(int row) { return profile().orbels()->at(0)->links()->at(row); }
+    IconGrabberView* grabber() { return window->iconGrabber; }
     QRect apertureOnPattern();
     void openGrabber(const QRect& frame);
     void moveWindowBy(const QPoint& delta);
@@ -176,7 +176,7 @@ void TestGrabberRoundTripX11::init()
         site->setIcon(icon);
         orbel->links()->append(site);
     }
-    profile().rizava()->append(orbel);
+    profile().orbels()->append(orbel);
     controller->orbelTableModel().reloadData();
     window->setGeometry(200, 150, 760, 520);
     window->show();
@@ -255,7 +255,7 @@ void TestGrabberRoundTripX11::snapAndAccept()
     QFETCH(QRect, frame);
     QFETCH(bool, doOver);
     const QImage before = link(0)->icon();
-    QSignalSpy done(grabber(), &IconGrabberWindowController::iconGrabberDone);
+    QSignalSpy done(grabber(), &IconGrabberView::finished);
     openGrabber(frame);
     grabber()->apertureSizeSlider()->setValue(0); // 70 points
     moveWindowBy(QPoint(-90, 60));
@@ -310,7 +310,7 @@ void TestGrabberRoundTripX11::cancelLeavesTheLinkAlone()
 void TestGrabberRoundTripX11::withoutACompositingManagerTheUserIsToldAndSeesAStillPicture()
 {
     QVERIFY(setCompositing(false));
-    QSignalSpy done(grabber(), &IconGrabberWindowController::iconGrabberDone);
+    QSignalSpy done(grabber(), &IconGrabberView::finished);
     alerts.answers = {1};
     QTest::mouseClick(window->currentLinkIconButton, Qt::LeftButton);
     QCOMPARE(alerts.asked.size(), 1);
@@ -397,7 +397,7 @@ void TestGrabberRoundTripX11::theEditingWindowIsOpaque()
     QImage clear(90, 90, QImage::Format_ARGB32);
     clear.fill(Qt::transparent);
     link(1)->setIcon(clear);
-    controller->tableViewSelectionDidChange();
+    controller->followSelection();
     verifyOpaque(true);
 
     expectStillPictureNotice(compositing);
@@ -562,11 +562,11 @@ void TestGrabberRoundTripX11::apertureSizesCaptureExactlyTheirSquare()
     QFETCH(int, size);
     QSlider* slider = grabber()->apertureSizeSlider();
     int step = slider->minimum();
-    while (step <= slider->maximum() && IconGrabberWindowController::apertureSizeForSliderValue(
-                                            float(step) / float(slider->maximum())) != size)
+    while (step <= slider->maximum() &&
+           IconGrabberView::apertureSizeForSliderValue(float(step) / float(slider->maximum())) != size)
         ++step;
     QVERIFY(step <= slider->maximum());
-    QSignalSpy done(grabber(), &IconGrabberWindowController::iconGrabberDone);
+    QSignalSpy done(grabber(), &IconGrabberView::finished);
     openGrabber(QRect(200, 150, 760, 520));
     slider->setValue(step);
     QCOMPARE(grabber()->apertureView()->apertureSize(), size);

@@ -68,7 +68,7 @@ struct Fixture
             link->setIcon(ownIcon());
             orbel->links()->append(link);
         }
-        controller->currentProfile()->rizava()->append(orbel);
+        controller->currentProfile()->orbels()->append(orbel);
         controller->orbelTableModel().reloadData();
         window.orbelTable->selectRow(0);
         window.linkTable->selectAll();

@@ -64,7 +64,7 @@ struct Fixture
             link->setIconFilename(u"icon_%1.png"_s.arg(n + 1));
             orbel->links()->append(link);
         }
-        controller->currentProfile()->rizava()->append(orbel);
+        controller->currentProfile()->orbels()->append(orbel);
         controller->orbelTableModel().reloadData();
         window.orbelTable->selectRow(0);
     }

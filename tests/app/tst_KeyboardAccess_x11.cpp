@@ -5,7 +5,7 @@
 #include "views/EditableTableView.h"
 #include "views/FocusRing.h"
 #include "views/IconControlButton.h"
-#include "views/IconGrabberWindowController.h"
+#include "views/IconGrabberView.h"
 #include "views/SegmentedControl.h"
 #include "views/SoundButton.h"
 
@@ -30,15 +30,15 @@ struct Fixture : WindowUnderTest
 {
     Fixture()
     {
-        controller->pressedOrbelTableButton(0);
-        controller->pressedOrbelTableButton(0);
+        controller->orbelButtonClicked(0);
+        controller->orbelButtonClicked(0);
         // Not selectRow(): it reads the keyboard's modifiers, which a Shift+Tab of the test before may
         // still hold.
         window.orbelTable->selectionModel()->setCurrentIndex(controller->orbelTableModel().index(0, 0),
                                                              QItemSelectionModel::ClearAndSelect |
                                                                  QItemSelectionModel::Rows);
-        controller->pressedLinkTableButton(0);
-        controller->pressedLinkTableButton(0);
+        controller->linkButtonClicked(0);
+        controller->linkButtonClicked(0);
         window.linkTable->selectionModel()->setCurrentIndex(controller->linkTableModel().index(0, 0),
                                                             QItemSelectionModel::ClearAndSelect |
                                                                 QItemSelectionModel::Rows);
@@ -193,7 +193,7 @@ private Q_SLOTS:
         control->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(control->hasFocus());
         QTest::keyClick(control, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QCOMPARE(f.controller->currentProfile()->rizava()->size(), orbels);
+        QCOMPARE(f.controller->currentProfile()->orbels()->size(), orbels);
         QCOMPARE(f.controller->linkTableModel().rowCount(), links);
         QVERIFY(f.controller->currentProfile()->needsToBeSaved());
         // A row added from the keyboard is the selected, current row, ready for F2.
@@ -243,7 +243,7 @@ private Q_SLOTS:
     {
         QTemporaryDir home;
         qputenv("HOME", home.path().toLocal8Bit());
-        IconGrabberWindowController grabber;
+        IconGrabberView grabber;
         grabber.show();
         grabber.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&grabber));
@@ -309,7 +309,7 @@ private Q_SLOTS:
                 qobject_cast<QAbstractSlider*>(widget))
                 controls.append(widget);
         }
-        controls.append(f.window.iconGrabberWindowController->apertureView());
+        controls.append(f.window.iconGrabber->apertureView());
         for (QWidget* control : std::as_const(controls)) {
             // The tables' own scroll bars and headers are named by Qt itself; a part put away for good
             // (the tables' corner button) is never met.
@@ -338,7 +338,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         Fixture f;
-        IconGrabberWindowController* grabber = f.window.iconGrabberWindowController;
+        IconGrabberView* grabber = f.window.iconGrabber;
         const QHash<QString, QWidget*> grabberControls{{u"grabber"_s, grabber},
                                                        {u"aperture"_s, grabber->apertureView()},
                                                        {u"slider"_s, grabber->apertureSizeSlider()},

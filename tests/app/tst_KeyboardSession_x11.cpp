@@ -12,7 +12,7 @@ namespace {
 QStringList pageOutline(const OrbelProfile& profile)
 {
     QStringList orbels;
-    for (const auto& orbel : *profile.rizava()) {
+    for (const auto& orbel : *profile.orbels()) {
         QStringList links;
         for (const auto& link : *orbel->links())
             links.append(link->title() + u" <"_s + link->url() + u">"_s);
@@ -83,7 +83,7 @@ private Q_SLOTS:
             QVERIFY(first.quit());
         }
 
-        const auto saved = OrbelProfile::OrbelProfileWithContentsOfBaseFolder(pages.path(), u"Home.rizava"_s);
+        const auto saved = OrbelProfile::fromPageFolder(pages.path(), u"Home.rizava"_s);
         QVERIFY2(saved, "the page folder was not written");
         QCOMPARE(saved->title(), u"Start"_s);
         QCOMPARE(pageOutline(*saved),
@@ -104,8 +104,7 @@ private Q_SLOTS:
             QVERIFY(second.quit());
         }
 
-        const auto edited =
-            OrbelProfile::OrbelProfileWithContentsOfBaseFolder(pages.path(), u"Home.rizava"_s);
+        const auto edited = OrbelProfile::fromPageFolder(pages.path(), u"Home.rizava"_s);
         QVERIFY(edited);
         QCOMPARE(pageOutline(*edited), (QStringList{u"News: Example <https://example.org/>"_s,
                                                     u"Sport: Third <http://www.example.com/>"_s}));

@@ -2,7 +2,7 @@
 #include "app/MainWindow.h"
 #include "app/MainWindowController.h"
 #include "app/MorphClock.h"
-#include "extensions/NSColorHexadecimalValue.h"
+#include "extensions/WebColor.h"
 #include "model/OrbelProfile.h"
 #include "views/DataSourceTableModel.h"
 #include "views/IconControlButton.h"
@@ -40,7 +40,7 @@ MenuStates menuStates(const MainWindow& window)
 QStringList orbelTitles(const OrbelProfile& profile)
 {
     QStringList titles;
-    for (const auto& orbel : *profile.rizava())
+    for (const auto& orbel : *profile.orbels())
         titles.append(orbel->title());
     return titles;
 }
@@ -99,7 +99,7 @@ struct Fixture
                 link->setIcon(solidImage(QColor::fromHsv(40 * n, 255, 255)));
                 orbel->links()->append(link);
             }
-            profile().rizava()->append(orbel);
+            profile().orbels()->append(orbel);
         }
         controller->orbelTableModel().reloadData();
         controller->updateHints();
@@ -137,16 +137,14 @@ private Q_SLOTS:
         QCOMPARE(f.profile().title(), u"My Favorite Websites"_s);
         QVERIFY(!f.profile().needsToBeSaved());
         QCOMPARE(f.window.profileTitleTextField->text(), u"My Favorite Websites"_s);
-        QCOMPARE(f.controller->orbelTableDataSource().rizava(), f.profile().rizava());
+        QCOMPARE(f.controller->orbelTableDataSource().orbels(), f.profile().orbels());
         QVERIFY(!f.controller->linkTableDataSource().links());
         QVERIFY(selectedRows(*f.window.orbelTable).isEmpty());
         QVERIFY(f.window.orbelTableHint->isVisible());
         QVERIFY(!f.window.linkTableHint->isVisible());
         QCOMPARE(menuStates(f.window), (MenuStates{false, false, false, true, false, false}));
         QCOMPARE(f.window.currentLinkIconButton->borderWidth(), 5.0f);
-        QCOMPARE(NSColorHexadecimalValue::hexadecimalValueOfAnNSColor(
-                     f.window.currentLinkIconButton->borderColor()),
-                 u"#3616b6"_s);
+        QCOMPARE(WebColor::toValue(f.window.currentLinkIconButton->borderColor()), u"#3616b6"_s);
         QVERIFY(f.window.mainView->isVisible());
         QVERIFY(!f.window.iconGrabberView->isVisible());
         // A folder the user finds again in the file manager, not one hidden among the data folders.
@@ -226,13 +224,13 @@ private Q_SLOTS:
         Fixture f;
         f.populate({u"A"_s, u"B"_s, u"C"_s}, {1, 3, 2});
         Fixture::clickRows(f.window.orbelTable, {1});
-        QCOMPARE(f.controller->linkTableDataSource().links(), f.profile().rizava()->at(1)->links());
+        QCOMPARE(f.controller->linkTableDataSource().links(), f.profile().orbels()->at(1)->links());
         QCOMPARE(f.window.linkTable->model()->rowCount(), 3);
         QVERIFY(!f.window.linkTableHint->isVisible());
         QVERIFY(f.window.currentLinkIconButton->image().isNull());
 
         Fixture::clickRows(f.window.linkTable, {1});
-        const QImage expected = f.profile().rizava()->at(1)->links()->at(1)->icon();
+        const QImage expected = f.profile().orbels()->at(1)->links()->at(1)->icon();
         QCOMPARE(f.window.currentLinkIconButton->image().cacheKey(), expected.cacheKey());
 
         // Two links selected: no icon.
@@ -265,7 +263,7 @@ private Q_SLOTS:
         Fixture::clickRows(f.window.orbelTable, {0});
         Fixture::pressSegment(f.window.linkTableButtons, 0);
         Fixture::pressSegment(f.window.linkTableButtons, 0);
-        const auto links = f.profile().rizava()->at(0)->links();
+        const auto links = f.profile().orbels()->at(0)->links();
         QCOMPARE(links->size(), 2);
         QCOMPARE(links->at(0)->iconFilename(), u"icon_1.png"_s);
         QCOMPARE(links->at(1)->iconFilename(), u"icon_2.png"_s);
@@ -307,7 +305,7 @@ private Q_SLOTS:
         QTest::keyClick(f.window.linkTable, Qt::Key_Delete);
 
         QStringList titles;
-        for (const auto& link : *f.profile().rizava()->at(0)->links())
+        for (const auto& link : *f.profile().orbels()->at(0)->links())
             titles.append(link->title());
         QCOMPARE(titles, left);
         // The table shows exactly what is left, row for row.
@@ -327,8 +325,8 @@ private Q_SLOTS:
         f.populate({u"A"_s, u"B"_s});
         Fixture::clickRows(f.window.orbelTable, {0, 1});
         Fixture::pressSegment(f.window.linkTableButtons, 0);
-        QVERIFY(f.profile().rizava()->at(0)->links()->isEmpty());
-        QVERIFY(f.profile().rizava()->at(1)->links()->isEmpty());
+        QVERIFY(f.profile().orbels()->at(0)->links()->isEmpty());
+        QVERIFY(f.profile().orbels()->at(1)->links()->isEmpty());
         QCOMPARE(f.controller->editing().nextLinkSerialNumber(), 2);
         QVERIFY(f.profile().needsToBeSaved());
     }
@@ -358,7 +356,7 @@ private Q_SLOTS:
         Fixture f;
         f.populate({u"A"_s}, {int(taken.size())});
         for (int i = 0; i < taken.size(); ++i)
-            f.profile().rizava()->at(0)->links()->at(i)->setIconFilename(taken.at(i));
+            f.profile().orbels()->at(0)->links()->at(i)->setIconFilename(taken.at(i));
         f.controller->editing().setNextLinkSerialNumber(start);
         QStringList names;
         for (int i = 0; i < expected.size(); ++i)
@@ -499,7 +497,7 @@ private Q_SLOTS:
         QTest::keyClicks(editor, u"News"_s);
         QTest::keyClick(editor, Qt::Key_Return);
         // The table commits the editor's text on its next turn of the event loop.
-        QTRY_COMPARE(f.profile().rizava()->at(0)->title(), u"News"_s);
+        QTRY_COMPARE(f.profile().orbels()->at(0)->title(), u"News"_s);
         QVERIFY(f.profile().needsToBeSaved());
         QCOMPARE(menuStates(f.window), (MenuStates{false, true, true, true, false, false}));
 
@@ -616,7 +614,7 @@ private Q_SLOTS:
             profile->setNeedsToBeSaved(unsaved);
         }
         f.controller->setCurrentProfile(profile);
-        QCOMPARE(f.controller->orbelTableDataSource().rizava(), profile ? profile->rizava() : nullptr);
+        QCOMPARE(f.controller->orbelTableDataSource().orbels(), profile ? profile->orbels() : nullptr);
         f.controller->updateMenu();
         QCOMPARE(menuStates(f.window), expected);
         // Without a profile nothing is unsaved: the window closes without asking.

@@ -20,7 +20,7 @@ struct LinkFacts
 QList<QPair<QString, QList<LinkFacts>>> factsOf(const OrbelProfile& profile)
 {
     QList<QPair<QString, QList<LinkFacts>>> orbels;
-    for (const auto& orbel : *profile.rizava()) {
+    for (const auto& orbel : *profile.orbels()) {
         QList<LinkFacts> links;
         for (const auto& link : *orbel->links())
             links.append({link->title(), link->url(), link->iconFilename(), link->icon()});
@@ -68,7 +68,7 @@ private Q_SLOTS:
             QVERIFY(first.quit());
         }
 
-        const auto saved = OrbelProfile::OrbelProfileWithContentsOfBaseFolder(pages.path(), u"Home.rizava"_s);
+        const auto saved = OrbelProfile::fromPageFolder(pages.path(), u"Home.rizava"_s);
         QVERIFY2(saved, "the page folder was not written");
         QCOMPARE(saved->title(), u"Start"_s);
         const auto made = factsOf(*saved);
@@ -96,7 +96,7 @@ private Q_SLOTS:
             QVERIFY(second.quit());
         }
 
-        const auto copy = OrbelProfile::OrbelProfileWithContentsOfBaseFolder(pages.path(), u"Copy.rizava"_s);
+        const auto copy = OrbelProfile::fromPageFolder(pages.path(), u"Copy.rizava"_s);
         QVERIFY2(copy, "the reopened page was not saved again");
         QCOMPARE(copy->title(), u"Start"_s);
         const auto reopened = factsOf(*copy);

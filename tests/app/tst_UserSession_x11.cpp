@@ -43,7 +43,7 @@ void writePage(const QString& base, const QString& name)
         link->setIconFilename(u"icon_%1.png"_s.arg(n));
         orbel->links()->append(link);
     }
-    page.rizava()->append(orbel);
+    page.orbels()->append(orbel);
     QVERIFY(page.reasonWhyNotToSave().isNull());
     QVERIFY(page.saveToBaseFolder(base, name));
 }

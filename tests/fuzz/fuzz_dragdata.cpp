@@ -35,9 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const QString& type : LinkTableView::urlMimeTypes) {
         QMimeData one;
         one.setData(type, bytes);
-        checkAddress(LinkTableView::URLFromMimeData(one));
+        checkAddress(LinkTableView::urlFromMimeData(one));
         all.setData(type, bytes);
     }
-    checkAddress(LinkTableView::URLFromMimeData(all));
+    checkAddress(LinkTableView::urlFromMimeData(all));
     return 0;
 }

@@ -52,12 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             failWith("cannot write an icon file\n");
     }
 
-    const auto profile =
-        OrbelProfile::OrbelProfileWithContentsOfBaseFolder(base.path(), QStringLiteral("page.rizava"));
+    const auto profile = OrbelProfile::fromPageFolder(base.path(), QStringLiteral("page.rizava"));
     if (!profile)
         return 0;
     QHash<QString, qint64> imageOfFile;
-    for (const auto& orbel : *profile->rizava()) {
+    for (const auto& orbel : *profile->orbels()) {
         for (const auto& link : *orbel->links()) {
             const QImage icon = link->icon();
             if (icon.width() > Link::largestDecodedSide || icon.height() > Link::largestDecodedSide)

@@ -13,23 +13,23 @@ namespace {
 
 void check(const QString& text)
 {
-    const auto profile = OrbelProfile::OrbelProfileWithXmlString(text);
+    const auto profile = OrbelProfile::fromXml(text);
     if (!profile)
         return;
     QString written;
-    profile->toXmlString(written);
+    profile->appendXml(written);
     const auto decoded = ProfileText::decode(ProfileText::encode(written));
     if (!decoded || *decoded != written) {
         std::fputs("the profile file text does not survive encoding\n", stderr);
         std::abort();
     }
-    const auto reread = OrbelProfile::OrbelProfileWithXmlString(written);
+    const auto reread = OrbelProfile::fromXml(written);
     if (!reread) {
         std::fputs("a written profile file cannot be read\n", stderr);
         std::abort();
     }
     QString rewritten;
-    reread->toXmlString(rewritten);
+    reread->appendXml(rewritten);
     if (rewritten != written) {
         std::fputs("a written profile file reads back differently\n", stderr);
         std::abort();

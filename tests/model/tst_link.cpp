@@ -59,7 +59,7 @@ void TestLink::linkWithLinkSharesValues()
     original.setTitle(u"Home"_s);
     original.setUrl(u"http://home.test/"_s);
     original.setIcon(PageFolderFixture::solidImage(80, qRgb(0, 0, 255)));
-    const auto copy = Link::LinkWithLink(original);
+    const auto copy = Link::copyOf(original);
     QCOMPARE(copy->title(), original.title());
     QCOMPARE(copy->url(), original.url());
     QCOMPARE(copy->icon().cacheKey(), original.icon().cacheKey());
@@ -115,7 +115,7 @@ void TestLink::write()
     link.setUrl(url);
     link.setIconFilename(iconFilename);
     QString text = u"before\n"_s;
-    link.toXmlString(text);
+    link.appendXml(text);
     QCOMPARE(text, u"before\n"_s + element);
 }
 
@@ -170,7 +170,7 @@ void TestLink::read()
 {
     QFETCH(QString, text);
     QFETCH(bool, read);
-    const auto link = Link::LinkWithXmlString(text);
+    const auto link = Link::fromXml(text);
     QCOMPARE(bool(link), read);
     if (!link)
         return;
@@ -201,9 +201,9 @@ void TestLink::writtenValuesReadBack()
     link.setUrl(value);
     link.setIconFilename(value);
     QString text;
-    link.toXmlString(text);
+    link.appendXml(text);
     text.chop(2);
-    const auto read = Link::LinkWithXmlString(text);
+    const auto read = Link::fromXml(text);
     QVERIFY(read);
     QCOMPARE(read->title(), value);
     QCOMPARE(read->url(), value);

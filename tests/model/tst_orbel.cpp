@@ -39,9 +39,9 @@ void TestOrbel::newOrbel()
     QVERIFY(orbel.links()->isEmpty());
 
     QString text;
-    orbel.toXmlString(text);
+    orbel.appendXml(text);
     QCOMPARE(text, u"<Orbel title=\"orbelName\">\n</Orbel>\n"_s);
-    const auto read = Orbel::OrbelWithXmlString(text.left(text.indexOf(u"</Orbel"_s)));
+    const auto read = Orbel::fromXml(text.left(text.indexOf(u"</Orbel"_s)));
     QVERIFY(read);
     QCOMPARE(read->title(), u"orbelName"_s);
     QVERIFY(read->links()->isEmpty());
@@ -82,7 +82,7 @@ void TestOrbel::write()
     orbel.links()->append(makeLink(u"a"_s, u"icon_1.png"_s));
     orbel.links()->append(makeLink(u"b"_s, u"icon_2.png"_s));
     QString text;
-    orbel.toXmlString(text);
+    orbel.appendXml(text);
     QCOMPARE(text, expected);
 }
 
@@ -126,7 +126,7 @@ void TestOrbel::read()
     QFETCH(QString, text);
     QFETCH(bool, read);
     QFETCH(QStringList, linkTitles);
-    const auto orbel = Orbel::OrbelWithXmlString(text);
+    const auto orbel = Orbel::fromXml(text);
     QCOMPARE(bool(orbel), read);
     if (!orbel)
         return;

@@ -28,14 +28,14 @@ OrbelProfile profileWithLinkCounts(const QList<int>& counts)
 {
     OrbelProfile profile;
     for (qsizetype i = 0; i < counts.size(); ++i)
-        profile.rizava()->append(makeOrbel(u"orbel "_s + QString::number(i + 1), counts.at(i)));
+        profile.orbels()->append(makeOrbel(u"orbel "_s + QString::number(i + 1), counts.at(i)));
     return profile;
 }
 
 QStringList orbelTitles(const OrbelProfile& profile)
 {
     QStringList titles;
-    for (const auto& orbel : *profile.rizava())
+    for (const auto& orbel : *profile.orbels())
         titles.append(orbel->title());
     return titles;
 }
@@ -72,7 +72,7 @@ void TestOrbelProfile::newProfile()
 {
     const OrbelProfile profile;
     QCOMPARE(profile.title(), u"My Favorite Websites"_s);
-    QVERIFY(profile.rizava()->isEmpty());
+    QVERIFY(profile.orbels()->isEmpty());
     QVERIFY(profile.basePath().isNull());
     QVERIFY(profile.filename().isNull());
     QVERIFY(!profile.needsToBeSaved());
@@ -100,15 +100,15 @@ void TestOrbelProfile::write()
     OrbelProfile profile;
     profile.setTitle(title);
     if (withOrbels) {
-        profile.rizava()->append(makeOrbel(u"A"_s, 0));
-        profile.rizava()->last()->links()->append(std::make_shared<Link>());
-        profile.rizava()->last()->links()->last()->setTitle(u"a"_s);
-        profile.rizava()->last()->links()->last()->setUrl(u"http://a.test/"_s);
-        profile.rizava()->last()->links()->last()->setIconFilename(u"icon_1.png"_s);
-        profile.rizava()->append(makeOrbel(u"B"_s, 0));
+        profile.orbels()->append(makeOrbel(u"A"_s, 0));
+        profile.orbels()->last()->links()->append(std::make_shared<Link>());
+        profile.orbels()->last()->links()->last()->setTitle(u"a"_s);
+        profile.orbels()->last()->links()->last()->setUrl(u"http://a.test/"_s);
+        profile.orbels()->last()->links()->last()->setIconFilename(u"icon_1.png"_s);
+        profile.orbels()->append(makeOrbel(u"B"_s, 0));
     }
     QString text;
-    profile.toXmlString(text);
+    profile.appendXml(text);
     QCOMPARE(text, expected);
 }
 
@@ -159,7 +159,7 @@ void TestOrbelProfile::readText()
 {
     QFETCH(QString, text);
     QFETCH(bool, read);
-    const auto profile = OrbelProfile::OrbelProfileWithXmlString(text);
+    const auto profile = OrbelProfile::fromXml(text);
     QCOMPARE(bool(profile), read);
     if (!profile)
         return;
@@ -243,7 +243,7 @@ void TestOrbelProfile::readFolder()
         QVERIFY(QFile::link(base.filePath(u"elsewhere"_s), page + u"/icons"_s));
     }
 
-    const auto profile = OrbelProfile::OrbelProfileWithContentsOfBaseFolder(base.path(), u"Page.rizava"_s);
+    const auto profile = OrbelProfile::fromPageFolder(base.path(), u"Page.rizava"_s);
     QCOMPARE(bool(profile), read);
     if (!profile)
         return;
@@ -269,9 +269,9 @@ void TestOrbelProfile::readFolderLoadsIcons()
                                          PageFolderFixture::solidImage(100, qRgb(9, 9, 9))));
     QVERIFY(PageFolderFixture::solidImage(100, qRgb(7, 7, 7)).save(page + u"/outside.png"_s));
 
-    const auto profile = OrbelProfile::OrbelProfileWithContentsOfBaseFolder(base.path() + u"/"_s, u"P"_s);
+    const auto profile = OrbelProfile::fromPageFolder(base.path() + u"/"_s, u"P"_s);
     QVERIFY(profile);
-    const auto links = profile->rizava()->at(0)->links();
+    const auto links = profile->orbels()->at(0)->links();
     QCOMPARE(links->size(), 3);
     QVERIFY(!links->at(0)->hasDefaultIcon());
     QCOMPARE(links->at(0)->icon().pixel(0, 0), qRgb(9, 9, 9));
@@ -301,9 +301,9 @@ void TestOrbelProfile::readFolderDecodesEachIconFileOnce()
     QCOMPARE(::mkfifo(QFile::encodeName(page + u"/icons/pipe.png"_s).constData(), 0644), 0);
     QVERIFY(QFile::link(page + u"/icons/small.png"_s, page + u"/icons/link.png"_s));
 
-    const auto profile = OrbelProfile::OrbelProfileWithContentsOfBaseFolder(base.path(), u"P"_s);
+    const auto profile = OrbelProfile::fromPageFolder(base.path(), u"P"_s);
     QVERIFY(profile);
-    const auto read = profile->rizava()->at(0)->links();
+    const auto read = profile->orbels()->at(0)->links();
     QCOMPARE(read->size(), 63);
     const QImage shared = read->at(0)->icon();
     QCOMPARE(shared.size(), QSize(360, 360));
@@ -321,7 +321,7 @@ void TestOrbelProfile::readFolderWithPipeForProfileFile()
     QVERIFY(base.isValid());
     QVERIFY(QDir().mkpath(base.filePath(u"P/icons"_s)));
     QCOMPARE(::mkfifo(QFile::encodeName(base.filePath(u"P/rizava.xml"_s)).constData(), 0644), 0);
-    QVERIFY(!OrbelProfile::OrbelProfileWithContentsOfBaseFolder(base.path(), u"P"_s));
+    QVERIFY(!OrbelProfile::fromPageFolder(base.path(), u"P"_s));
 }
 
 void TestOrbelProfile::review_data()
@@ -373,11 +373,11 @@ void TestOrbelProfile::review()
 void TestOrbelProfile::reviewNeverChangesTheProfile()
 {
     OrbelProfile profile = profileWithLinkCounts({0});
-    profile.rizava()->first()->setTitle(u""_s);
+    profile.orbels()->first()->setTitle(u""_s);
     QCOMPARE(profile.reasonWhyNotToSave(),
              u"The orbel you called \"\" is empty. Now that's just silly! Go back and "
              u"remove it, or fill it up with some cool links :) "_s);
-    QCOMPARE(profile.rizava()->size(), 1);
+    QCOMPARE(profile.orbels()->size(), 1);
     QVERIFY(!profile.needsToBeSaved());
 }
 
@@ -385,8 +385,8 @@ void TestOrbelProfile::containsIconFilename()
 {
     OrbelProfile profile;
     QVERIFY(!profile.containsIconFilename(u"icon_1.png"_s));
-    profile.rizava()->append(makeOrbel(u"A"_s, 0));
-    profile.rizava()->append(makeOrbel(u"B"_s, 2));
+    profile.orbels()->append(makeOrbel(u"A"_s, 0));
+    profile.orbels()->append(makeOrbel(u"B"_s, 2));
     QVERIFY(profile.containsIconFilename(u"icon_2.png"_s));
     QVERIFY(!profile.containsIconFilename(u"Icon_2.png"_s));
     QVERIFY(!profile.containsIconFilename(u"icon_3.png"_s));
@@ -397,8 +397,8 @@ void TestOrbelProfile::pagePaths()
     OrbelProfile profile;
     profile.setBasePath(u"/home/u/"_s);
     profile.setFilename(u"Start.rizava"_s);
-    QCOMPARE(profile.getPathToPageFolder(), u"/home/u/Start.rizava"_s);
-    QCOMPARE(profile.getPathToPageHtml(), u"/home/u/Start.rizava/rizava.html"_s);
+    QCOMPARE(profile.pageFolderPath(), u"/home/u/Start.rizava"_s);
+    QCOMPARE(profile.pageHtmlPath(), u"/home/u/Start.rizava/rizava.html"_s);
 }
 
 QTEST_GUILESS_MAIN(TestOrbelProfile)

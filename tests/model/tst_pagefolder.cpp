@@ -51,8 +51,8 @@ std::shared_ptr<OrbelProfile> sampleProfile(int iconSize = 80)
     tools->setTitle(u"Tools"_s);
     tools->links()->append(
         makeLink(u"c"_s, u"icon_3.png"_s, PageFolderFixture::solidImage(iconSize, qRgb(0, 0, 200))));
-    profile->rizava()->append(news);
-    profile->rizava()->append(tools);
+    profile->orbels()->append(news);
+    profile->orbels()->append(tools);
     return profile;
 }
 
@@ -66,7 +66,7 @@ struct ProfileState
     explicit ProfileState(const OrbelProfile& profile)
         : basePath(profile.basePath()), filename(profile.filename()), needsToBeSaved(profile.needsToBeSaved())
     {
-        profile.toXmlString(text);
+        profile.appendXml(text);
     }
     bool operator==(const ProfileState&) const = default;
 };
@@ -79,7 +79,7 @@ std::shared_ptr<OrbelProfile> editedProfile(const QString& oldBase)
     profile->setBasePath(oldBase);
     profile->setFilename(u"Old.rizava"_s);
     profile->setNeedsToBeSaved(true);
-    profile->rizava()->first()->setTitle(u"Edited"_s);
+    profile->orbels()->first()->setTitle(u"Edited"_s);
     return profile;
 }
 
@@ -131,7 +131,7 @@ void TestPageFolder::saveWritesExactlyThePageFolder()
     QVERIFY(QFileInfo(page + u"/rizava.swf"_s).permissions().testFlag(QFile::WriteOwner));
 
     QString text;
-    profile->toXmlString(text);
+    profile->appendXml(text);
     const QByteArray xml = fileBytes(page + u"/rizava.xml"_s);
     QVERIFY(xml.startsWith("\xFF\xFE<\0P\0r\0"));
     QCOMPARE(xml, ProfileText::encode(text));
@@ -141,22 +141,22 @@ void TestPageFolder::saveWritesExactlyThePageFolder()
              (QStringList{u"icon_1.png"_s, u"icon_2.png"_s, u"icon_3.png"_s}));
     QCOMPARE(QImage(page + u"/icons/icon_2.png"_s).pixel(5, 5), qRgb(0, 200, 0));
 
-    const auto reread = OrbelProfile::OrbelProfileWithContentsOfBaseFolder(base.path(), pageName);
+    const auto reread = OrbelProfile::fromPageFolder(base.path(), pageName);
     QVERIFY(reread);
     QString rereadText;
-    reread->toXmlString(rereadText);
+    reread->appendXml(rereadText);
     QCOMPARE(rereadText, text);
 }
 
 void TestPageFolder::olderPageFolderSavesByteForByte()
 {
     const QString dataBase = QStringLiteral(RIZAVA_TEST_DATA "/model");
-    const auto profile = OrbelProfile::OrbelProfileWithContentsOfBaseFolder(dataBase, u"older.rizava"_s);
+    const auto profile = OrbelProfile::fromPageFolder(dataBase, u"older.rizava"_s);
     QVERIFY(profile);
     QCOMPARE(profile->title(), u"Home Base"_s);
-    QCOMPARE(profile->rizava()->size(), 2);
-    const auto links = profile->rizava()->first()->links();
-    QCOMPARE(profile->rizava()->first()->title(), u"Daily & News"_s);
+    QCOMPARE(profile->orbels()->size(), 2);
+    const auto links = profile->orbels()->first()->links();
+    QCOMPARE(profile->orbels()->first()->title(), u"Daily & News"_s);
     QCOMPARE(links->size(), 3);
     QCOMPARE(links->at(0)->url(), u"http://weather.example/?city=Oslo&units=metric"_s);
     QCOMPARE(links->at(1)->title(), u"Mail \u00e9t\u00e9"_s);
@@ -264,7 +264,7 @@ void TestPageFolder::iconFiles()
         makeLink(u"later"_s, u"same.png"_s, PageFolderFixture::solidImage(80, qRgb(20, 0, 0))));
     orbel->links()->append(makeLink(u"unsafe"_s, u"../escape.png"_s, PageFolderFixture::solidImage(80, 0)));
     orbel->links()->append(makeLink(u"default"_s, u"icon_5.png"_s, QImage()));
-    profile.rizava()->append(orbel);
+    profile.orbels()->append(orbel);
     QVERIFY(profile.saveToBaseFolder(base.path(), pageName));
 
     const QString icons = base.filePath(pageName + u"/icons"_s);
@@ -276,9 +276,9 @@ void TestPageFolder::iconFiles()
              Link::defaultIcon().convertToFormat(QImage::Format_ARGB32));
     QCOMPARE(FolderSnapshot::entries(base.path()), QStringList{pageName});
 
-    const auto reread = OrbelProfile::OrbelProfileWithContentsOfBaseFolder(base.path(), pageName);
+    const auto reread = OrbelProfile::fromPageFolder(base.path(), pageName);
     QVERIFY(reread);
-    const auto links = reread->rizava()->first()->links();
+    const auto links = reread->orbels()->first()->links();
     QCOMPARE(links->size(), 5);
     QCOMPARE(links->at(0)->iconFilename(), u"default.png"_s);
     QCOMPARE(links->at(0)->icon().pixel(0, 0), qRgb(1, 1, 1));
@@ -423,7 +423,7 @@ void TestPageFolder::failedIconWrite()
 
     // A plain file name the file system refuses: longer than any name it can store.
     auto profile = editedProfile(base.path());
-    profile->rizava()->last()->links()->first()->setIconFilename(QString(300, u'x') + u".png"_s);
+    profile->orbels()->last()->links()->first()->setIconFilename(QString(300, u'x') + u".png"_s);
     const ProfileState state(*profile);
     QString reason;
     QVERIFY(!profile->saveToBaseFolder(base.path(), pageName, &reason));
@@ -471,7 +471,7 @@ void TestPageFolder::longestIconFileNamesSave()
     QTemporaryDir base;
     QVERIFY(base.isValid());
     auto profile = sampleProfile();
-    profile->rizava()->first()->links()->first()->setIconFilename(iconFilename);
+    profile->orbels()->first()->links()->first()->setIconFilename(iconFilename);
     QString reason;
     QVERIFY2(profile->saveToBaseFolder(base.path(), pageName, &reason), qPrintable(reason));
     const QString iconPath = base.filePath(pageName) + u"/icons/"_s + iconFilename;
@@ -488,8 +488,8 @@ void TestPageFolder::scriptHoldsWhatTheProfileFileReadsBack()
     QVERIFY(base.isValid());
     auto profile = sampleProfile();
     profile->setTitle(u"  "_s);
-    profile->rizava()->first()->setTitle(u""_s);
-    const auto links = profile->rizava()->first()->links();
+    profile->orbels()->first()->setTitle(u""_s);
+    const auto links = profile->orbels()->first()->links();
     links->at(0)->setTitle(u"\n"_s);
     links->at(0)->setUrl(QString());
     links->at(0)->setIconFilename(QString());
@@ -497,11 +497,11 @@ void TestPageFolder::scriptHoldsWhatTheProfileFileReadsBack()
     links->at(1)->setUrl(u"HTML &lt;b&gt; & \"x\""_s);
     QVERIFY(profile->saveToBaseFolder(base.path(), pageName));
 
-    const auto reread = OrbelProfile::OrbelProfileWithContentsOfBaseFolder(base.path(), pageName);
+    const auto reread = OrbelProfile::fromPageFolder(base.path(), pageName);
     QVERIFY(reread);
     QCOMPARE(reread->title(), u"My Favorite Websites"_s);
-    QCOMPARE(reread->rizava()->first()->title(), u"orbelName"_s);
-    const auto readLinks = reread->rizava()->first()->links();
+    QCOMPARE(reread->orbels()->first()->title(), u"orbelName"_s);
+    const auto readLinks = reread->orbels()->first()->links();
     QCOMPARE(readLinks->at(0)->title(), u"linkName"_s);
     QCOMPARE(readLinks->at(0)->iconFilename(), u"default.png"_s);
     QCOMPARE(readLinks->at(1)->title(), u"leading"_s);

@@ -68,7 +68,7 @@ public:
                 }
                 orbel->links()->append(link);
             }
-            profile->rizava()->append(orbel);
+            profile->orbels()->append(orbel);
         }
         return profile;
     }
@@ -117,14 +117,14 @@ void TestRoundTrip::randomProfilesSurviveSaveAndOpen()
     for (int round = 0; round < 150; ++round) {
         const auto saved = generator.profile();
         QVERIFY2(saved->saveToBaseFolder(base.path(), u"Page.rizava"_s), context.constData());
-        const auto opened = OrbelProfile::OrbelProfileWithContentsOfBaseFolder(base.path(), u"Page.rizava"_s);
+        const auto opened = OrbelProfile::fromPageFolder(base.path(), u"Page.rizava"_s);
         QVERIFY2(opened, context.constData());
 
         QCOMPARE(opened->title(), orFallback(saved->title(), u"My Favorite Websites"_s));
-        QCOMPARE(opened->rizava()->size(), saved->rizava()->size());
-        for (qsizetype o = 0; o < saved->rizava()->size(); ++o) {
-            const Orbel& want = *saved->rizava()->at(o);
-            const Orbel& got = *opened->rizava()->at(o);
+        QCOMPARE(opened->orbels()->size(), saved->orbels()->size());
+        for (qsizetype o = 0; o < saved->orbels()->size(); ++o) {
+            const Orbel& want = *saved->orbels()->at(o);
+            const Orbel& got = *opened->orbels()->at(o);
             QCOMPARE(got.title(), orFallback(want.title(), u"orbelName"_s));
             QCOMPARE(got.links()->size(), want.links()->size());
             for (qsizetype l = 0; l < want.links()->size(); ++l) {

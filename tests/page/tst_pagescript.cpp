@@ -75,7 +75,7 @@ void TestPageScript::carriesTheProfile()
                                              {QStringLiteral("url"), link->url()},
                                              {QStringLiteral("iconFilename"), link->iconFilename()}});
         }
-        profile.rizava()->append(orbel);
+        profile.orbels()->append(orbel);
         expectedOrbels.append(
             QJsonObject{{QStringLiteral("title"), orbel->title()}, {QStringLiteral("links"), expectedLinks}});
     }

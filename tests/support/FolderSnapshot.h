@@ -7,12 +7,10 @@
 // Everything below a folder, for checking that an operation left it exactly as it was: each entry's
 // path relative to the folder, mapped to its kind and, for files, its bytes. Symbolic links are
 // recorded with their target and never followed.
-class FolderSnapshot
-{
-public:
-    FolderSnapshot() = delete;
+namespace FolderSnapshot {
 
-    static QMap<QString, QByteArray> take(const QString& folder);
-    // The names directly inside folder, hidden ones included, sorted.
-    static QStringList entries(const QString& folder);
-};
+QMap<QString, QByteArray> take(const QString& folder);
+// The names directly inside folder, hidden ones included, sorted.
+QStringList entries(const QString& folder);
+
+} // namespace FolderSnapshot

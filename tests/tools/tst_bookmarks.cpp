@@ -1,5 +1,5 @@
 #include "ToolProcess.h"
-#include "imaging/NSImageTransforms.h"
+#include "imaging/ImageOps.h"
 #include "model/BookmarkImport.h"
 #include "model/BookmarkReader.h"
 #include "model/OrbelProfile.h"
@@ -30,7 +30,7 @@ QImage patternIcon()
     QPainter painter(&image);
     painter.fillRect(0, 0, 32, 48, QColor(200, 30, 40));
     painter.fillRect(32, 10, 32, 20, QColor(20, 90, 220, 180));
-    return NSImageTransforms::polishLinkIcon(image);
+    return ImageOps::polishLinkIcon(image);
 }
 
 std::shared_ptr<Link> makeLink(const QString& title, const QString& url, const QImage& icon,
@@ -72,8 +72,8 @@ private Q_SLOTS:
         play->setTitle(u"Play"_s);
         play->links()->append(
             makeLink(u"Game"_s, u"https://game.example/"_s, patternIcon(), u"icon_3.png"_s));
-        page.rizava()->append(work);
-        page.rizava()->append(play);
+        page.orbels()->append(work);
+        page.orbels()->append(play);
         QVERIFY(page.saveToBaseFolder(base.path(), u"Home.rizava"_s));
 
         const QString out = base.filePath(u"out.html"_s);
@@ -90,7 +90,7 @@ private Q_SLOTS:
             *root, BookmarkImport::everyFolder(*root), [] { return u"n.png"_s; }, &summary);
         QCOMPARE(back.size(), 2);
         for (qsizetype o = 0; o < back.size(); ++o) {
-            const Orbel& original = *page.rizava()->at(o);
+            const Orbel& original = *page.orbels()->at(o);
             QCOMPARE(back[o]->title(), original.title());
             QCOMPARE(back[o]->links()->size(), original.links()->size());
             for (qsizetype l = 0; l < original.links()->size(); ++l) {
@@ -115,7 +115,7 @@ private Q_SLOTS:
         orbel->setTitle(u"News"_s);
         orbel->links()->append(makeLink(u"Paper"_s, u"https://paper.example/"_s, red, u"icon_1.png"_s));
         orbel->links()->append(makeLink(u"Wire"_s, u"https://wire.example/"_s, QImage(), u"icon_2.png"_s));
-        page.rizava()->append(orbel);
+        page.orbels()->append(orbel);
         QVERIFY(page.saveToBaseFolder(folder.path(), u"Old.rizava"_s));
         QCOMPARE(
             runTool({u"export"_s, folder.filePath(u"Old.rizava"_s), folder.filePath(u"b.html"_s)}).exitCode,
@@ -129,11 +129,10 @@ private Q_SLOTS:
                               u"Home.rizava"_s.arg(tool)});
         QVERIFY(shell.waitForFinished(60000));
         QCOMPARE(shell.exitCode(), 0);
-        const auto built =
-            OrbelProfile::OrbelProfileWithContentsOfBaseFolder(folder.path(), u"Home.rizava"_s);
+        const auto built = OrbelProfile::fromPageFolder(folder.path(), u"Home.rizava"_s);
         QVERIFY(built);
-        QCOMPARE(built->rizava()->size(), 1);
-        const auto links = built->rizava()->first()->links();
+        QCOMPARE(built->orbels()->size(), 1);
+        const auto links = built->orbels()->first()->links();
         QCOMPARE(links->size(), 2);
         QCOMPARE(links->at(0)->url(), u"https://paper.example/"_s);
         const QImage icon = links->at(0)->icon();

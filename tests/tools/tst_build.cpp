@@ -2,7 +2,7 @@
 #include "PageFolderFixture.h"
 #include "TmpfsMount.h"
 #include "ToolProcess.h"
-#include "imaging/NSImageTransforms.h"
+#include "imaging/ImageOps.h"
 #include "model/Link.h"
 
 #include <QDir>
@@ -149,7 +149,7 @@ void TestBuild::iconFileIsPolishedIntoTheLinksIcon()
     QCOMPARE(build.err, QByteArray());
     QCOMPARE(build.exitCode, 0);
 
-    const QImage expected = NSImageTransforms::polishLinkIcon(photo);
+    const QImage expected = ImageOps::polishLinkIcon(photo);
     QVERIFY(!expected.isNull());
     const QImage written(elsewhere.filePath(QStringLiteral("page.rizava/icons/icon_7.png")));
     QCOMPARE(written.size(), expected.size());

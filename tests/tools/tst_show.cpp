@@ -74,12 +74,11 @@ void TestShow::jsonHoldsEveryValueAsRead()
         link->setUrl(QStringLiteral("http://example.org/") + value);
         link->setIconFilename(QStringLiteral("icon_1.png"));
         orbel->links()->append(link);
-        profile.rizava()->append(orbel);
+        profile.orbels()->append(orbel);
     }
     QTemporaryDir base;
     QVERIFY(profile.saveToBaseFolder(base.path(), QStringLiteral("page.rizava")));
-    const auto read =
-        OrbelProfile::OrbelProfileWithContentsOfBaseFolder(base.path(), QStringLiteral("page.rizava"));
+    const auto read = OrbelProfile::fromPageFolder(base.path(), QStringLiteral("page.rizava"));
     QVERIFY(read);
 
     const ToolRun run = runTool({QStringLiteral("show"), base.filePath(QStringLiteral("page.rizava"))});
@@ -90,9 +89,9 @@ void TestShow::jsonHoldsEveryValueAsRead()
     QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
     QCOMPARE(json.value(QStringLiteral("title")).toString(), read->title());
     const QJsonArray orbels = json.value(QStringLiteral("orbels")).toArray();
-    QCOMPARE(orbels.size(), read->rizava()->size());
+    QCOMPARE(orbels.size(), read->orbels()->size());
     for (qsizetype i = 0; i < orbels.size(); ++i) {
-        const Orbel& orbel = *read->rizava()->at(i);
+        const Orbel& orbel = *read->orbels()->at(i);
         QCOMPARE(orbels.at(i)[QStringLiteral("title")].toString(), orbel.title());
         const QJsonArray links = orbels.at(i)[QStringLiteral("links")].toArray();
         QCOMPARE(links.size(), orbel.links()->size());

@@ -59,7 +59,7 @@ private Q_SLOTS:
     void showsTheDataSourceAndItsHeaders()
     {
         Fixture f;
-        f.source.setRizava(makeOrbels({u"News"_s, u"Mail"_s}));
+        f.source.setOrbels(makeOrbels({u"News"_s, u"Mail"_s}));
         f.model.reloadData();
         QCOMPARE(f.model.rowCount(), 2);
         QCOMPARE(f.model.columnCount(), 2);
@@ -73,7 +73,7 @@ private Q_SLOTS:
     {
         Fixture f;
         const auto orbels = makeOrbels({u"News"_s});
-        f.source.setRizava(orbels);
+        f.source.setOrbels(orbels);
         f.model.reloadData();
         QSignalSpy edited(&f.model, &DataSourceTableModel::cellEdited);
         QVERIFY(f.model.setData(f.model.index(0, 0), u"Daily"_s));
@@ -110,7 +110,7 @@ private Q_SLOTS:
         QFETCH(QStringList, expectedTitles);
         QFETCH(QList<int>, selectedAfter);
         Fixture f;
-        f.source.setRizava(makeOrbels({u"A"_s, u"B"_s, u"C"_s}));
+        f.source.setOrbels(makeOrbels({u"A"_s, u"B"_s, u"C"_s}));
         f.model.reloadData();
         for (const int row : selectedBefore)
             f.selection.select(f.model.index(row, 0),
@@ -119,9 +119,9 @@ private Q_SLOTS:
         if (command == u"add"_s)
             f.source.addOrbel();
         else if (command == u"remove"_s)
-            f.source.removeRizava(rows);
+            f.source.removeOrbels(rows);
         else
-            f.source.combineRizava(rows);
+            f.source.combineOrbels(rows);
         // Until the reload the model still shows what it showed.
         QCOMPARE(f.model.rowCount(), 3);
         f.model.reloadData();
@@ -143,7 +143,7 @@ private Q_SLOTS:
         QFETCH(RowIndexSet, removed);
         QFETCH(QStringList, expectedTitles);
         Fixture f;
-        f.source.setRizava(makeOrbels({u"A"_s, u"B"_s, u"C"_s}));
+        f.source.setOrbels(makeOrbels({u"A"_s, u"B"_s, u"C"_s}));
         f.model.reloadData();
         // As the window's selection handler does when the selected rows go.
         int asked = 0;
@@ -152,7 +152,7 @@ private Q_SLOTS:
             f.model.reloadData();
         });
         QSignalSpy removedRows(&f.model, &QAbstractItemModel::rowsRemoved);
-        f.source.removeRizava(removed);
+        f.source.removeOrbels(removed);
         f.model.reloadData();
         QCOMPARE(shownTitles(f.model), expectedTitles);
         QCOMPARE(f.model.rowCount(), expectedTitles.size());
@@ -166,12 +166,12 @@ private Q_SLOTS:
     void anotherListReplacesAllRows()
     {
         Fixture f;
-        f.source.setRizava(makeOrbels({u"A"_s, u"B"_s}));
+        f.source.setOrbels(makeOrbels({u"A"_s, u"B"_s}));
         f.model.reloadData();
-        f.source.setRizava(makeOrbels({u"X"_s, u"Y"_s, u"Z"_s}));
+        f.source.setOrbels(makeOrbels({u"X"_s, u"Y"_s, u"Z"_s}));
         f.model.reloadData();
         QCOMPARE(shownTitles(f.model), (QStringList{u"X"_s, u"Y"_s, u"Z"_s}));
-        f.source.setRizava(nullptr);
+        f.source.setOrbels(nullptr);
         f.model.reloadData();
         QCOMPARE(f.model.rowCount(), 0);
     }
@@ -180,7 +180,7 @@ private Q_SLOTS:
     {
         Fixture f;
         const auto orbels = makeOrbels({u"A"_s, u"B"_s, u"C"_s});
-        f.source.setRizava(orbels);
+        f.source.setOrbels(orbels);
         f.model.reloadData();
         orbels->move(0, 2);
         f.model.reloadData();

@@ -3,7 +3,7 @@
 #include "PrivateXServer.h"
 #include "ScreenPixel.h"
 #include "views/ApertureView.h"
-#include "views/IconGrabberWindowController.h"
+#include "views/IconGrabberView.h"
 #include "views/SoundButton.h"
 
 #include <QVBoxLayout>
@@ -42,12 +42,12 @@ void TestIconGrabberFallback::withoutCompositor()
     QWidget host;
     host.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     host.setAttribute(Qt::WA_TranslucentBackground);
-    auto* grabber = new IconGrabberWindowController(&host);
+    auto* grabber = new IconGrabberView(&host);
     auto* layout = new QVBoxLayout(&host);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(grabber);
     host.move(200, 150);
-    grabber->runWithIt();
+    grabber->start();
     QVERIFY(QTest::qWaitForWindowExposed(&host, exposeTimeout));
     QTRY_COMPARE(host.mapToGlobal(QPoint(0, 0)), QPoint(200, 150));
 

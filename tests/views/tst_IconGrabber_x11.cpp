@@ -3,7 +3,7 @@
 #include "PrivateXServer.h"
 #include "ScreenPixel.h"
 #include "views/ApertureView.h"
-#include "views/IconGrabberWindowController.h"
+#include "views/IconGrabberView.h"
 #include "views/SoundButton.h"
 
 #include <QSignalSpy>
@@ -52,7 +52,7 @@ private:
 
     PatternWidget pattern{shiftedPattern(0)};
     QWidget host;
-    IconGrabberWindowController* grabber = nullptr;
+    IconGrabberView* grabber = nullptr;
 };
 
 void TestIconGrabber::initTestCase()
@@ -64,12 +64,12 @@ void TestIconGrabber::initTestCase()
 
     host.setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     host.setAttribute(Qt::WA_TranslucentBackground);
-    grabber = new IconGrabberWindowController(&host);
+    grabber = new IconGrabberView(&host);
     auto* layout = new QVBoxLayout(&host);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(grabber);
     host.move(300, 200);
-    grabber->runWithIt();
+    grabber->start();
     QVERIFY(QTest::qWaitForWindowExposed(&host, exposeTimeout));
     QTRY_COMPARE(host.mapToGlobal(QPoint(0, 0)), QPoint(300, 200));
     // With a compositing manager the window is see-through and nothing needs saying.
@@ -115,7 +115,7 @@ void TestIconGrabber::moveGrabberTo(const QPoint& position)
 
 void TestIconGrabber::snapAndAccept()
 {
-    QSignalSpy done(grabber, &IconGrabberWindowController::iconGrabberDone);
+    QSignalSpy done(grabber, &IconGrabberView::finished);
     grabber->apertureSizeSlider()->setValue(0); // 70 points
     const QRect onPattern = apertureOnPattern();
     QCOMPARE(onPattern.size(), QSize(70, 70));
@@ -139,7 +139,7 @@ void TestIconGrabber::snapAndAccept()
 
 void TestIconGrabber::doOverReportsTheSecondCapture()
 {
-    QSignalSpy done(grabber, &IconGrabberWindowController::iconGrabberDone);
+    QSignalSpy done(grabber, &IconGrabberView::finished);
     const QRect first = apertureOnPattern();
     QCOMPARE(first.size(), QSize(180, 180));
     QTest::mouseClick(grabber->captureButton(), Qt::LeftButton);
@@ -158,7 +158,7 @@ void TestIconGrabber::doOverReportsTheSecondCapture()
 
 void TestIconGrabber::cancelReportsNothing()
 {
-    QSignalSpy done(grabber, &IconGrabberWindowController::iconGrabberDone);
+    QSignalSpy done(grabber, &IconGrabberView::finished);
     QTest::mouseClick(grabber->captureButton(), Qt::LeftButton);
     QTest::keyClick(grabber, Qt::Key_Escape);
     QCOMPARE(done.count(), 1);

@@ -44,13 +44,13 @@ private Q_SLOTS:
     void withoutListNothingIsAdded()
     {
         LinkTableDataSource source;
-        QCOMPARE(source.numberOfRowsInTableView(), 0);
+        QCOMPARE(source.rowCount(), 0);
         source.addLink(u"icon_1.png"_s);
         source.addLink(u"T"_s, u"http://t.example/"_s, redImage(), u"icon_2.png"_s);
         source.removeLinks({0});
         source.setLinkIcon(redImage(), 0);
         QVERIFY(!source.links());
-        QCOMPARE(source.numberOfRowsInTableView(), 0);
+        QCOMPARE(source.rowCount(), 0);
     }
 
     void addWithIconFilenameKeepsTheDefaults()
@@ -169,8 +169,8 @@ private Q_SLOTS:
         const auto links = makeLinks(1);
         links->at(0)->setUrl(u"http://l.example/"_s);
         source.setLinks(links);
-        QCOMPARE(source.tableView(column, 0).toString(), shown);
-        source.tableView(u"typed"_s, column, 0);
+        QCOMPARE(source.value(column, 0).toString(), shown);
+        source.setValue(u"typed"_s, column, 0);
         QCOMPARE(links->at(0)->title(), titleAfterEdit);
         QCOMPARE(links->at(0)->url(), urlAfterEdit);
     }

@@ -36,7 +36,7 @@ struct Fixture
 {
     QStandardItemModel model{3, 2};
     LinkTableView view;
-    QSignalSpy dropped{&view, &LinkTableView::draggedLinkURL};
+    QSignalSpy dropped{&view, &LinkTableView::urlDropped};
 
     explicit Fixture(bool withModel = true)
     {

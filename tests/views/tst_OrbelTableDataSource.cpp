@@ -43,41 +43,41 @@ private Q_SLOTS:
     void withoutListThereAreNoRowsAndAddDoesNothing()
     {
         OrbelTableDataSource source;
-        QCOMPARE(source.numberOfRowsInTableView(), 0);
+        QCOMPARE(source.rowCount(), 0);
         source.addOrbel();
-        QCOMPARE(source.numberOfRowsInTableView(), 0);
-        source.removeRizava({0});
-        source.combineRizava({0, 1});
-        QVERIFY(!source.rizava());
+        QCOMPARE(source.rowCount(), 0);
+        source.removeOrbels({0});
+        source.combineOrbels({0, 1});
+        QVERIFY(!source.orbels());
     }
 
     void addAppendsAFreshOrbelToTheSharedList()
     {
         OrbelTableDataSource source;
         const auto orbels = makeOrbels({u"A"_s, u"B"_s, u"C"_s});
-        source.setRizava(orbels);
+        source.setOrbels(orbels);
         source.addOrbel();
         QCOMPARE(orbels->size(), 4);
         QCOMPARE(orbels->at(3)->title(), u"orbelName"_s);
         QVERIFY(orbels->at(3)->links()->isEmpty());
-        QCOMPARE(source.numberOfRowsInTableView(), 4);
+        QCOMPARE(source.rowCount(), 4);
     }
 
     void cellsShowAndTakeTheTitle()
     {
         OrbelTableDataSource source;
         const auto orbels = makeOrbels({u"A"_s, u"B"_s});
-        source.setRizava(orbels);
-        QCOMPARE(source.tableView(u"Title"_s, 1).toString(), u"B"_s);
-        QCOMPARE(source.tableView(u"URL"_s, 1).toString(), u"Unknown column"_s);
-        QCOMPARE(source.tableView(QString(), 0).toString(), u"Unknown column"_s);
+        source.setOrbels(orbels);
+        QCOMPARE(source.value(u"Title"_s, 1).toString(), u"B"_s);
+        QCOMPARE(source.value(u"URL"_s, 1).toString(), u"Unknown column"_s);
+        QCOMPARE(source.value(QString(), 0).toString(), u"Unknown column"_s);
 
-        source.tableView(u"Other"_s, u"Other"_s, 0);
+        source.setValue(u"Other"_s, u"Other"_s, 0);
         QCOMPARE(orbels->at(0)->title(), u"A"_s);
-        source.tableView(QString(QLatin1String("")), u"Title"_s, 0);
+        source.setValue(QString(QLatin1String("")), u"Title"_s, 0);
         QVERIFY(orbels->at(0)->title().isEmpty());
         // An empty title takes part in a later combine like any other.
-        source.combineRizava({0, 1});
+        source.combineOrbels({0, 1});
         QCOMPARE(titlesOf(*orbels), QStringList{u"+B"_s});
     }
 
@@ -102,8 +102,8 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         OrbelTableDataSource source;
         const auto orbels = makeOrbels(titles);
-        source.setRizava(orbels);
-        source.removeRizava(rows);
+        source.setOrbels(orbels);
+        source.removeOrbels(rows);
         QCOMPARE(titlesOf(*orbels), expected);
     }
 
@@ -112,8 +112,8 @@ private Q_SLOTS:
         OrbelTableDataSource source;
         const auto orbels = makeOrbels({u"Same"_s, u"Same"_s, u"Same"_s});
         const auto kept = orbels->at(0);
-        source.setRizava(orbels);
-        source.removeRizava({1, 2});
+        source.setOrbels(orbels);
+        source.removeOrbels({1, 2});
         QCOMPARE(orbels->size(), 1);
         QCOMPARE(orbels->at(0), kept);
     }
@@ -141,8 +141,8 @@ private Q_SLOTS:
         QFETCH(QStringList, expectedLastLinks);
         OrbelTableDataSource source;
         const auto orbels = makeOrbels({u"A"_s, u"B"_s, u"C"_s}, {2, 1, 3});
-        source.setRizava(orbels);
-        source.combineRizava(rows);
+        source.setOrbels(orbels);
+        source.combineOrbels(rows);
         QCOMPARE(titlesOf(*orbels), expectedTitles);
         QStringList links;
         for (const auto& link : *orbels->constLast()->links())
@@ -157,8 +157,8 @@ private Q_SLOTS:
         const auto original = orbels->at(0)->links()->at(0);
         original->setUrl(u"http://a.example/"_s);
         original->setIconFilename(u"icon_3.png"_s);
-        source.setRizava(orbels);
-        source.combineRizava({0, 1});
+        source.setOrbels(orbels);
+        source.combineOrbels({0, 1});
         const auto copy = orbels->at(0)->links()->at(0);
         QVERIFY(copy != original);
         QCOMPARE(copy->url(), original->url());

@@ -12,7 +12,7 @@ class SoundButton;
 
 // The icon grabber: a round aperture over the screen with a capture button ("Snap!" / "Do Over"), OK,
 // Cancel and a slider for the aperture's size. The user moves the see-through window over a picture,
-// snaps, and accepts or cancels; the outcome is reported once through iconGrabberDone.
+// snaps, and accepts or cancels; the outcome is reported once through finished.
 //
 // Two states: aiming (aperture see-through, "Snap!" with its sound, OK off, slider on) and captured
 // (aperture frozen, "Do Over" without sound, OK on, slider off). Every way out goes through reset(), so
@@ -20,12 +20,12 @@ class SoundButton;
 //
 // Keys: Space presses the capture button; Enter snaps while aiming and accepts while captured; Escape
 // cancels.
-class IconGrabberWindowController : public QWidget
+class IconGrabberView : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit IconGrabberWindowController(QWidget* parent = nullptr);
+    explicit IconGrabberView(QWidget* parent = nullptr);
 
     static constexpr float borderWidth = 10.0f;
     static const QString borderColorValue;
@@ -54,16 +54,16 @@ public Q_SLOTS:
     void reset();
     // Shows the grabber's window in front with the keyboard. Where the window cannot be see-through it
     // first takes one picture of the screen beneath and shows it in the aperture, and says so.
-    void runWithIt();
-    void clickedCaptureButton();
-    void clickedOkButton();
-    void clickedCancelButton();
-    void changedApertureSize();
+    void start();
+    void snap();
+    void accept();
+    void cancel();
+    void updateApertureSize();
 
 Q_SIGNALS:
     // Once per OK or Cancel, after the grabber has reset itself: the raw square capture after OK (null
     // when the capture failed), null after Cancel.
-    void iconGrabberDone(const QImage& image);
+    void finished(const QImage& image);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

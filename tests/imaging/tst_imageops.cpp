@@ -1,4 +1,4 @@
-#include "imaging/NSImageTransforms.h"
+#include "imaging/ImageOps.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -101,7 +101,7 @@ bool opaque(const QImage& image)
 
 } // namespace
 
-class TestNSImageTransforms : public QObject
+class TestImageOps : public QObject
 {
     Q_OBJECT
 
@@ -125,9 +125,9 @@ private Q_SLOTS:
     void replaceTransparency_data();
     void replaceTransparency();
 
-    void makeSqure_data();
-    void makeSqure();
-    void makeSqureSamplesAtHalfPixels();
+    void squareCrop_data();
+    void squareCrop();
+    void squareCropSamplesAtHalfPixels();
 
     void discPathIsTheInscribedCircle();
     void circularImageDisc_data();
@@ -156,7 +156,7 @@ private Q_SLOTS:
     void saveImageFailsWithoutFolder();
 };
 
-void TestNSImageTransforms::toGreyScale_data()
+void TestImageOps::toGreyScale_data()
 {
     QTest::addColumn<QImage>("source");
     QTest::addColumn<int>("grey");
@@ -170,17 +170,17 @@ void TestNSImageTransforms::toGreyScale_data()
     QTest::newRow("16 bits a sample") << filled(1, 1, qRgb(30, 60, 90), QImage::Format_RGBA64) << 60;
 }
 
-void TestNSImageTransforms::toGreyScale()
+void TestImageOps::toGreyScale()
 {
     QFETCH(QImage, source);
     QFETCH(int, grey);
-    const QImage result = NSImageTransforms::toGreyScale(source);
+    const QImage result = ImageOps::toGreyScale(source);
     QCOMPARE(result.format(), QImage::Format_Grayscale8);
     QCOMPARE(result.size(), source.size());
     QCOMPARE(qGray(result.pixel(0, 0)), grey);
 }
 
-void TestNSImageTransforms::toGreyScaleKeepsEveryPixelInPlace_data()
+void TestImageOps::toGreyScaleKeepsEveryPixelInPlace_data()
 {
     QTest::addColumn<QImage::Format>("format");
     // Three pixels of 3 bytes leave 3 bytes of padding at the end of each row.
@@ -189,19 +189,19 @@ void TestNSImageTransforms::toGreyScaleKeepsEveryPixelInPlace_data()
     QTest::newRow("indexed") << QImage::Format_Indexed8;
 }
 
-void TestNSImageTransforms::toGreyScaleKeepsEveryPixelInPlace()
+void TestImageOps::toGreyScaleKeepsEveryPixelInPlace()
 {
     QFETCH(QImage::Format, format);
     const QImage source = numbered(3, 4).convertToFormat(format);
-    const QImage result = NSImageTransforms::toGreyScale(source);
+    const QImage result = ImageOps::toGreyScale(source);
     QCOMPARE(result.size(), QSize(3, 4));
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 3; ++x)
             QCOMPARE(int(result.constScanLine(y)[x]), (x + y + 128) / 3);
-    QVERIFY(NSImageTransforms::toGreyScale(QImage()).isNull());
+    QVERIFY(ImageOps::toGreyScale(QImage()).isNull());
 }
 
-void TestNSImageTransforms::flip_data()
+void TestImageOps::flip_data()
 {
     QTest::addColumn<int>("direction");
     QTest::addColumn<bool>("clockwise");
@@ -213,12 +213,12 @@ void TestNSImageTransforms::flip_data()
     QTest::newRow("far beyond a full turn") << std::numeric_limits<int>::max() << false;
 }
 
-void TestNSImageTransforms::flip()
+void TestImageOps::flip()
 {
     QFETCH(int, direction);
     QFETCH(bool, clockwise);
     const QImage source = numbered(3, 2);
-    const QImage result = NSImageTransforms::flip(source, direction);
+    const QImage result = ImageOps::flip(source, direction);
     QCOMPARE(result.size(), QSize(2, 3));
     for (int y = 0; y < 3; ++y) {
         for (int x = 0; x < 2; ++x) {
@@ -232,15 +232,15 @@ void TestNSImageTransforms::flip()
     QImage pair(2, 1, QImage::Format_RGB32);
     pair.setPixel(0, 0, red);
     pair.setPixel(1, 0, blue);
-    const QImage turned = NSImageTransforms::flip(pair, direction);
+    const QImage turned = ImageOps::flip(pair, direction);
     COMPARE_PIXEL(turned, 0, 0, clockwise ? red : blue, 0);
     COMPARE_PIXEL(turned, 0, 1, clockwise ? blue : red, 0);
 }
 
-void TestNSImageTransforms::flipEvenDirectionsKeepTheExchangedCanvas()
+void TestImageOps::flipEvenDirectionsKeepTheExchangedCanvas()
 {
     const QImage square = numbered(4, 4);
-    const QImage upsideDown = NSImageTransforms::flip(square, 2);
+    const QImage upsideDown = ImageOps::flip(square, 2);
     QCOMPARE(upsideDown.size(), QSize(4, 4));
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
@@ -249,16 +249,16 @@ void TestNSImageTransforms::flipEvenDirectionsKeepTheExchangedCanvas()
     // A 4 × 2 picture unturned on a 2 × 4 canvas: its middle columns show, centred, with transparency
     // above and below.
     const QImage wide = numbered(4, 2);
-    const QImage unturned = NSImageTransforms::flip(wide, 0);
+    const QImage unturned = ImageOps::flip(wide, 0);
     QCOMPARE(unturned.size(), QSize(2, 4));
     COMPARE_PIXEL(unturned, 0, 1, wide.pixel(1, 0), 0);
     COMPARE_PIXEL(unturned, 1, 2, wide.pixel(2, 1), 0);
     QCOMPARE(qAlpha(unturned.pixel(0, 0)), 0);
     QCOMPARE(qAlpha(unturned.pixel(1, 3)), 0);
-    QVERIFY(NSImageTransforms::flip(QImage(), 1).isNull());
+    QVERIFY(ImageOps::flip(QImage(), 1).isNull());
 }
 
-void TestNSImageTransforms::resize_data()
+void TestImageOps::resize_data()
 {
     QTest::addColumn<QSize>("source");
     QTest::addColumn<QSizeF>("target");
@@ -272,30 +272,30 @@ void TestNSImageTransforms::resize_data()
     QTest::newRow("non-square target") << QSize(50, 50) << QSizeF(30, 60) << QSize(30, 30);
 }
 
-void TestNSImageTransforms::resize()
+void TestImageOps::resize()
 {
     QFETCH(QSize, source);
     QFETCH(QSizeF, target);
     QFETCH(QSize, expected);
-    const QImage result = NSImageTransforms::resize(filled(source.width(), source.height(), green), target);
+    const QImage result = ImageOps::resize(filled(source.width(), source.height(), green), target);
     QCOMPARE(result.size(), expected);
     QVERIFY(allPixels(result, result.rect(), green));
 }
 
-void TestNSImageTransforms::resizeAveragesWhenShrinking()
+void TestImageOps::resizeAveragesWhenShrinking()
 {
     // A checkerboard of single pixels: sampling would give black or white, averaging gives grey.
     QImage board(200, 200, QImage::Format_RGB32);
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 200; ++x)
             board.setPixel(x, y, (x + y) % 2 ? white : qRgb(0, 0, 0));
-    const QImage result = NSImageTransforms::resize(board, QSizeF(50, 50));
+    const QImage result = ImageOps::resize(board, QSizeF(50, 50));
     QCOMPARE(result.size(), QSize(50, 50));
     QVERIFY(allPixels(result, QRect(1, 1, 48, 48), qRgb(128, 128, 128), 8));
-    QVERIFY(NSImageTransforms::resize(QImage(), QSizeF(10, 10)).isNull());
+    QVERIFY(ImageOps::resize(QImage(), QSizeF(10, 10)).isNull());
 }
 
-void TestNSImageTransforms::expandImage_data()
+void TestImageOps::expandImage_data()
 {
     QTest::addColumn<QSize>("source");
     QTest::addColumn<QSizeF>("target");
@@ -312,14 +312,14 @@ void TestNSImageTransforms::expandImage_data()
         << QSize(10, 10) << QSizeF(14.4, 13.6) << QSize(14, 14) << QPoint(2, 2);
 }
 
-void TestNSImageTransforms::expandImage()
+void TestImageOps::expandImage()
 {
     QFETCH(QSize, source);
     QFETCH(QSizeF, target);
     QFETCH(QSize, canvas);
     QFETCH(QPoint, topLeft);
     const QImage image = numbered(source.width(), source.height());
-    const QImage result = NSImageTransforms::expandImage(image, target, QColor(Qt::blue));
+    const QImage result = ImageOps::expandImage(image, target, QColor(Qt::blue));
     QCOMPARE(result.size(), canvas);
     const QRect placed(topLeft, source);
     for (int y = 0; y < canvas.height(); ++y) {
@@ -331,7 +331,7 @@ void TestNSImageTransforms::expandImage()
     }
 }
 
-void TestNSImageTransforms::replaceTransparency_data()
+void TestImageOps::replaceTransparency_data()
 {
     QTest::addColumn<QImage>("source");
     QTest::addColumn<QColor>("colour");
@@ -347,20 +347,20 @@ void TestNSImageTransforms::replaceTransparency_data()
         << filled(1, 1, qRgba(0, 0, 0, 0)) << QColor(255, 255, 255, 128) << qRgba(255, 255, 255, 128);
 }
 
-void TestNSImageTransforms::replaceTransparency()
+void TestImageOps::replaceTransparency()
 {
     QFETCH(QImage, source);
     QFETCH(QColor, colour);
     QFETCH(QRgb, expected);
     // Read unpremultiplied, the way the colours above are written.
     const QImage result =
-        NSImageTransforms::replaceTransparencyInImage(source, colour).convertToFormat(QImage::Format_ARGB32);
+        ImageOps::replaceTransparencyInImage(source, colour).convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(result.size(), source.size());
     QVERIFY(allPixels(result, result.rect(), expected, 1));
-    QVERIFY(NSImageTransforms::replaceTransparencyInImage(QImage(), Qt::white).isNull());
+    QVERIFY(ImageOps::replaceTransparencyInImage(QImage(), Qt::white).isNull());
 }
 
-void TestNSImageTransforms::makeSqure_data()
+void TestImageOps::squareCrop_data()
 {
     QTest::addColumn<QSize>("source");
     QTest::addColumn<QPoint>("origin"); // the source pixel at the square's top-left
@@ -371,19 +371,19 @@ void TestNSImageTransforms::makeSqure_data()
     QTest::newRow("one row") << QSize(5, 1) << QPoint(2, 0) << 1;
 }
 
-void TestNSImageTransforms::makeSqure()
+void TestImageOps::squareCrop()
 {
     QFETCH(QSize, source);
     QFETCH(QPoint, origin);
     QFETCH(int, side);
     const QImage image = numbered(source.width(), source.height());
-    const QImage result = NSImageTransforms::makeSqure(image);
+    const QImage result = ImageOps::squareCrop(image);
     QCOMPARE(result.size(), QSize(side, side));
     QCOMPARE(result, image.copy(QRect(origin, QSize(side, side))));
-    QVERIFY(NSImageTransforms::makeSqure(QImage()).isNull());
+    QVERIFY(ImageOps::squareCrop(QImage()).isNull());
 }
 
-void TestNSImageTransforms::makeSqureSamplesAtHalfPixels()
+void TestImageOps::squareCropSamplesAtHalfPixels()
 {
     // 121 × 80 puts the window at x0 = 20.5: every pixel of the square lies halfway between a black and a
     // white column, so it takes their average rather than snapping to either.
@@ -391,30 +391,30 @@ void TestNSImageTransforms::makeSqureSamplesAtHalfPixels()
     for (int x = 0; x < 121; ++x)
         for (int y = 0; y < 80; ++y)
             stripes.setPixel(x, y, x % 2 ? white : qRgb(0, 0, 0));
-    const QImage result = NSImageTransforms::makeSqure(stripes);
+    const QImage result = ImageOps::squareCrop(stripes);
     QCOMPARE(result.size(), QSize(80, 80));
     QVERIFY(allPixels(result, QRect(1, 1, 78, 78), qRgb(128, 128, 128), 2));
 
     // The same lengthways: 80 × 121 samples between rows.
-    const QImage tall = NSImageTransforms::makeSqure(NSImageTransforms::flip(stripes, 1));
+    const QImage tall = ImageOps::squareCrop(ImageOps::flip(stripes, 1));
     QCOMPARE(tall.size(), QSize(80, 80));
     QVERIFY(allPixels(tall, QRect(1, 1, 78, 78), qRgb(128, 128, 128), 2));
 }
 
-void TestNSImageTransforms::discPathIsTheInscribedCircle()
+void TestImageOps::discPathIsTheInscribedCircle()
 {
     QPainterPath path;
     path.addRect(0, 0, 500, 500);
-    NSImageTransforms::addDiscPath(path, QRectF(10, 20, 40, 40));
+    ImageOps::addDiscPath(path, QRectF(10, 20, 40, 40));
     QCOMPARE(path.boundingRect(), QRectF(10, 20, 40, 40));
     QVERIFY(path.contains(QPointF(30, 40)));
     QVERIFY(path.contains(QPointF(11, 40)));
     QVERIFY(!path.contains(QPointF(13, 23)));   // inside the square, outside the disc
     QVERIFY(!path.contains(QPointF(200, 200))); // what the path held before is gone
-    QCOMPARE(NSImageTransforms::discPath(QRectF(10, 20, 40, 40)), path);
+    QCOMPARE(ImageOps::discPath(QRectF(10, 20, 40, 40)), path);
 }
 
-void TestNSImageTransforms::circularImageDisc_data()
+void TestImageOps::circularImageDisc_data()
 {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QRectF>("disc");
@@ -423,12 +423,12 @@ void TestNSImageTransforms::circularImageDisc_data()
     QTest::newRow("tall") << QSize(60, 90) << QRectF(0, 15, 60, 60);
 }
 
-void TestNSImageTransforms::circularImageDisc()
+void TestImageOps::circularImageDisc()
 {
     QFETCH(QSize, size);
     QFETCH(QRectF, disc);
     const QImage result =
-        NSImageTransforms::createCircularImage(filled(size.width(), size.height(), red), 0, Qt::black, 1.0f);
+        ImageOps::createCircularImage(filled(size.width(), size.height(), red), 0, Qt::black, 1.0f);
     QCOMPARE(result.size(), size);
     const QPointF centre = disc.center();
     const qreal radius = disc.width() / 2;
@@ -443,21 +443,21 @@ void TestNSImageTransforms::circularImageDisc()
     }
 }
 
-void TestNSImageTransforms::circularImageSqueezesTheWholePicture()
+void TestImageOps::circularImageSqueezesTheWholePicture()
 {
     // Four bands across 200 points squeezed into a disc 100 across: all four show, each 25 wide.
-    const QImage result = NSImageTransforms::createCircularImage(bands(200, 100, {red, green, blue, yellow}),
-                                                                 0, Qt::black, 1.0f);
+    const QImage result =
+        ImageOps::createCircularImage(bands(200, 100, {red, green, blue, yellow}), 0, Qt::black, 1.0f);
     COMPARE_PIXEL(result, 62, 50, red, 0);
     COMPARE_PIXEL(result, 87, 50, green, 0);
     COMPARE_PIXEL(result, 112, 50, blue, 0);
     COMPARE_PIXEL(result, 137, 50, yellow, 0);
 }
 
-void TestNSImageTransforms::circularImageZoomScalesDown()
+void TestImageOps::circularImageZoomScalesDown()
 {
     // Zoom 0.5: a disc 50 across centred at (50, 50) holding the whole picture, quarters and all.
-    const QImage result = NSImageTransforms::createCircularImage(quarters(100), 0, Qt::black, 0.5f);
+    const QImage result = ImageOps::createCircularImage(quarters(100), 0, Qt::black, 0.5f);
     QCOMPARE(result.size(), QSize(100, 100));
     COMPARE_PIXEL(result, 40, 40, red, 0);
     COMPARE_PIXEL(result, 59, 40, green, 0);
@@ -469,10 +469,10 @@ void TestNSImageTransforms::circularImageZoomScalesDown()
     QCOMPARE(qAlpha(result.pixel(50, 23)), 0);
 }
 
-void TestNSImageTransforms::circularImageFractionalDisc()
+void TestImageOps::circularImageFractionalDisc()
 {
     // Zoom 0.333 of 100: d = 33 and the disc's square starts at 33.5, so the edge pixel is half covered.
-    const QImage result = NSImageTransforms::createCircularImage(filled(100, 100, red), 0, Qt::black, 0.333f);
+    const QImage result = ImageOps::createCircularImage(filled(100, 100, red), 0, Qt::black, 0.333f);
     QCOMPARE(qAlpha(result.pixel(32, 50)), 0);
     QVERIFY(qAlpha(result.pixel(33, 50)) > 40 && qAlpha(result.pixel(33, 50)) < 215);
     QVERIFY(qAlpha(result.pixel(34, 50)) > 215);
@@ -481,7 +481,7 @@ void TestNSImageTransforms::circularImageFractionalDisc()
     QCOMPARE(qAlpha(result.pixel(67, 50)), 0);
 }
 
-void TestNSImageTransforms::circularImageRing_data()
+void TestImageOps::circularImageRing_data()
 {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<int>("thickness");
@@ -493,14 +493,14 @@ void TestNSImageTransforms::circularImageRing_data()
     QTest::newRow("negative thickness: no ring") << QSize(100, 100) << -6 << 0.0;
 }
 
-void TestNSImageTransforms::circularImageRing()
+void TestImageOps::circularImageRing()
 {
     QFETCH(QSize, size);
     QFETCH(int, thickness);
     QFETCH(qreal, ringWidth);
     const QColor ringColour(0x36, 0x16, 0xb6);
-    const QImage result = NSImageTransforms::createCircularImage(filled(size.width(), size.height(), white),
-                                                                 thickness, ringColour, 1.0f);
+    const QImage result = ImageOps::createCircularImage(filled(size.width(), size.height(), white), thickness,
+                                                        ringColour, 1.0f);
     const QPointF centre(size.width() / 2.0, size.height() / 2.0);
     const qreal radius = 50;
     for (int y = 0; y < size.height(); ++y) {
@@ -516,7 +516,7 @@ void TestNSImageTransforms::circularImageRing()
     }
 }
 
-void TestNSImageTransforms::circularImageRejects_data()
+void TestImageOps::circularImageRejects_data()
 {
     QTest::addColumn<QImage>("image");
     QTest::addColumn<float>("zoom");
@@ -528,32 +528,32 @@ void TestNSImageTransforms::circularImageRejects_data()
     QTest::newRow("null image") << QImage() << 1.0f;
 }
 
-void TestNSImageTransforms::circularImageRejects()
+void TestImageOps::circularImageRejects()
 {
     QFETCH(QImage, image);
     QFETCH(float, zoom);
-    QVERIFY(NSImageTransforms::createCircularImage(image, 2, Qt::black, zoom).isNull());
+    QVERIFY(ImageOps::createCircularImage(image, 2, Qt::black, zoom).isNull());
 }
 
-void TestNSImageTransforms::circularImageOfNoDiameterIsTransparent()
+void TestImageOps::circularImageOfNoDiameterIsTransparent()
 {
-    const QImage result = NSImageTransforms::createCircularImage(filled(2, 3, red), 8, Qt::black, 0.4f);
+    const QImage result = ImageOps::createCircularImage(filled(2, 3, red), 8, Qt::black, 0.4f);
     QCOMPARE(result.size(), QSize(2, 3));
     QVERIFY(allPixels(result, result.rect(), qRgba(0, 0, 0, 0)));
 }
 
-void TestNSImageTransforms::captureUnavailableOffscreen()
+void TestImageOps::captureUnavailableOffscreen()
 {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("offscreen"));
-    QVERIFY(!NSImageTransforms::screenCaptureAvailable());
+    QVERIFY(!ImageOps::screenCaptureAvailable());
     QRasterWindow window;
     window.resize(50, 50);
     window.show();
-    QVERIFY(NSImageTransforms::partialScreenCapture(&window, QRectF()).isNull());
-    QVERIFY(NSImageTransforms::partialScreenCapture(nullptr, QRectF(0, 0, 10, 10)).isNull());
+    QVERIFY(ImageOps::partialScreenCapture(&window, QRectF()).isNull());
+    QVERIFY(ImageOps::partialScreenCapture(nullptr, QRectF(0, 0, 10, 10)).isNull());
 }
 
-void TestNSImageTransforms::polishLinkIcon_data()
+void TestImageOps::polishLinkIcon_data()
 {
     QTest::addColumn<QSize>("source");
     QTest::addColumn<int>("side");
@@ -568,12 +568,12 @@ void TestNSImageTransforms::polishLinkIcon_data()
     QTest::newRow("wide large one squared, then shrunk") << QSize(600, 200) << 180 << QRect(0, 0, 180, 180);
 }
 
-void TestNSImageTransforms::polishLinkIcon()
+void TestImageOps::polishLinkIcon()
 {
     QFETCH(QSize, source);
     QFETCH(int, side);
     QFETCH(QRect, picture);
-    const QImage result = NSImageTransforms::polishLinkIcon(filled(source.width(), source.height(), red));
+    const QImage result = ImageOps::polishLinkIcon(filled(source.width(), source.height(), red));
     QCOMPARE(result.size(), QSize(side, side));
     QVERIFY(opaque(result));
     for (int y = 0; y < side; ++y)
@@ -581,7 +581,7 @@ void TestNSImageTransforms::polishLinkIcon()
             COMPARE_PIXEL(result, x, y, picture.contains(x, y) ? red : white, 0);
 }
 
-void TestNSImageTransforms::polishLinkIconKeepsMidSizedImages_data()
+void TestImageOps::polishLinkIconKeepsMidSizedImages_data()
 {
     QTest::addColumn<QSize>("source");
     QTest::addColumn<QPoint>("origin");
@@ -592,17 +592,17 @@ void TestNSImageTransforms::polishLinkIconKeepsMidSizedImages_data()
     QTest::newRow("90 × 250 cut to its middle") << QSize(90, 250) << QPoint(0, 80);
 }
 
-void TestNSImageTransforms::polishLinkIconKeepsMidSizedImages()
+void TestImageOps::polishLinkIconKeepsMidSizedImages()
 {
     QFETCH(QSize, source);
     QFETCH(QPoint, origin);
     const QImage image = numbered(source.width(), source.height());
-    const QImage result = NSImageTransforms::polishLinkIcon(image);
+    const QImage result = ImageOps::polishLinkIcon(image);
     const int side = std::min(source.width(), source.height());
     QCOMPARE(result, image.copy(QRect(origin, QSize(side, side))));
 }
 
-void TestNSImageTransforms::polishLinkIconLaysTransparencyOnWhite_data()
+void TestImageOps::polishLinkIconLaysTransparencyOnWhite_data()
 {
     QTest::addColumn<int>("side");
     QTest::newRow("small") << 16;
@@ -610,60 +610,60 @@ void TestNSImageTransforms::polishLinkIconLaysTransparencyOnWhite_data()
     QTest::newRow("shrunk") << 400;
 }
 
-void TestNSImageTransforms::polishLinkIconLaysTransparencyOnWhite()
+void TestImageOps::polishLinkIconLaysTransparencyOnWhite()
 {
     QFETCH(int, side);
     // Left half transparent, right half opaque red.
     QImage image = filled(side, side, qRgba(0, 0, 0, 0));
     QPainter(&image).fillRect(side / 2, 0, side - side / 2, side, Qt::red);
-    const QImage result = NSImageTransforms::polishLinkIcon(image);
+    const QImage result = ImageOps::polishLinkIcon(image);
     QVERIFY(opaque(result));
     const int y = result.height() / 2;
     COMPARE_PIXEL(result, result.width() / 2 - 4, y, white, 0);
     COMPARE_PIXEL(result, result.width() / 2 + 4, y, red, 0);
 }
 
-void TestNSImageTransforms::polishLinkIconOfNull()
+void TestImageOps::polishLinkIconOfNull()
 {
-    QVERIFY(NSImageTransforms::polishLinkIcon(QImage()).isNull());
+    QVERIFY(ImageOps::polishLinkIcon(QImage()).isNull());
 }
 
-void TestNSImageTransforms::saveImageRoundTrip()
+void TestImageOps::saveImageRoundTrip()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QImage image = filled(80, 80, qRgba(0, 0, 0, 0));
     QPainter(&image).fillRect(0, 0, 40, 80, Qt::blue);
     const QString path = dir.filePath(QStringLiteral("icon.png"));
-    QVERIFY(NSImageTransforms::saveImage(image, path));
+    QVERIFY(ImageOps::saveImage(image, path));
     QImageReader reader(path);
     QCOMPARE(reader.format(), QByteArray("png"));
     const QImage back = reader.read();
     QCOMPARE(back.size(), QSize(80, 80));
     COMPARE_PIXEL(back, 10, 10, blue, 0);
     COMPARE_PIXEL(back, 70, 10, qRgba(0, 0, 0, 0), 0);
-    QVERIFY(!NSImageTransforms::saveImage(QImage(), dir.filePath(QStringLiteral("null.png"))));
+    QVERIFY(!ImageOps::saveImage(QImage(), dir.filePath(QStringLiteral("null.png"))));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("null.png"))));
 }
 
-void TestNSImageTransforms::saveImageReplacesAnExistingFile()
+void TestImageOps::saveImageReplacesAnExistingFile()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("icon.png"));
-    QVERIFY(NSImageTransforms::saveImage(filled(200, 100, red), path));
-    QVERIFY(NSImageTransforms::saveImage(filled(30, 30, green), path));
+    QVERIFY(ImageOps::saveImage(filled(200, 100, red), path));
+    QVERIFY(ImageOps::saveImage(filled(30, 30, green), path));
     const QImage back(path);
     QCOMPARE(back.size(), QSize(30, 30));
     QVERIFY(allPixels(back, back.rect(), green));
 }
 
-void TestNSImageTransforms::saveImageFailsWithoutFolder()
+void TestImageOps::saveImageFailsWithoutFolder()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("missing/icon.png"));
-    QVERIFY(!NSImageTransforms::saveImage(filled(10, 10, red), path));
+    QVERIFY(!ImageOps::saveImage(filled(10, 10, red), path));
     QVERIFY(!QFile::exists(path));
 }
 
-QTEST_MAIN(TestNSImageTransforms)
-#include "tst_nsimagetransforms.moc"
+QTEST_MAIN(TestImageOps)
+#include "tst_imageops.moc"

@@ -1,7 +1,7 @@
 #include "FakeSoundPlayers.h"
-#include "extensions/NSColorHexadecimalValue.h"
+#include "extensions/WebColor.h"
 #include "views/ApertureView.h"
-#include "views/IconGrabberWindowController.h"
+#include "views/IconGrabberView.h"
 #include "views/SoundButton.h"
 
 #include <QSignalSpy>
@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 
 // Offscreen, nothing can be captured: every snap gives a null picture. The pictures themselves are
 // checked on a real X server (tst_IconGrabber_x11).
-class TestIconGrabberWindowController : public QObject
+class TestIconGrabberView : public QObject
 {
     Q_OBJECT
 
@@ -35,7 +35,7 @@ private Q_SLOTS:
 namespace {
 
 // Where the grabber stands: the parts of its state a user can see.
-void verifyAiming(IconGrabberWindowController& grabber)
+void verifyAiming(IconGrabberView& grabber)
 {
     QVERIFY(!grabber.apertureIsFull());
     QCOMPARE(grabber.captureButton()->text(), QStringLiteral("Snap!"));
@@ -46,7 +46,7 @@ void verifyAiming(IconGrabberWindowController& grabber)
     QVERIFY(grabber.apertureView()->isLive());
 }
 
-void verifyCaptured(IconGrabberWindowController& grabber)
+void verifyCaptured(IconGrabberView& grabber)
 {
     QVERIFY(grabber.apertureIsFull());
     QCOMPARE(grabber.captureButton()->text(), QStringLiteral("Do Over"));
@@ -56,17 +56,17 @@ void verifyCaptured(IconGrabberWindowController& grabber)
     QVERIFY(!grabber.apertureView()->isLive());
 }
 
-void verifyRing(IconGrabberWindowController& grabber)
+void verifyRing(IconGrabberView& grabber)
 {
     QCOMPARE(grabber.apertureView()->borderWidth(), 10.0f);
     const QColor colour = grabber.apertureView()->borderColor();
-    QCOMPARE(colour, NSColorHexadecimalValue::colorWithWebFormatValue(QStringLiteral("#3616b6")));
-    QCOMPARE(NSColorHexadecimalValue::hexadecimalValueOfAnNSColor(colour), QStringLiteral("#3616b6"));
+    QCOMPARE(colour, WebColor::fromValue(QStringLiteral("#3616b6")));
+    QCOMPARE(WebColor::toValue(colour), QStringLiteral("#3616b6"));
 }
 
 } // namespace
 
-void TestIconGrabberWindowController::sizeForSliderValue_data()
+void TestIconGrabberView::sizeForSliderValue_data()
 {
     QTest::addColumn<float>("value");
     QTest::addColumn<int>("size");
@@ -78,14 +78,14 @@ void TestIconGrabberWindowController::sizeForSliderValue_data()
     QTest::newRow("0.25") << 0.25f << 125;
 }
 
-void TestIconGrabberWindowController::sizeForSliderValue()
+void TestIconGrabberView::sizeForSliderValue()
 {
     QFETCH(float, value);
     QFETCH(int, size);
-    QCOMPARE(IconGrabberWindowController::apertureSizeForSliderValue(value), size);
+    QCOMPARE(IconGrabberView::apertureSizeForSliderValue(value), size);
 }
 
-void TestIconGrabberWindowController::sliderMovesTheAperture_data()
+void TestIconGrabberView::sliderMovesTheAperture_data()
 {
     QTest::addColumn<int>("position"); // of the slider, in its own steps
     QTest::addColumn<int>("size");
@@ -95,11 +95,11 @@ void TestIconGrabberWindowController::sliderMovesTheAperture_data()
     QTest::newRow("just short of the end") << 9999 << 289;
 }
 
-void TestIconGrabberWindowController::sliderMovesTheAperture()
+void TestIconGrabberView::sliderMovesTheAperture()
 {
     QFETCH(int, position);
     QFETCH(int, size);
-    IconGrabberWindowController grabber;
+    IconGrabberView grabber;
     QSlider* slider = grabber.apertureSizeSlider();
     QCOMPARE(slider->minimum(), 0);
     QCOMPARE(slider->maximum(), 10000);
@@ -110,9 +110,9 @@ void TestIconGrabberWindowController::sliderMovesTheAperture()
     QVERIFY(grabber.apertureView()->width() >= size && grabber.apertureView()->height() >= size);
 }
 
-void TestIconGrabberWindowController::opensAiming()
+void TestIconGrabberView::opensAiming()
 {
-    IconGrabberWindowController grabber;
+    IconGrabberView grabber;
     verifyAiming(grabber);
     QVERIFY(grabber.currentIcon().isNull());
     QCOMPARE(grabber.apertureView()->apertureSize(), 180);
@@ -120,7 +120,7 @@ void TestIconGrabberWindowController::opensAiming()
     QVERIFY(grabber.cancelButton()->isEnabled());
 }
 
-void TestIconGrabberWindowController::transitions_data()
+void TestIconGrabberView::transitions_data()
 {
     // Actions: s = capture button, o = OK, c = Cancel.
     QTest::addColumn<QString>("actions");
@@ -137,16 +137,16 @@ void TestIconGrabberWindowController::transitions_data()
     QTest::newRow("two rounds") << u"scso"_s << false << 2;
 }
 
-void TestIconGrabberWindowController::transitions()
+void TestIconGrabberView::transitions()
 {
     QFETCH(QString, actions);
     QFETCH(bool, captured);
     QFETCH(int, reports);
-    IconGrabberWindowController grabber;
-    QSignalSpy done(&grabber, &IconGrabberWindowController::iconGrabberDone);
+    IconGrabberView grabber;
+    QSignalSpy done(&grabber, &IconGrabberView::finished);
     // The grabber has reset itself by the time it reports.
     int reportsWhileCaptured = 0;
-    connect(&grabber, &IconGrabberWindowController::iconGrabberDone, this, [&] {
+    connect(&grabber, &IconGrabberView::finished, this, [&] {
         reportsWhileCaptured += grabber.apertureIsFull() || grabber.okButton()->isEnabled() ? 1 : 0;
     });
     for (const QChar action : actions) {
@@ -166,9 +166,9 @@ void TestIconGrabberWindowController::transitions()
         QVERIFY(report.at(0).value<QImage>().isNull());
 }
 
-void TestIconGrabberWindowController::sliderIsLockedWhileCaptured()
+void TestIconGrabberView::sliderIsLockedWhileCaptured()
 {
-    IconGrabberWindowController grabber;
+    IconGrabberView grabber;
     grabber.show();
     QVERIFY(QTest::qWaitForWindowExposed(&grabber));
     QSlider* slider = grabber.apertureSizeSlider();
@@ -185,9 +185,9 @@ void TestIconGrabberWindowController::sliderIsLockedWhileCaptured()
     QCOMPARE(grabber.apertureView()->apertureSize(), 290);
 }
 
-void TestIconGrabberWindowController::resetRestoresTheRing()
+void TestIconGrabberView::resetRestoresTheRing()
 {
-    IconGrabberWindowController grabber;
+    IconGrabberView grabber;
     grabber.apertureView()->setBorderWidth(2);
     grabber.apertureView()->setBorderColor(Qt::red);
     grabber.captureButton()->click();
@@ -196,7 +196,7 @@ void TestIconGrabberWindowController::resetRestoresTheRing()
     verifyAiming(grabber);
 }
 
-void TestIconGrabberWindowController::keys_data()
+void TestIconGrabberView::keys_data()
 {
     QTest::addColumn<bool>("startCaptured");
     QTest::addColumn<int>("key");
@@ -214,19 +214,19 @@ void TestIconGrabberWindowController::keys_data()
     QTest::newRow("another key does nothing") << false << int(Qt::Key_A) << false << false << 0;
 }
 
-void TestIconGrabberWindowController::keys()
+void TestIconGrabberView::keys()
 {
     QFETCH(bool, startCaptured);
     QFETCH(int, key);
     QFETCH(bool, toSlider);
     QFETCH(bool, captured);
     QFETCH(int, reports);
-    IconGrabberWindowController grabber;
+    IconGrabberView grabber;
     grabber.show();
     QVERIFY(QTest::qWaitForWindowExposed(&grabber));
     if (startCaptured)
         grabber.captureButton()->click();
-    QSignalSpy done(&grabber, &IconGrabberWindowController::iconGrabberDone);
+    QSignalSpy done(&grabber, &IconGrabberView::finished);
     QWidget* target = toSlider ? static_cast<QWidget*>(grabber.apertureSizeSlider()) : &grabber;
     QTest::keyClick(target, Qt::Key(key));
     if (captured)
@@ -238,9 +238,9 @@ void TestIconGrabberWindowController::keys()
         QVERIFY(done.at(0).at(0).value<QImage>().isNull());
 }
 
-void TestIconGrabberWindowController::heldKeyActsOnce()
+void TestIconGrabberView::heldKeyActsOnce()
 {
-    IconGrabberWindowController grabber;
+    IconGrabberView grabber;
     QTest::keyPress(&grabber, Qt::Key_Space);
     verifyCaptured(grabber);
     QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
@@ -248,11 +248,11 @@ void TestIconGrabberWindowController::heldKeyActsOnce()
     verifyCaptured(grabber);
 }
 
-void TestIconGrabberWindowController::snapPlaysPopDoOverPlaysNothing()
+void TestIconGrabberView::snapPlaysPopDoOverPlaysNothing()
 {
     FakeSoundPlayers players({QStringLiteral("paplay")});
     QVERIFY(players.isValid());
-    IconGrabberWindowController grabber;
+    IconGrabberView grabber;
     const QString pop = QStringLiteral("paplay ") + Sound::soundNamed(QStringLiteral("Pop"))->filePath();
 
     grabber.captureButton()->click();
@@ -264,12 +264,12 @@ void TestIconGrabberWindowController::snapPlaysPopDoOverPlaysNothing()
     QCOMPARE(players.calls(), (QStringList{pop, pop}));
 }
 
-void TestIconGrabberWindowController::tellsWhenTheScreenCannotBeSeen()
+void TestIconGrabberView::tellsWhenTheScreenCannotBeSeen()
 {
     QWidget window;
-    IconGrabberWindowController grabber(&window);
+    IconGrabberView grabber(&window);
     QVERIFY(!grabber.noticeLabel()->isVisibleTo(&grabber));
-    grabber.runWithIt();
+    grabber.start();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(grabber.noticeLabel()->isVisibleTo(&grabber));
     QVERIFY(!grabber.noticeLabel()->text().isEmpty());
@@ -277,5 +277,5 @@ void TestIconGrabberWindowController::tellsWhenTheScreenCannotBeSeen()
     verifyAiming(grabber);
 }
 
-QTEST_MAIN(TestIconGrabberWindowController)
-#include "tst_IconGrabberWindowController.moc"
+QTEST_MAIN(TestIconGrabberView)
+#include "tst_IconGrabberView.moc"

@@ -1,4 +1,4 @@
-#include "extensions/NSColorHexadecimalValue.h"
+#include "extensions/WebColor.h"
 
 #include <QByteArray>
 #include <algorithm>
@@ -29,7 +29,7 @@ int byteOfComponent(float component, quint16 stored)
 
 } // namespace
 
-QColor NSColorHexadecimalValue::colorWithWebFormatValue(const QString& value)
+QColor WebColor::fromValue(const QString& value)
 {
     if (value.size() != webValueLength)
         return {};
@@ -47,7 +47,7 @@ QColor NSColorHexadecimalValue::colorWithWebFormatValue(const QString& value)
     return QColor::fromRgbF(componentOfByte(red), componentOfByte(green), componentOfByte(blue), 1.0f);
 }
 
-QString NSColorHexadecimalValue::hexadecimalValueOfAnNSColor(const QColor& color)
+QString WebColor::toValue(const QColor& color)
 {
     if (!color.isValid())
         return {};

@@ -1,7 +1,7 @@
-#include "views/IconGrabberWindowController.h"
+#include "views/IconGrabberView.h"
 
-#include "extensions/NSColorHexadecimalValue.h"
-#include "imaging/NSImageTransforms.h"
+#include "extensions/WebColor.h"
+#include "imaging/ImageOps.h"
 #include "views/ApertureView.h"
 #include "views/CompositorCheck.h"
 #include "views/FocusRing.h"
@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-const QString IconGrabberWindowController::borderColorValue = QStringLiteral("#3616b6");
+const QString IconGrabberView::borderColorValue = QStringLiteral("#3616b6");
 
 namespace {
 
@@ -24,14 +24,14 @@ constexpr int apertureViewSide = 300;
 
 } // namespace
 
-IconGrabberWindowController::IconGrabberWindowController(QWidget* parent) : QWidget(parent)
+IconGrabberView::IconGrabberView(QWidget* parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     buildLayout();
     reset();
 }
 
-void IconGrabberWindowController::buildLayout()
+void IconGrabberView::buildLayout()
 {
     m_apertureView = new ApertureView(QRect(0, 0, apertureViewSide, apertureViewSide), this);
     m_apertureView->setFixedSize(apertureViewSide, apertureViewSide);
@@ -81,31 +81,28 @@ void IconGrabberWindowController::buildLayout()
     layout->addWidget(m_apertureView, 0, Qt::AlignHCenter);
     layout->addWidget(panel);
 
-    connect(m_captureButton, &QAbstractButton::clicked, this,
-            &IconGrabberWindowController::clickedCaptureButton);
-    connect(m_okButton, &QAbstractButton::clicked, this, &IconGrabberWindowController::clickedOkButton);
-    connect(m_cancelButton, &QAbstractButton::clicked, this,
-            &IconGrabberWindowController::clickedCancelButton);
-    connect(m_apertureSizeSlider, &QSlider::valueChanged, this,
-            &IconGrabberWindowController::changedApertureSize);
+    connect(m_captureButton, &QAbstractButton::clicked, this, &IconGrabberView::snap);
+    connect(m_okButton, &QAbstractButton::clicked, this, &IconGrabberView::accept);
+    connect(m_cancelButton, &QAbstractButton::clicked, this, &IconGrabberView::cancel);
+    connect(m_apertureSizeSlider, &QSlider::valueChanged, this, &IconGrabberView::updateApertureSize);
 }
 
-float IconGrabberWindowController::sliderValue() const
+float IconGrabberView::sliderValue() const
 {
     return static_cast<float>(m_apertureSizeSlider->value()) / static_cast<float>(sliderSteps);
 }
 
-int IconGrabberWindowController::apertureSizeForSliderValue(float value)
+int IconGrabberView::apertureSizeForSliderValue(float value)
 {
     return static_cast<int>(value * 220.0f + 70.0f);
 }
 
-void IconGrabberWindowController::reset()
+void IconGrabberView::reset()
 {
     m_apertureView->setBorderWidth(borderWidth);
-    m_apertureView->setBorderColor(NSColorHexadecimalValue::colorWithWebFormatValue(borderColorValue));
+    m_apertureView->setBorderColor(WebColor::fromValue(borderColorValue));
     m_apertureView->reset();
-    changedApertureSize();
+    updateApertureSize();
     m_apertureIsFull = false;
     m_captureButton->setText(QStringLiteral("Snap!"));
     m_captureButton->setSound(Sound::soundNamed(QStringLiteral("Pop")));
@@ -113,7 +110,7 @@ void IconGrabberWindowController::reset()
     m_apertureSizeSlider->setEnabled(true);
 }
 
-void IconGrabberWindowController::clickedCaptureButton()
+void IconGrabberView::snap()
 {
     if (m_apertureIsFull) {
         reset();
@@ -128,27 +125,27 @@ void IconGrabberWindowController::clickedCaptureButton()
     m_currentIcon = capture;
 }
 
-void IconGrabberWindowController::clickedOkButton()
+void IconGrabberView::accept()
 {
     reset();
     leave();
-    Q_EMIT iconGrabberDone(m_currentIcon);
+    Q_EMIT finished(m_currentIcon);
 }
 
-void IconGrabberWindowController::clickedCancelButton()
+void IconGrabberView::cancel()
 {
     reset();
     leave();
-    Q_EMIT iconGrabberDone(QImage());
+    Q_EMIT finished(QImage());
 }
 
-void IconGrabberWindowController::changedApertureSize()
+void IconGrabberView::updateApertureSize()
 {
     m_apertureView->setApertureSize(apertureSizeForSliderValue(sliderValue()));
     m_apertureView->display();
 }
 
-void IconGrabberWindowController::runWithIt()
+void IconGrabberView::start()
 {
     // Shown first: the picture taken where there is no see-through needs the window's place on screen.
     QWidget* top = window();
@@ -159,10 +156,10 @@ void IconGrabberWindowController::runWithIt()
     setFocus(Qt::OtherFocusReason);
 }
 
-void IconGrabberWindowController::prepareSeeThrough()
+void IconGrabberView::prepareSeeThrough()
 {
     leave();
-    if (!NSImageTransforms::screenCaptureAvailable()) {
+    if (!ImageOps::screenCaptureAvailable()) {
         m_noticeLabel->setText(QStringLiteral("This session does not let the grabber see the screen: a snap "
                                               "gives no picture."));
         m_noticeLabel->show();
@@ -179,7 +176,7 @@ void IconGrabberWindowController::prepareSeeThrough()
     m_noticeLabel->show();
 }
 
-void IconGrabberWindowController::takeBackdrop()
+void IconGrabberView::takeBackdrop()
 {
     QWidget* top = window();
     QWindow* handle = top->windowHandle();
@@ -189,14 +186,14 @@ void IconGrabberWindowController::takeBackdrop()
     // The whole screen, in the window's coordinates: the window may go anywhere on it afterwards.
     const QRect area = screen->geometry();
     const QRectF inWindow(handle->mapFromGlobal(area.topLeft()), area.size());
-    m_apertureView->setBackdrop(NSImageTransforms::partialScreenCapture(handle, inWindow), area.topLeft());
+    m_apertureView->setBackdrop(ImageOps::partialScreenCapture(handle, inWindow), area.topLeft());
     // The backdrop must follow the window as it moves.
     m_watchedWindow = top;
     top->installEventFilter(this);
     update();
 }
 
-void IconGrabberWindowController::leave()
+void IconGrabberView::leave()
 {
     if (m_watchedWindow != nullptr)
         m_watchedWindow->removeEventFilter(this);
@@ -205,14 +202,14 @@ void IconGrabberWindowController::leave()
     update();
 }
 
-bool IconGrabberWindowController::eventFilter(QObject* watched, QEvent* event)
+bool IconGrabberView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_watchedWindow && event->type() == QEvent::Move)
         update();
     return QWidget::eventFilter(watched, event);
 }
 
-void IconGrabberWindowController::paintEvent(QPaintEvent*)
+void IconGrabberView::paintEvent(QPaintEvent*)
 {
     // Without see-through, the still picture of the screen stands in for it around the aperture too, so
     // the unpainted parts of the window do not show black.
@@ -224,7 +221,7 @@ void IconGrabberWindowController::paintEvent(QPaintEvent*)
     painter.drawImage(QPointF(0, 0), m_apertureView->backdropBeneath(this, QRectF(rect())));
 }
 
-void IconGrabberWindowController::keyPressEvent(QKeyEvent* event)
+void IconGrabberView::keyPressEvent(QKeyEvent* event)
 {
     QAbstractButton* button = nullptr;
     switch (event->key()) {

@@ -1,4 +1,4 @@
-#include "imaging/NSImageTransforms.h"
+#include "imaging/ImageOps.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -141,7 +141,7 @@ QImage grabBeneath(QScreen* screen, const QRect& area, const QImage& withWindow)
 
 } // namespace
 
-bool NSImageTransforms::saveImage(const QImage& image, const QString& path)
+bool ImageOps::saveImage(const QImage& image, const QString& path)
 {
     if (image.isNull())
         return false;
@@ -170,7 +170,7 @@ bool NSImageTransforms::saveImage(const QImage& image, const QString& path)
     return true;
 }
 
-QImage NSImageTransforms::toGreyScale(const QImage& image)
+QImage ImageOps::toGreyScale(const QImage& image)
 {
     if (image.isNull())
         return {};
@@ -191,7 +191,7 @@ QImage NSImageTransforms::toGreyScale(const QImage& image)
     return grey;
 }
 
-QImage NSImageTransforms::flip(const QImage& image, int direction)
+QImage ImageOps::flip(const QImage& image, int direction)
 {
     if (image.isNull())
         return {};
@@ -209,7 +209,7 @@ QImage NSImageTransforms::flip(const QImage& image, int direction)
     return canvas;
 }
 
-QImage NSImageTransforms::resize(const QImage& image, const QSizeF& size)
+QImage ImageOps::resize(const QImage& image, const QSizeF& size)
 {
     if (image.isNull())
         return {};
@@ -227,7 +227,7 @@ QImage NSImageTransforms::resize(const QImage& image, const QSizeF& size)
     return drawable(image).scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-QImage NSImageTransforms::expandImage(const QImage& image, const QSizeF& size, const QColor& fillColor)
+QImage ImageOps::expandImage(const QImage& image, const QSizeF& size, const QColor& fillColor)
 {
     if (image.isNull())
         return {};
@@ -249,7 +249,7 @@ QImage NSImageTransforms::expandImage(const QImage& image, const QSizeF& size, c
     return canvas;
 }
 
-QImage NSImageTransforms::replaceTransparencyInImage(const QImage& image, const QColor& color)
+QImage ImageOps::replaceTransparencyInImage(const QImage& image, const QColor& color)
 {
     if (image.isNull())
         return {};
@@ -264,7 +264,7 @@ QImage NSImageTransforms::replaceTransparencyInImage(const QImage& image, const 
     return canvas;
 }
 
-QImage NSImageTransforms::makeSqure(const QImage& image)
+QImage ImageOps::squareCrop(const QImage& image)
 {
     if (image.isNull())
         return {};
@@ -283,21 +283,21 @@ QImage NSImageTransforms::makeSqure(const QImage& image)
                            isWhole(x0) ? QPoint(0, 1) : QPoint(1, 0));
 }
 
-void NSImageTransforms::addDiscPath(QPainterPath& path, const QRectF& rect)
+void ImageOps::addDiscPath(QPainterPath& path, const QRectF& rect)
 {
     path = QPainterPath();
     path.addEllipse(rect);
 }
 
-QPainterPath NSImageTransforms::discPath(const QRectF& rect)
+QPainterPath ImageOps::discPath(const QRectF& rect)
 {
     QPainterPath path;
     addDiscPath(path, rect);
     return path;
 }
 
-QImage NSImageTransforms::createCircularImage(const QImage& image, int borderThickness,
-                                              const QColor& borderColor, float zoomMultiplier)
+QImage ImageOps::createCircularImage(const QImage& image, int borderThickness, const QColor& borderColor,
+                                     float zoomMultiplier)
 {
     if (image.isNull() || !(zoomMultiplier > 0.0f && zoomMultiplier <= 1.0f))
         return {};
@@ -330,7 +330,7 @@ QImage NSImageTransforms::createCircularImage(const QImage& image, int borderThi
     return canvas;
 }
 
-bool NSImageTransforms::screenCaptureAvailable()
+bool ImageOps::screenCaptureAvailable()
 {
     // Under a Wayland compositor the X server of an X11 client sees only the X11 windows: everything else
     // would come out black, so capture counts as unavailable there.
@@ -339,7 +339,7 @@ bool NSImageTransforms::screenCaptureAvailable()
     return qGuiApp != nullptr && QGuiApplication::platformName() == QStringLiteral("xcb") && !wayland;
 }
 
-QImage NSImageTransforms::partialScreenCapture(QWindow* window, const QRectF& rect)
+QImage ImageOps::partialScreenCapture(QWindow* window, const QRectF& rect)
 {
     if (window == nullptr || !screenCaptureAvailable())
         return {};
@@ -378,14 +378,14 @@ QImage NSImageTransforms::partialScreenCapture(QWindow* window, const QRectF& re
     return picture;
 }
 
-QImage NSImageTransforms::polishLinkIcon(const QImage& image)
+QImage ImageOps::polishLinkIcon(const QImage& image)
 {
     constexpr int lower = 80;
     constexpr int upper = 180;
     constexpr double largestEnlargement = 1.5;
     if (image.isNull())
         return {};
-    const QImage square = makeSqure(replaceTransparencyInImage(image, Qt::white));
+    const QImage square = squareCrop(replaceTransparencyInImage(image, Qt::white));
     const int w = square.width();
     const int h = square.height();
     if (w >= lower && w <= upper)

@@ -1,4 +1,4 @@
-#include "extensions/NSURLExtraInfo.h"
+#include "extensions/UrlInfo.h"
 
 #include "extensions/IconFetcher.h"
 
@@ -24,7 +24,7 @@ QString capitalized(const QString& text)
 
 } // namespace
 
-QString NSURLExtraInfo::bestTitle(const QUrl& url)
+QString UrlInfo::bestTitle(const QUrl& url)
 {
     const QString host = url.host();
     if (host.isEmpty())
@@ -38,7 +38,7 @@ QString NSURLExtraInfo::bestTitle(const QUrl& url)
     return capitalized(components.at(components.size() - 2));
 }
 
-QUrl NSURLExtraInfo::bestIconUrl(const QUrl& url)
+QUrl UrlInfo::bestIconUrl(const QUrl& url)
 {
     const QString whole = url.toString(QUrl::FullyEncoded);
     const QString separator = QStringLiteral("://");
@@ -53,13 +53,13 @@ QUrl NSURLExtraInfo::bestIconUrl(const QUrl& url)
                 QUrl::StrictMode);
 }
 
-QImage NSURLExtraInfo::bestIcon(const QUrl& url)
+QImage UrlInfo::bestIcon(const QUrl& url)
 {
     IconFetcher fetcher;
     return bestIcon(url, fetcher);
 }
 
-QImage NSURLExtraInfo::bestIcon(const QUrl& url, IconFetcher& fetcher)
+QImage UrlInfo::bestIcon(const QUrl& url, IconFetcher& fetcher)
 {
     const QUrl iconUrl = bestIconUrl(url);
     if (!iconUrl.isValid())

@@ -1,4 +1,4 @@
-#include "extensions/NSColorHexadecimalValue.h"
+#include "extensions/WebColor.h"
 
 #include <QColor>
 #include <QTest>
@@ -9,7 +9,7 @@ static bool componentIs(float actual, float expected)
     return qAbs(actual - expected) <= 0.5f / 65535.0f;
 }
 
-class TestNSColorHexadecimalValue : public QObject
+class TestWebColor : public QObject
 {
     Q_OBJECT
 
@@ -24,7 +24,7 @@ private Q_SLOTS:
     void invalidColourHasNoValue();
 };
 
-void TestNSColorHexadecimalValue::readsWebValues_data()
+void TestWebColor::readsWebValues_data()
 {
     QTest::addColumn<QString>("value");
     QTest::addColumn<float>("red");
@@ -42,14 +42,14 @@ void TestNSColorHexadecimalValue::readsWebValues_data()
         << QStringLiteral("#12345g") << 0x12 / 256.0f << 0x34 / 256.0f << 0x05 / 256.0f;
 }
 
-void TestNSColorHexadecimalValue::readsWebValues()
+void TestWebColor::readsWebValues()
 {
     QFETCH(QString, value);
     QFETCH(float, red);
     QFETCH(float, green);
     QFETCH(float, blue);
 
-    const QColor color = NSColorHexadecimalValue::colorWithWebFormatValue(value);
+    const QColor color = WebColor::fromValue(value);
 
     QVERIFY(color.isValid());
     QVERIFY2(componentIs(color.redF(), red), qPrintable(QString::number(color.redF(), 'g', 9)));
@@ -58,7 +58,7 @@ void TestNSColorHexadecimalValue::readsWebValues()
     QCOMPARE(color.alphaF(), 1.0f);
 }
 
-void TestNSColorHexadecimalValue::refusesNonWebValues_data()
+void TestWebColor::refusesNonWebValues_data()
 {
     QTest::addColumn<QString>("value");
 
@@ -74,25 +74,25 @@ void TestNSColorHexadecimalValue::refusesNonWebValues_data()
     QTest::newRow("signed pairs") << QStringLiteral("#-1-1-1");
 }
 
-void TestNSColorHexadecimalValue::refusesNonWebValues()
+void TestWebColor::refusesNonWebValues()
 {
     QFETCH(QString, value);
 
-    QVERIFY(!NSColorHexadecimalValue::colorWithWebFormatValue(value).isValid());
+    QVERIFY(!WebColor::fromValue(value).isValid());
 }
 
-void TestNSColorHexadecimalValue::everyByteSurvivesReadingAndWriting()
+void TestWebColor::everyByteSurvivesReadingAndWriting()
 {
     for (int byte = 0; byte < 256; ++byte) {
         const QString value = QString::asprintf("#%02x%02x%02x", byte, 255 - byte, byte ^ 0x5a);
-        const QColor color = NSColorHexadecimalValue::colorWithWebFormatValue(value);
-        QCOMPARE(NSColorHexadecimalValue::hexadecimalValueOfAnNSColor(color), value);
-        const QColor upper = NSColorHexadecimalValue::colorWithWebFormatValue(value.toUpper());
-        QCOMPARE(NSColorHexadecimalValue::hexadecimalValueOfAnNSColor(upper), value);
+        const QColor color = WebColor::fromValue(value);
+        QCOMPARE(WebColor::toValue(color), value);
+        const QColor upper = WebColor::fromValue(value.toUpper());
+        QCOMPARE(WebColor::toValue(upper), value);
     }
 }
 
-void TestNSColorHexadecimalValue::writesColours_data()
+void TestWebColor::writesColours_data()
 {
     QTest::addColumn<QColor>("color");
     QTest::addColumn<QString>("value");
@@ -109,18 +109,18 @@ void TestNSColorHexadecimalValue::writesColours_data()
     QTest::newRow("8-bit colour") << QColor(0x36, 0x16, 0xb6) << QStringLiteral("#3616b6");
 }
 
-void TestNSColorHexadecimalValue::writesColours()
+void TestWebColor::writesColours()
 {
     QFETCH(QColor, color);
     QFETCH(QString, value);
 
-    QCOMPARE(NSColorHexadecimalValue::hexadecimalValueOfAnNSColor(color), value);
+    QCOMPARE(WebColor::toValue(color), value);
 }
 
-void TestNSColorHexadecimalValue::invalidColourHasNoValue()
+void TestWebColor::invalidColourHasNoValue()
 {
-    QVERIFY(NSColorHexadecimalValue::hexadecimalValueOfAnNSColor(QColor()).isNull());
+    QVERIFY(WebColor::toValue(QColor()).isNull());
 }
 
-QTEST_GUILESS_MAIN(TestNSColorHexadecimalValue)
-#include "tst_NSColorHexadecimalValue.moc"
+QTEST_GUILESS_MAIN(TestWebColor)
+#include "tst_WebColor.moc"

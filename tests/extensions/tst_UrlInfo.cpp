@@ -1,10 +1,10 @@
 #include "LoopbackHttpServer.h"
 #include "WebIconFixtures.h"
-#include "extensions/NSURLExtraInfo.h"
+#include "extensions/UrlInfo.h"
 
 #include <QTest>
 
-class TestNSURLExtraInfo : public QObject
+class TestUrlInfo : public QObject
 {
     Q_OBJECT
 
@@ -17,7 +17,7 @@ private Q_SLOTS:
     void bestIconAsksOnceWhenThereIsNone();
 };
 
-void TestNSURLExtraInfo::bestTitle_data()
+void TestUrlInfo::bestTitle_data()
 {
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("title");
@@ -55,18 +55,18 @@ void TestNSURLExtraInfo::bestTitle_data()
     QTest::newRow("empty host") << "http:///favicon.ico" << none;
 }
 
-void TestNSURLExtraInfo::bestTitle()
+void TestUrlInfo::bestTitle()
 {
     QFETCH(QString, url);
     QFETCH(QString, title);
 
-    const QString best = NSURLExtraInfo::bestTitle(QUrl(url));
+    const QString best = UrlInfo::bestTitle(QUrl(url));
 
     QCOMPARE(best, title);
     QCOMPARE(best.isNull(), title.isNull());
 }
 
-void TestNSURLExtraInfo::bestIconUrl_data()
+void TestUrlInfo::bestIconUrl_data()
 {
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("iconUrl");
@@ -90,12 +90,12 @@ void TestNSURLExtraInfo::bestIconUrl_data()
     QTest::newRow("relative") << "example.com/index.html" << none;
 }
 
-void TestNSURLExtraInfo::bestIconUrl()
+void TestUrlInfo::bestIconUrl()
 {
     QFETCH(QString, url);
     QFETCH(QString, iconUrl);
 
-    const QUrl best = NSURLExtraInfo::bestIconUrl(QUrl(url));
+    const QUrl best = UrlInfo::bestIconUrl(QUrl(url));
 
     if (iconUrl.isNull())
         QVERIFY2(!best.isValid(), qPrintable(best.toString()));
@@ -103,7 +103,7 @@ void TestNSURLExtraInfo::bestIconUrl()
         QCOMPARE(best.toString(QUrl::FullyEncoded), iconUrl);
 }
 
-void TestNSURLExtraInfo::bestIconFetchesTheSitesFavicon()
+void TestUrlInfo::bestIconFetchesTheSitesFavicon()
 {
     LoopbackHttpServer site;
     if (!site.listenOnWebPort())
@@ -113,14 +113,14 @@ void TestNSURLExtraInfo::bestIconFetchesTheSitesFavicon()
 
     // The page's own port is left out: the icon is asked for at port 80, where the site listens.
     const QUrl page(QStringLiteral("http://%1:8123/news/today.html?page=2").arg(site.address().toString()));
-    const QImage icon = NSURLExtraInfo::bestIcon(page);
+    const QImage icon = UrlInfo::bestIcon(page);
 
     QCOMPARE(icon.size(), QSize(32, 32));
     QCOMPARE(icon.pixelColor(16, 16), QColor(Qt::blue));
     QCOMPARE(site.requestLines(), QList<QByteArray>{"GET /favicon.ico HTTP/1.1"});
 }
 
-void TestNSURLExtraInfo::bestIconAsksOnceWhenThereIsNone()
+void TestUrlInfo::bestIconAsksOnceWhenThereIsNone()
 {
     LoopbackHttpServer site;
     if (!site.listenOnWebPort())
@@ -128,11 +128,11 @@ void TestNSURLExtraInfo::bestIconAsksOnceWhenThereIsNone()
     site.serve("/index.html", CannedResponse::content("<link rel=\"icon\" href=\"/icon.png\">", "text/html"));
     site.serve("/icon.png", CannedResponse::content(WebIconFixtures::png({16, 16}, Qt::red), "image/png"));
 
-    const QImage icon = NSURLExtraInfo::bestIcon(site.url(QStringLiteral("/index.html")));
+    const QImage icon = UrlInfo::bestIcon(site.url(QStringLiteral("/index.html")));
 
     QVERIFY(icon.isNull());
     QCOMPARE(site.requestLines(), QList<QByteArray>{"GET /favicon.ico HTTP/1.1"});
 }
 
-QTEST_GUILESS_MAIN(TestNSURLExtraInfo)
-#include "tst_NSURLExtraInfo.moc"
+QTEST_GUILESS_MAIN(TestUrlInfo)
+#include "tst_UrlInfo.moc"

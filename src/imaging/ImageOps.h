@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+class QPainterPath;
+class QWindow;
+
+// Image operations of the application: pure functions from images to images, and the PNG files of
+// a page folder. One point is one pixel. Every operation returns a new image and leaves its argument
+// unchanged (QImage is implicitly shared, so a result may share pixels with its argument until written).
+//
+// Rectangles and offsets are worked out in y-up terms (origin bottom-left) and converted to QImage's
+// y-down rows, so "the extra point of fill goes to the top" means the top rows of the QImage.
+//
+// Sizes are points as floats. A canvas whose size has a fraction of a point is made with each side
+// rounded to the nearest whole pixel (halves away from zero), and that whole-pixel size is the canvas's
+// size from then on: one rule for every operation.
+namespace ImageOps {
+
+// Writes image as a PNG file at path, atomically: a failed write leaves any file at path untouched.
+// Transparency is kept. False when the image is null, cannot be encoded or the file cannot be written.
+bool saveImage(const QImage& image, const QString& path);
+
+// An 8-bit grey copy without alpha (Format_Grayscale8): each pixel is (r + g + b) / 3 of the
+// unpremultiplied colour, truncated; equal weights, not luminance. Null for a null image.
+QImage toGreyScale(const QImage& image);
+
+// The image turned by direction × 90 degrees clockwise (−1 is a quarter turn counter-clockwise) onto a
+// canvas with width and height exchanged, turning about the centres. For an even direction a non-square
+// image is drawn centred and is cut or bordered by transparency. Null for a null image.
+QImage flip(const QImage& image, int direction);
+
+// The image scaled with high-quality interpolation, aspect kept, to fit inside size (up or down): one
+// side equals the target's. Null for a null image or an empty size.
+QImage resize(const QImage& image, const QSizeF& size);
+
+// A canvas of exactly size filled with fillColor, the image centred on it at its own scale. Offsets
+// are truncated toward zero, so an odd difference leaves the extra point of fill on the right and at
+// the top; a larger image is cut (one point more on the right and top for an odd difference).
+QImage expandImage(const QImage& image, const QSizeF& size, const QColor& fillColor);
+
+// The image laid on color: every pixel becomes image + color × (1 − image alpha). With an opaque
+// colour the result is fully opaque. Null for a null image.
+QImage replaceTransparencyInImage(const QImage& image, const QColor& color);
+
+// The centred square crop (side = the shorter side), drawn with high-quality interpolation; a square
+// image comes back at its own size. Null for a null image.
+QImage squareCrop(const QImage& image);
+
+// Replaces path with the disc (the ellipse inscribed in rect; every caller passes a square), the
+// outline the round icon, the aperture and the icon button share. rect is in the path's own (y-down)
+// coordinates.
+void addDiscPath(QPainterPath& path, const QRectF& rect);
+// The disc inscribed in rect as a path of its own, ready for QPainter::setClipPath and strokePath.
+QPainterPath discPath(const QRectF& rect);
+
+// A round badge of the image's size: the whole picture squeezed into a centred disc of diameter
+// zoomMultiplier × the shorter side (truncated), transparent outside it, and for borderThickness > 0 a
+// ring of borderColor stroked on the disc's edge while the disc clips, so only its inner half
+// (borderThickness / 2 points) shows. Null for a null image or a zoom multiplier that is not in
+// (0, 1] (NaN included). When the diameter comes out as 0 the result is the fully transparent canvas.
+QImage createCircularImage(const QImage& image, int borderThickness, const QColor& borderColor,
+                           float zoomMultiplier);
+
+// True where partialScreenCapture can picture the screen: an X11 session (the xcb platform). False on
+// the offscreen platform and in a Wayland session (even through XWayland, which would show only
+// black where other programs' windows are), where a capture gives null.
+bool screenCaptureAvailable();
+
+// Pictures what the screen shows beneath window (the window and every window above it left out)
+// inside rect, given in the window's own coordinates (device-independent pixels, y down, origin at the
+// top-left of its client area; a widget maps a view's rectangle with QWidget::mapTo first). The zero
+// rectangle stands for the whole window. The window is hidden for the capture, the picture taken once
+// the area beneath has settled (bounded wait) and the window shown again. The rectangle is widened to
+// whole pixels. Null when capture is not available, the window is null, or the picture is 1 pixel wide
+// or less.
+QImage partialScreenCapture(QWindow* window, const QRectF& rect);
+
+// The icon pipeline every link icon passes through: laid on white, cut to its centred square; kept as
+// it is between 80 and 180 points wide, scaled down to 180 × 180 above; below 80 enlarged at most 1.5
+// times and centred on an 80 × 80 white square. The result is opaque. Null for a null image.
+QImage polishLinkIcon(const QImage& image);
+
+} // namespace ImageOps
