@@ -1,6 +1,7 @@
 #include "AppSession.h"
 #include "model/OrbelProfile.h"
 #include "views/IconControlButton.h"
+#include "views/Sound.h"
 
 #include <QClipboard>
 #include <QDirIterator>
@@ -78,17 +79,20 @@ private Q_SLOTS:
         QProcessEnvironment extra;
         extra.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u".config"_s));
         extra.insert(u"TMPDIR"_s, temporary.path());
-        // A sound player that notes what it was asked to play, and whether that file was there.
+        // Sound players that note what they were asked to play, and whether that file was there: under every
+        // name the program tries, since a machine may have any of the real ones further along the path.
         QTemporaryDir players;
         QVERIFY(players.isValid());
         const QString played = players.filePath(u"played.log"_s);
-        QFile player(players.filePath(u"aplay"_s));
-        QVERIFY(player.open(QIODevice::WriteOnly));
-        player.write(
-            "#!/bin/sh\nif [ -f \"$1\" ]; then echo \"played $1\"; else echo \"missing $1\"; fi >> \"" +
-            QFile::encodeName(played) + "\"\n");
-        player.close();
-        QVERIFY(player.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        for (const QString& name : Sound::playersInOrder) {
+            QFile player(players.filePath(name));
+            QVERIFY(player.open(QIODevice::WriteOnly));
+            player.write(
+                "#!/bin/sh\nif [ -f \"$1\" ]; then echo \"played $1\"; else echo \"missing $1\"; fi >> \"" +
+                QFile::encodeName(played) + "\"\n");
+            player.close();
+            QVERIFY(player.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
         extra.insert(u"PATH"_s, players.path() + u":"_s + qEnvironmentVariable("PATH"));
         Session session(home.path(), extra, working.path());
         QVERIFY(session.start());
