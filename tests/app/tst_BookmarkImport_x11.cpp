@@ -54,6 +54,9 @@ private Q_SLOTS:
         // The list of browsers has the keyboard: the first one found is taken and its folders listed.
         session.key(u"Down"_s);
         QTest::qWait(500);
+        // The sites of these bookmarks are not there to be asked for their icons.
+        session.key(u"alt+f"_s);
+        QTest::qWait(200);
         Session::keepScreen(u"bookmark-import-panel"_s);
         session.key(u"Return"_s);
         // The summary of what came and what was left out.
