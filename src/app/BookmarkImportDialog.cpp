@@ -3,6 +3,7 @@
 #include "model/BookmarkReader.h"
 #include "model/BookmarkSources.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -29,6 +30,7 @@ int webLinkCount(const Bookmark& folder)
 BookmarkImportDialog::BookmarkImportDialog(const QString& home, QWidget* parent)
     : QDialog(parent), m_sources(new QListWidget(this)), m_tree(new QTreeWidget(this)),
       m_message(new QLabel(this)),
+      m_fetchIcons(new QCheckBox(tr("&Fetch each site's icon for links the browser kept none for"), this)),
       m_buttons(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this))
 {
     setWindowTitle(tr("Import Bookmarks"));
@@ -53,12 +55,15 @@ BookmarkImportDialog::BookmarkImportDialog(const QString& home, QWidget* parent)
     layout->addWidget(m_tree, 1);
     m_message->setWordWrap(true);
     layout->addWidget(m_message);
+    m_fetchIcons->setChecked(true);
+    layout->addWidget(m_fetchIcons);
     m_buttons->button(QDialogButtonBox::Ok)->setText(tr("Import"));
     layout->addWidget(m_buttons);
     resize(520, 560);
     // The keyboard goes from the browsers found to the other file, then to the folders.
     setTabOrder(m_sources, otherFile);
     setTabOrder(otherFile, m_tree);
+    setTabOrder(m_tree, m_fetchIcons);
 
     connect(m_sources, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
         if (item && !item->data(Qt::UserRole).toString().isEmpty())
@@ -140,4 +145,9 @@ OrbelList BookmarkImportDialog::chosenOrbels(const std::function<QString()>& nex
             chosen.insert(it.value());
     }
     return BookmarkImport::orbels(*m_root, chosen, nextIconFilename, summary);
+}
+
+bool BookmarkImportDialog::fetchesIcons() const
+{
+    return m_fetchIcons->isChecked();
 }

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <optional>
 
+class QCheckBox;
 class QDialogButtonBox;
 class QLabel;
 class QListWidget;
@@ -32,7 +33,11 @@ public:
     OrbelList chosenOrbels(const std::function<QString()>& nextIconFilename,
                            BookmarkImport::Summary* summary) const;
 
+    // Whether the links without a stored icon should get the icon their site offers (on unless unchecked).
+    bool fetchesIcons() const;
+
     QListWidget* sourceList() const { return m_sources; }
+    QCheckBox* fetchIconsBox() const { return m_fetchIcons; }
     QTreeWidget* folderTree() const { return m_tree; }
     QLabel* messageLabel() const { return m_message; }
 
@@ -44,6 +49,7 @@ private:
     QListWidget* m_sources;
     QTreeWidget* m_tree;
     QLabel* m_message;
+    QCheckBox* m_fetchIcons;
     QDialogButtonBox* m_buttons;
     std::optional<Bookmark> m_root;
     QHash<const QTreeWidgetItem*, const Bookmark*> m_folders;

@@ -31,18 +31,25 @@ void IconRefresh::refreshSelectedLinks()
     for (const QModelIndex& index : selection->selectedRows())
         rows.append(index.row());
     std::sort(rows.begin(), rows.end());
+    LinkList selected;
     for (const int row : rows) {
         if (row >= 0 && row < links->size())
-            m_pending.append(links->at(row));
+            selected.append(links->at(row));
     }
-    if (m_pending.isEmpty())
-        return;
+    refreshLinks(selected, tr("Fetch Icons Again"), tr("Fetching the icons of the selected links\u2026"));
+}
+
+bool IconRefresh::refreshLinks(const LinkList& links, const QString& title, const QString& label)
+{
+    if (isRunning() || links.isEmpty())
+        return false;
+    for (const std::shared_ptr<Link>& link : links)
+        m_pending.append(link);
     m_profile = m_controller.currentProfile();
     m_done = 0;
     m_refreshed = 0;
-    m_progress = new QProgressDialog(tr("Fetching the icons of the selected links\u2026"), tr("Cancel"), 0,
-                                     int(m_pending.size()), &m_controller.window());
-    m_progress->setWindowTitle(tr("Fetch Icons Again"));
+    m_progress = new QProgressDialog(label, tr("Cancel"), 0, int(m_pending.size()), &m_controller.window());
+    m_progress->setWindowTitle(title);
     // The window stays usable while the icons come in.
     m_progress->setWindowModality(Qt::NonModal);
     m_progress->setMinimumDuration(0);
@@ -51,6 +58,7 @@ void IconRefresh::refreshSelectedLinks()
     m_progress->setValue(0);
     m_progress->show();
     QTimer::singleShot(0, this, &IconRefresh::refreshNext);
+    return true;
 }
 
 void IconRefresh::refreshNext()

@@ -12,11 +12,11 @@
 class MainWindowController;
 class OrbelProfile;
 
-// Fetches the icons of the selected links again, the sharpest each site offers, one link at a time with
-// a progress dialog that can cancel the rest. Between two links the event loop runs, so the window stays
-// usable and a click on Cancel counts at once; each fetch holds the window only for its own bounded time.
-// The links are followed by identity, so that a link the user deletes or moves meanwhile is skipped or
-// still found. A link whose site gives no icon keeps its own.
+// Fetches links' icons, the sharpest each site offers, one link at a time with a progress dialog that can
+// cancel the rest: the selected links' again, or those of links just imported. Between two links the event
+// loop runs, so the window stays usable and a click on Cancel counts at once; each fetch holds the window
+// only for its own bounded time. The links are followed by identity, so that a link the user deletes or moves
+// meanwhile is skipped or still found. A link whose site gives no icon keeps its own.
 class IconRefresh : public QObject
 {
     Q_OBJECT
@@ -27,6 +27,9 @@ public:
 
     // Starts on the links selected in the link table; nothing when none is or a refresh is running.
     void refreshSelectedLinks();
+    // Starts on links, in order, under a progress dialog of that title and text; false (nothing started)
+    // when a refresh is running or links is empty.
+    bool refreshLinks(const LinkList& links, const QString& title, const QString& label);
     bool isRunning() const { return !m_pending.isEmpty() || m_progress; }
     QProgressDialog* progressDialog() const { return m_progress; }
 

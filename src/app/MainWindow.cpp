@@ -138,6 +138,7 @@ void MainWindow::buildMenus()
     revertMenuItem = file->addAction(tr("&Revert"));
     file->addSeparator();
     importBookmarksMenuItem = file->addAction(tr("&Import Bookmarks\u2026"));
+    exportBookmarksMenuItem = file->addAction(tr("&Export Bookmarks\u2026"));
     file->addSeparator();
     quitMenuItem = file->addAction(tr("&Quit"));
     quitMenuItem->setShortcut(QKeySequence::Quit);

@@ -52,6 +52,7 @@ public:
     QAction* saveKeySavesAs = nullptr;
     QAction* revertMenuItem = nullptr;
     QAction* importBookmarksMenuItem = nullptr;
+    QAction* exportBookmarksMenuItem = nullptr;
     QAction* quitMenuItem = nullptr;
     QAction* refreshIconsMenuItem = nullptr;
     QAction* aboutMenuItem = nullptr;

@@ -7,6 +7,7 @@
 #include "app/ViewContainer.h"
 #include "app/WindowStates.h"
 #include "extensions/WebColor.h"
+#include "model/BookmarkHtmlWriter.h"
 #include "model/OrbelProfile.h"
 #include "views/Alerts.h"
 #include "views/DataSourceTableModel.h"
@@ -16,9 +17,11 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QTableView>
 
 MainWindowController::MainWindowController(MainWindow& window, Alerts& alerts, MorphClock& clock,
@@ -90,6 +93,8 @@ void MainWindowController::connectWindow()
     connect(m_window.quitMenuItem, &QAction::triggered, this, &MainWindowController::quit);
     connect(m_window.importBookmarksMenuItem, &QAction::triggered, this,
             &MainWindowController::openBookmarkImport);
+    connect(m_window.exportBookmarksMenuItem, &QAction::triggered, this,
+            &MainWindowController::exportBookmarks);
     connect(m_window.refreshIconsMenuItem, &QAction::triggered, m_iconRefresh,
             &IconRefresh::refreshSelectedLinks);
 }
@@ -158,6 +163,7 @@ void MainWindowController::openBookmarkImport()
 void MainWindowController::importBookmarks(const BookmarkImportDialog& dialog)
 {
     BookmarkImport::Summary summary;
+    LinkList withoutIcons;
     {
         // Every stored icon is decoded and polished here.
         const BusyCursor busy;
@@ -167,8 +173,55 @@ void MainWindowController::importBookmarks(const BookmarkImportDialog& dialog)
             m_orbelTableModel->reloadData();
             updateHints();
             documentChanged();
+            for (const auto& orbel : orbels) {
+                for (const auto& link : *orbel->links()) {
+                    if (link->hasDefaultIcon())
+                        withoutIcons.append(link);
+                }
+            }
         }
     }
+    // The sites are asked one link at a time, the window usable meanwhile; the summary follows the last.
+    if (dialog.fetchesIcons() &&
+        m_iconRefresh->refreshLinks(withoutIcons, tr("Import Bookmarks"),
+                                    tr("Fetching the icons of the imported links\u2026"))) {
+        connect(
+            m_iconRefresh, &IconRefresh::finished, this,
+            [this, summary](int fetched) mutable {
+                summary.linksWithFetchedIcons = fetched;
+                showImportSummary(summary);
+            },
+            Qt::SingleShotConnection);
+        return;
+    }
+    showImportSummary(summary);
+}
+
+void MainWindowController::showImportSummary(const BookmarkImport::Summary& summary)
+{
     m_alerts.runAlert(
         {tr("Bookmarks imported"), BookmarkImport::summaryText(summary), {}, Alerts::Presentation::Sheet, 1});
+}
+
+void MainWindowController::exportBookmarks()
+{
+    if (!m_currentProfile)
+        return;
+    // Named after the page folder, which a file name can always be made of; a title could hold a slash.
+    QString name = QFileInfo(m_currentProfile->filename()).completeBaseName();
+    if (name.isEmpty())
+        name = tr("Bookmarks");
+    const QString path = m_alerts.runExportPanel(m_lastUsedSaveLoadPath, name + QStringLiteral(".html"));
+    if (path.isEmpty())
+        return;
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(BookmarkHtmlWriter::write(*m_currentProfile)) >= 0 &&
+        file.commit())
+        return;
+    m_alerts.runAlert({tr("The bookmarks could not be exported."),
+                       tr("\u201C%1\u201D could not be written: %2")
+                           .arg(QDir::toNativeSeparators(path), file.errorString()),
+                       {},
+                       Alerts::Presentation::Sheet,
+                       1});
 }

@@ -10,6 +10,7 @@
 #include "app/SystemDesktop.h"
 #include "app/WebPages.h"
 #include "app/WindowModes.h"
+#include "model/BookmarkImport.h"
 #include "views/LinkTableDataSource.h"
 #include "views/OrbelTableDataSource.h"
 
@@ -110,8 +111,13 @@ public:
     // summary of what was brought and left out.
     void openBookmarkImport();
     // The orbels of the folders checked in dialog appended to the current page, each link with a fresh icon
-    // file name; a change of the document when any came. The summary's sentence is shown either way.
+    // file name; a change of the document when any came. When the dialog says so, the links without a
+    // stored icon then get their sites' icons (see IconRefresh). The summary's sentence is shown either
+    // way, after the last icon.
     void importBookmarks(const BookmarkImportDialog& dialog);
+    // Export Bookmarks: the page written as an HTML bookmark file where the export panel says; an alert
+    // says why when the file cannot be written.
+    void exportBookmarks();
 
     // The Quit command: asks when there is something to lose, then asks for the end of the application.
     void quit();
@@ -124,6 +130,7 @@ private:
     void connectViews();
     void connectWindow();
     void connectDocumentCommands();
+    void showImportSummary(const BookmarkImport::Summary& summary);
 
     MainWindow& m_window;
     Alerts& m_alerts;

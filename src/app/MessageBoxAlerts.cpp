@@ -158,3 +158,15 @@ QString MessageBoxAlerts::runOpenPanel(const QString& startFolder, const QString
         panel.setDirectory(QFileInfo(chosen).isDir() ? chosen : QFileInfo(chosen).absolutePath());
     }
 }
+
+QString MessageBoxAlerts::runExportPanel(const QString& startFolder, const QString& suggestedName)
+{
+    QFileDialog panel(m_window, QCoreApplication::translate("MessageBoxAlerts", "Export Bookmarks"),
+                      startFolder);
+    panel.setWindowModality(Qt::WindowModal);
+    panel.setAcceptMode(QFileDialog::AcceptSave);
+    panel.setNameFilter(QCoreApplication::translate("MessageBoxAlerts", "Bookmark files (*.html *.htm)"));
+    panel.setDefaultSuffix(QStringLiteral("html"));
+    panel.selectFile(suggestedName);
+    return panel.exec() == QDialog::Accepted ? panel.selectedFiles().value(0) : QString();
+}

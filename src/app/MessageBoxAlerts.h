@@ -14,6 +14,7 @@ public:
     int runAlert(const Alert& alert) override;
     QString runSavePanel(const QString& startFolder, const QString& fileType) override;
     QString runOpenPanel(const QString& startFolder, const QString& fileType) override;
+    QString runExportPanel(const QString& startFolder, const QString& suggestedName) override;
 
 private:
     // Asked before a page folder that is already there is replaced by the one saved.

@@ -33,6 +33,7 @@ void WindowStates::updateMenu(MainWindow& window, const OrbelProfile* profile, b
     window.openMenuItem->setEnabled(!grabbing);
     window.revertMenuItem->setEnabled(placed && !grabbing);
     window.quitMenuItem->setEnabled(!grabbing);
+    window.exportBookmarksMenuItem->setEnabled(exists && !grabbing);
     window.loadPageInBrowserButton->setEnabled(placed);
 }
 

@@ -109,6 +109,9 @@ QString BookmarkImport::summaryText(const Summary& summary)
         count(summary.links, "%1 link", "%1 links") + QLatin1Char(' ') +
         count(summary.orbels, "in %1 new orbel", "in %1 new orbels") + QLatin1String(", ") +
         count(summary.linksWithIcons, "%1 with the browser's icon.", "%1 with the browser's icon.");
+    if (summary.linksWithFetchedIcons > 0)
+        text += QLatin1Char(' ') + count(summary.linksWithFetchedIcons, "%1 icon fetched from its site.",
+                                         "%1 icons fetched from their sites.");
     QStringList left;
     if (summary.separators > 0)
         left.append(count(summary.separators, "%1 separator", "%1 separators"));

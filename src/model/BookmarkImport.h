@@ -19,6 +19,8 @@ public:
         int orbels = 0;
         int links = 0;
         int linksWithIcons = 0;
+        // Links whose icon was fetched from their site after the import.
+        int linksWithFetchedIcons = 0;
         int separators = 0;
         int notWeb = 0;
         // Chosen folders without a single web link or folder inside, which make no orbel.

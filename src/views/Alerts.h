@@ -36,6 +36,9 @@ public:
     virtual QString runSavePanel(const QString& startFolder, const QString& fileType) = 0;
     // The path of one existing item whose name ends in "." + fileType; null when cancelled.
     virtual QString runOpenPanel(const QString& startFolder, const QString& fileType) = 0;
+    // The path of an HTML bookmark file to write, proposed as suggestedName in startFolder; the panel has
+    // asked before an existing file is replaced. Null when cancelled.
+    virtual QString runExportPanel(const QString& startFolder, const QString& suggestedName) = 0;
 
 protected:
     Alerts() = default;

@@ -14,6 +14,7 @@ public:
     QList<Alert> asked;
     QStringList savePaths;
     QStringList openPaths;
+    QStringList exportPaths;
 
     int runAlert(const Alert& alert) override
     {
@@ -31,5 +32,9 @@ public:
     QString runOpenPanel(const QString&, const QString&) override
     {
         return openPaths.isEmpty() ? QString() : openPaths.takeFirst();
+    }
+    QString runExportPanel(const QString&, const QString&) override
+    {
+        return exportPaths.isEmpty() ? QString() : exportPaths.takeFirst();
     }
 };

@@ -5,6 +5,7 @@
 #include "app/MorphClock.h"
 #include "model/OrbelProfile.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -116,6 +117,9 @@ private Q_SLOTS:
         BookmarkImportDialog dialog(browsers.home.path());
         dialog.loadFile(browsers.home.filePath(u".config/chromium/Default/Bookmarks"_s));
         findFolder(dialog.folderTree(), u"Tools & Co"_s)->setCheckState(0, Qt::Unchecked);
+        // Offered, but the fixture's sites are not there to ask.
+        QVERIFY(dialog.fetchesIcons());
+        dialog.fetchIconsBox()->setChecked(false);
         alerts.answers = {1};
         controller.importBookmarks(dialog);
 

@@ -1,4 +1,5 @@
 #include "AppSession.h"
+#include "model/BookmarkReader.h"
 #include "model/OrbelProfile.h"
 
 #include <QFile>
@@ -11,6 +12,7 @@ using namespace Qt::StringLiterals;
 
 // The whole import in the real program, by keyboard only: File > Import Bookmarks..., the browser found
 // in the user's home, the panel's Import, the summary, then Save As; the saved page holds the bookmarks.
+// File > Export Bookmarks... then writes them back as a bookmark file.
 class TestBookmarkImportX11 : public QObject
 {
     Q_OBJECT
@@ -54,6 +56,9 @@ private Q_SLOTS:
         // The list of browsers has the keyboard: the first one found is taken and its folders listed.
         session.key(u"Down"_s);
         QTest::qWait(500);
+        // The sites of these bookmarks are not there to be asked for their icons.
+        session.key(u"alt+f"_s);
+        QTest::qWait(200);
         Session::keepScreen(u"bookmark-import-panel"_s);
         session.key(u"Return"_s);
         // The summary of what came and what was left out.
@@ -71,7 +76,18 @@ private Q_SLOTS:
         session.key(u"Return"_s);
         QVERIFY(session.waitForWindows(1));
         QTRY_COMPARE(session.windowName(), u"Imported \u2014 Rizava"_s);
+
+        // And back to a browser: File > Export Bookmarks..., a name typed without its type.
+        QVERIFY(session.chooseInPanel(u"e"_s, pages.filePath(u"Exported"_s)));
+        QVERIFY(session.waitForWindows(1));
         QVERIFY(session.quit());
+        QString error;
+        const auto exported = BookmarkReader::read(pages.filePath(u"Exported.html"_s), &error);
+        QVERIFY2(exported, qPrintable(error));
+        QCOMPARE(exported->children.size(), 2);
+        QCOMPARE(exported->children.at(1).title, u"Work/Tools"_s);
+        QCOMPARE(exported->children.at(1).children.size(), 3);
+        QCOMPARE(exported->children.at(1).children.at(2).url, u"https://ship.example/"_s);
 
         const auto page = OrbelProfile::fromPageFolder(pages.path(), u"Imported.rizava"_s);
         QVERIFY(page);

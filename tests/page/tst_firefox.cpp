@@ -2,6 +2,7 @@
 // shown by real headless Firefox from disk and from a loopback web server, driven over WebDriver BiDi.
 
 #include "SavedPages.h"
+#include "TypedAddresses.h"
 
 #include <QFile>
 #include <QHash>
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QWebSocket>
 #include <QtTest>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -67,6 +69,8 @@ public:
             const QJsonObject message = QJsonDocument::fromJson(text.toUtf8()).object();
             if (message.contains(QStringLiteral("id")))
                 m_replies.insert(message.value(QStringLiteral("id")).toInt(), message);
+            else if (message.value(QStringLiteral("type")).toString() == QLatin1String("event"))
+                m_events.append(message);
         });
         m_socket.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/session").arg(port)));
         if (!QTest::qWaitFor([&] { return m_socket.state() == QAbstractSocket::ConnectedState; }, timeoutMs))
@@ -140,6 +144,117 @@ public:
             .has_value();
     }
 
+    // A left click at the centre of the element the selector finds, as a mouse makes it.
+    bool click(const QString& selector)
+    {
+        const auto centre = evaluate(
+            QStringLiteral(
+                "(() => { const e = document.querySelector(%1); e.scrollIntoView({block: 'center'});"
+                " const r = e.getBoundingClientRect();"
+                " return Math.round(r.x + r.width / 2) + ',' + Math.round(r.y + r.height / 2); })()")
+                .arg(QString::fromUtf8(QJsonDocument(QJsonArray{selector}).toJson(QJsonDocument::Compact))
+                         .mid(1)
+                         .chopped(1)));
+        if (!centre)
+            return false;
+        const QStringList xy = centre->split(QLatin1Char(','));
+        const QJsonArray actions{QJsonObject{{QStringLiteral("type"), QStringLiteral("pointerMove")},
+                                             {QStringLiteral("x"), xy.value(0).toInt()},
+                                             {QStringLiteral("y"), xy.value(1).toInt()}},
+                                 QJsonObject{{QStringLiteral("type"), QStringLiteral("pointerDown")},
+                                             {QStringLiteral("button"), 0}},
+                                 QJsonObject{{QStringLiteral("type"), QStringLiteral("pointerUp")},
+                                             {QStringLiteral("button"), 0}}};
+        const QJsonObject mouse{{QStringLiteral("type"), QStringLiteral("pointer")},
+                                {QStringLiteral("id"), QStringLiteral("mouse")},
+                                {QStringLiteral("actions"), actions}};
+        return call(QStringLiteral("input.performActions"),
+                    {{QStringLiteral("context"), m_context}, {QStringLiteral("actions"), QJsonArray{mouse}}})
+            .has_value();
+    }
+
+    // Holds every page the tab goes to from now on before it is asked for; the intercept's id, or nothing.
+    std::optional<QString> holdNavigations()
+    {
+        if (!m_subscribed &&
+            !call(QStringLiteral("session.subscribe"),
+                  {{QStringLiteral("events"), QJsonArray{QStringLiteral("network.beforeRequestSent")}},
+                   {QStringLiteral("contexts"), QJsonArray{m_context}}}))
+            return std::nullopt;
+        m_subscribed = true;
+        // What came before (the pages opened earlier asking for their own icons) is no answer to this.
+        m_events.clear();
+        const auto intercept =
+            call(QStringLiteral("network.addIntercept"),
+                 {{QStringLiteral("phases"), QJsonArray{QStringLiteral("beforeRequestSent")}},
+                  {QStringLiteral("contexts"), QJsonArray{m_context}}});
+        if (!intercept)
+            return std::nullopt;
+        return intercept->value(QStringLiteral("intercept")).toString();
+    }
+
+    bool release(const QString& intercept)
+    {
+        return call(QStringLiteral("network.removeIntercept"), {{QStringLiteral("intercept"), intercept}})
+            .has_value();
+    }
+
+    // The first held request of a page the tab goes to, waiting for it if need be.
+    std::optional<QJsonObject> waitForHeldNavigation()
+    {
+        std::optional<QJsonObject> held;
+        const auto find = [&] {
+            for (qsizetype index = 0; index < m_events.size(); ++index) {
+                const QJsonObject params = m_events.at(index).value(QStringLiteral("params")).toObject();
+                if (m_events.at(index).value(QStringLiteral("method")).toString() ==
+                        QLatin1String("network.beforeRequestSent") &&
+                    params.value(QStringLiteral("isBlocked")).toBool() &&
+                    !params.value(QStringLiteral("navigation")).isNull()) {
+                    m_events.removeAt(index);
+                    held = params.value(QStringLiteral("request")).toObject();
+                    return true;
+                }
+            }
+            return false;
+        };
+        if (!QTest::qWaitFor(find, timeoutMs)) {
+            fail(QStringLiteral("no page asked for within %1 s").arg(timeoutMs / 1000));
+            return std::nullopt;
+        }
+        return held;
+    }
+
+    // How many pages the tab was held from going to so far; the queue is emptied.
+    qsizetype takeHeldNavigations()
+    {
+        const qsizetype held = std::count_if(m_events.begin(), m_events.end(), [](const QJsonObject& event) {
+            const QJsonObject params = event.value(QStringLiteral("params")).toObject();
+            return params.value(QStringLiteral("isBlocked")).toBool() &&
+                   !params.value(QStringLiteral("navigation")).isNull();
+        });
+        m_events.clear();
+        return held;
+    }
+
+    // Answers a held request with a small page of that title.
+    bool answer(const QString& request, const QString& title)
+    {
+        const QJsonObject contentType{
+            {QStringLiteral("name"), QStringLiteral("Content-Type")},
+            {QStringLiteral("value"), QJsonObject{{QStringLiteral("type"), QStringLiteral("string")},
+                                                  {QStringLiteral("value"), QStringLiteral("text/html")}}}};
+        return call(QStringLiteral("network.provideResponse"),
+                    {{QStringLiteral("request"), request},
+                     {QStringLiteral("statusCode"), 200},
+                     {QStringLiteral("reasonPhrase"), QStringLiteral("OK")},
+                     {QStringLiteral("headers"), QJsonArray{contentType}},
+                     {QStringLiteral("body"),
+                      QJsonObject{{QStringLiteral("type"), QStringLiteral("string")},
+                                  {QStringLiteral("value"),
+                                   QStringLiteral("<!DOCTYPE html><title>%1</title>").arg(title)}}}})
+            .has_value();
+    }
+
     QString error() const { return m_error; }
 
 private:
@@ -174,6 +289,8 @@ private:
     QWebSocket m_socket;
     int m_lastId = 0;
     QHash<int, QJsonObject> m_replies;
+    QList<QJsonObject> m_events;
+    bool m_subscribed = false;
     QString m_context;
     QString m_error;
 };
@@ -199,6 +316,12 @@ const QString stateScript = QStringLiteral(R"JS(JSON.stringify((() => {
 
 const QString folderName = QStringLiteral("Start page.rizava");
 
+// The page of one link to the typed address of that row of the table.
+QString typedFolder(qsizetype row)
+{
+    return QStringLiteral("typed-%1.rizava").arg(row);
+}
+
 } // namespace
 
 class TestFirefox : public QObject
@@ -210,6 +333,8 @@ private Q_SLOTS:
     void typingOnThePageFinds_data();
     void typingOnThePageFinds();
     void arrowsWalkTheMatchesAndEnterOpens();
+    void opensTypedAddress_data();
+    void opensTypedAddress();
 
 private:
     SavedPages m_pages;
@@ -237,6 +362,13 @@ void TestFirefox::initTestCase()
            QStringLiteral("icon_3.png")},
           {QStringLiteral("Émigré café"), QStringLiteral("https://cafe.example/"), QString(), QString()}}}};
     QVERIFY2(m_pages.build(folderName, QStringLiteral("Firefox page"), orbels), qPrintable(m_pages.error()));
+    const QList<TypedAddresses::Case> typed = TypedAddresses::cases();
+    for (qsizetype row = 0; row < typed.size(); ++row)
+        QVERIFY2(
+            m_pages.build(typedFolder(row), QStringLiteral("Typed"),
+                          {{QStringLiteral("Typed"),
+                            {{QStringLiteral("Typed link"), typed.at(row).address, QString(), QString()}}}}),
+            qPrintable(m_pages.error()));
     m_pages.serveAll();
     QVERIFY2(m_firefox.start(), qPrintable(m_firefox.error()));
 }
@@ -300,6 +432,74 @@ void TestFirefox::arrowsWalkTheMatchesAndEnterOpens()
     std::optional<QString> location;
     QVERIFY2(QTest::qWaitFor(
                  [&] { return (location = m_firefox.evaluate(QStringLiteral("location.href"))) == landing; },
+                 timeoutMs),
+             qPrintable(location.value_or(m_firefox.error())));
+}
+
+void TestFirefox::opensTypedAddress_data()
+{
+    QTest::addColumn<qsizetype>("row");
+    QTest::addColumn<QString>("how");
+    const QList<TypedAddresses::Case> typed = TypedAddresses::cases();
+    for (qsizetype row = 0; row < typed.size(); ++row) {
+        QTest::addRow("%s, clicked on the page opened from disk", typed.at(row).name)
+            << row << QStringLiteral("click");
+        QTest::addRow("%s, Enter in the filter of the page served over http", typed.at(row).name)
+            << row << QStringLiteral("filter");
+    }
+}
+
+void TestFirefox::opensTypedAddress()
+{
+    QFETCH(qsizetype, row);
+    QFETCH(QString, how);
+    const TypedAddresses::Case typed = TypedAddresses::cases().at(row);
+    const QString page = m_pages.pageUrl(
+        how == QLatin1String("click") ? QStringLiteral("file") : QStringLiteral("http"), typedFolder(row));
+    QVERIFY2(m_firefox.navigate(page), qPrintable(m_firefox.error()));
+
+    // What the link leads to, and the address it shows as typed.
+    const auto shown =
+        m_firefox.evaluate(QStringLiteral("(() => { const e = document.querySelector('main .link'); return "
+                                          "JSON.stringify([e.href ?? null, e.title]); })()"));
+    QVERIFY2(shown, qPrintable(m_firefox.error()));
+    const QString title =
+        typed.opens.isEmpty()
+            ? typed.address + QStringLiteral(" (this address cannot be opened from the start page)")
+            : typed.address;
+    QCOMPARE(
+        *shown,
+        QString::fromUtf8(
+            QJsonDocument(QJsonArray{typed.opens.isEmpty() ? QJsonValue() : QJsonValue(typed.opens), title})
+                .toJson(QJsonDocument::Compact)));
+
+    // Every page the tab goes to from here is held, so where the link leads is seen without a network.
+    const auto intercept = m_firefox.holdNavigations();
+    QVERIFY2(intercept, qPrintable(m_firefox.error()));
+    const auto releaseAtEnd = qScopeGuard([&] { m_firefox.release(*intercept); });
+    if (how == QLatin1String("click")) {
+        QVERIFY2(m_firefox.click(QStringLiteral("main .link")), qPrintable(m_firefox.error()));
+    } else {
+        QVERIFY2(m_firefox.press(characters(QStringLiteral("typed"))), qPrintable(m_firefox.error()));
+        QVERIFY2(m_firefox.press({QStringLiteral("Enter")}), qPrintable(m_firefox.error()));
+    }
+
+    if (typed.opens.isEmpty()) {
+        QCOMPARE(m_firefox.evaluate(QStringLiteral("location.href")).value_or(m_firefox.error()), page);
+        QCOMPARE(m_firefox.takeHeldNavigations(), 0);
+        return;
+    }
+    const auto held = m_firefox.waitForHeldNavigation();
+    QVERIFY2(held, qPrintable(m_firefox.error()));
+    QCOMPARE(held->value(QStringLiteral("url")).toString(), typed.opens);
+    QVERIFY2(m_firefox.answer(held->value(QStringLiteral("request")).toString(), QStringLiteral("Opened")),
+             qPrintable(m_firefox.error()));
+    std::optional<QString> location;
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     location = m_firefox.evaluate(QStringLiteral("location.href + ' ' + document.title"));
+                     return location == typed.opens + QStringLiteral(" Opened");
+                 },
                  timeoutMs),
              qPrintable(location.value_or(m_firefox.error())));
 }

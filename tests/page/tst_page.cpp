@@ -2,6 +2,7 @@
 // opened from disk and from a web server on loopback, driven over the DevTools protocol.
 
 #include "SavedPages.h"
+#include "TypedAddresses.h"
 
 #include <QDir>
 #include <QFile>
@@ -368,6 +369,8 @@ private Q_SLOTS:
     void filterNarrowsLinks();
     void opensLink_data();
     void opensLink();
+    void opensTypedAddress_data();
+    void opensTypedAddress();
     void keyboardMovesFocusVisibly();
     void typingFindsAndArrowsWalkTheMatches();
     void longPageBuildsInBatchesAndLoadsIconsNearTheScreen();
@@ -398,6 +401,12 @@ namespace {
 const QString mainFolder = QStringLiteral("Start page.rizava");
 const QString hostileFolder = QStringLiteral("hostile.rizava");
 const QString noDataFolder = QStringLiteral("old.rizava");
+
+// The page of one link to the typed address of that row of the table.
+QString typedFolder(qsizetype row)
+{
+    return QStringLiteral("typed-%1.rizava").arg(row);
+}
 
 QString testIcon(const QString& name)
 {
@@ -439,6 +448,13 @@ void TestPage::initTestCase()
 
     QVERIFY2(m_pages.build(noDataFolder, QStringLiteral("Old page"), m_orbels), qPrintable(m_pages.error()));
     QVERIFY(QFile::remove(m_pages.filePath(noDataFolder + QStringLiteral("/rizava.js"))));
+    const QList<TypedAddresses::Case> typed = TypedAddresses::cases();
+    for (qsizetype row = 0; row < typed.size(); ++row)
+        QVERIFY2(
+            m_pages.build(typedFolder(row), QStringLiteral("Typed"),
+                          {{QStringLiteral("Typed"),
+                            {{QStringLiteral("Typed link"), typed.at(row).address, QString(), QString()}}}}),
+            qPrintable(m_pages.error()));
     m_pages.serveAll();
 }
 
@@ -727,6 +743,85 @@ void TestPage::opensLink()
     QCOMPARE(location->toString(),
              m_pages.server().url(QStringLiteral("/landing.html")).toString(QUrl::FullyEncoded));
     QVERIFY(m_pages.requestPaths(m_requestsBefore).contains(QStringLiteral("/landing.html")));
+}
+
+void TestPage::opensTypedAddress_data()
+{
+    QTest::addColumn<qsizetype>("row");
+    QTest::addColumn<QString>("how");
+    const QList<TypedAddresses::Case> typed = TypedAddresses::cases();
+    for (qsizetype row = 0; row < typed.size(); ++row) {
+        QTest::addRow("%s, clicked on the page opened from disk", typed.at(row).name)
+            << row << QStringLiteral("click");
+        QTest::addRow("%s, Enter in the filter of the page served over http", typed.at(row).name)
+            << row << QStringLiteral("filter");
+    }
+}
+
+void TestPage::opensTypedAddress()
+{
+    QFETCH(qsizetype, row);
+    QFETCH(QString, how);
+    const TypedAddresses::Case typed = TypedAddresses::cases().at(row);
+    QVERIFY2(m_tab->call(QStringLiteral("Runtime.addBinding"),
+                         {{QStringLiteral("name"), QStringLiteral("rizavaCanary")}}),
+             qPrintable(m_tab->error()));
+    const QString page = pageUrl(
+        how == QLatin1String("click") ? QStringLiteral("file") : QStringLiteral("http"), typedFolder(row));
+    QVERIFY2(m_tab->navigate(page), qPrintable(m_tab->error()));
+
+    // What the link leads to, and the address it shows as typed.
+    const auto shown = m_tab->evaluate(QStringLiteral(
+        "(() => { const e = document.querySelector('main .link'); return [e.href ?? null, e.title]; })()"));
+    QVERIFY2(shown, qPrintable(m_tab->error()));
+    const QString title =
+        typed.opens.isEmpty()
+            ? typed.address + QStringLiteral(" (this address cannot be opened from the start page)")
+            : typed.address;
+    QCOMPARE(compact(*shown),
+             compact(QJsonArray{typed.opens.isEmpty() ? QJsonValue() : QJsonValue(typed.opens), title}));
+
+    // Every page the tab goes to from here is held, so where the link leads is seen without a network.
+    QVERIFY2(m_tab->call(
+                 QStringLiteral("Fetch.enable"),
+                 {{QStringLiteral("patterns"),
+                   QJsonArray{QJsonObject{{QStringLiteral("urlPattern"), QStringLiteral("*")},
+                                          {QStringLiteral("resourceType"), QStringLiteral("Document")}}}}}),
+             qPrintable(m_tab->error()));
+    if (how == QLatin1String("click")) {
+        QVERIFY2(m_tab->click(QStringLiteral("main .link")), qPrintable(m_tab->error()));
+    } else {
+        QVERIFY2(m_tab->pressEach(QStringLiteral("typed")), qPrintable(m_tab->error()));
+        QVERIFY2(m_tab->press(QStringLiteral("Enter")), qPrintable(m_tab->error()));
+    }
+
+    if (typed.opens.isEmpty()) {
+        const auto location = m_tab->evaluate(QStringLiteral("location.href"));
+        QVERIFY2(location, qPrintable(m_tab->error()));
+        QCOMPARE(location->toString(), page);
+        QVERIFY(m_tab->takeEvents(QStringLiteral("Fetch.requestPaused")).isEmpty());
+        QVERIFY2(m_tab->takeEvents(QStringLiteral("Runtime.bindingCalled")).isEmpty(), "a script ran");
+        return;
+    }
+    const auto paused = m_tab->waitForEvent(QStringLiteral("Fetch.requestPaused"));
+    QVERIFY2(paused, qPrintable(m_tab->error()));
+    const QJsonObject request = paused->value(QStringLiteral("request")).toObject();
+    QCOMPARE(request.value(QStringLiteral("url")).toString() +
+                 request.value(QStringLiteral("urlFragment")).toString(),
+             typed.opens);
+    const QByteArray landing = "<!DOCTYPE html><title>Opened</title><p>The typed address.</p>\n";
+    QVERIFY2(m_tab->call(QStringLiteral("Fetch.fulfillRequest"),
+                         {{QStringLiteral("requestId"), paused->value(QStringLiteral("requestId"))},
+                          {QStringLiteral("responseCode"), 200},
+                          {QStringLiteral("responseHeaders"),
+                           QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("Content-Type")},
+                                                  {QStringLiteral("value"), QStringLiteral("text/html")}}}},
+                          {QStringLiteral("body"), QString::fromLatin1(landing.toBase64())}}),
+             qPrintable(m_tab->error()));
+    QVERIFY2(m_tab->waitForEvent(QStringLiteral("Page.loadEventFired")), qPrintable(m_tab->error()));
+    const auto location = m_tab->evaluate(QStringLiteral("[location.href, document.title]"));
+    QVERIFY2(location, qPrintable(m_tab->error()));
+    QCOMPARE(compact(*location), compact(QJsonArray{typed.opens, QStringLiteral("Opened")}));
 }
 
 void TestPage::keyboardMovesFocusVisibly()

@@ -1,0 +1,163 @@
+#include "ImmutableFlag.h"
+#include "ScriptedAlerts.h"
+#include "app/GrabberRoundTrip.h"
+#include "app/MainWindow.h"
+#include "app/MainWindowController.h"
+#include "app/MorphClock.h"
+#include "model/BookmarkReader.h"
+#include "model/OrbelProfile.h"
+#include "views/DataSourceTableModel.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QImage solidImage(const QColor& color)
+{
+    QImage image(80, 80, QImage::Format_ARGB32);
+    image.fill(color);
+    return image;
+}
+
+// The real window and controller on the offscreen platform, with a page of two orbels whose links have
+// icons of their own.
+struct Fixture
+{
+    QTemporaryDir home;
+    ScriptedAlerts alerts;
+    MorphClock clock;
+    MainWindow window;
+    std::unique_ptr<MainWindowController> controller;
+
+    Fixture()
+    {
+        qputenv("HOME", home.path().toLocal8Bit());
+        qputenv("XDG_DATA_HOME", (home.path() + u"/data"_s).toLocal8Bit());
+        controller = std::make_unique<MainWindowController>(window, alerts, clock);
+        const QList<std::pair<QString, QList<std::pair<QString, QString>>>> page{
+            {u"News & Weather"_s,
+             {{u"Daily <News>"_s, u"https://news.example/?a=1&b=2"_s},
+              {u"Rain"_s, u"http://rain.example/"_s}}},
+            {u"Tools"_s, {{u"Build"_s, u"https://build.example/ci"_s}}}};
+        int hue = 0;
+        for (const auto& [title, links] : page) {
+            auto orbel = std::make_shared<Orbel>();
+            orbel->setTitle(title);
+            for (const auto& [name, url] : links) {
+                auto link = std::make_shared<Link>();
+                link->setTitle(name);
+                link->setUrl(url);
+                link->setIcon(solidImage(QColor::fromHsv(hue += 70, 255, 255)));
+                orbel->links()->append(link);
+            }
+            controller->currentProfile()->orbels()->append(orbel);
+        }
+        controller->orbelTableModel().reloadData();
+        window.show();
+    }
+
+    OrbelProfile& profile() { return *controller->currentProfile(); }
+    void exportBookmarks() { window.exportBookmarksMenuItem->trigger(); }
+};
+
+} // namespace
+
+class TestBookmarkExport : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QCoreApplication::setApplicationName(u"Rizava"_s); }
+
+    void writesThePageAsABookmarkFileThatReadsBack()
+    {
+        Fixture f;
+        QTemporaryDir out;
+        const QString path = out.filePath(u"Home.html"_s);
+        f.alerts.exportPaths = {path};
+        QVERIFY(f.window.exportBookmarksMenuItem->isEnabled());
+        f.exportBookmarks();
+        QVERIFY(f.alerts.asked.isEmpty());
+        // Exporting is no change of the page.
+        QVERIFY(!f.profile().needsToBeSaved());
+
+        QString error;
+        const auto root = BookmarkReader::read(path, &error);
+        QVERIFY2(root, qPrintable(error));
+        QCOMPARE(root->children.size(), f.profile().orbels()->size());
+        for (qsizetype o = 0; o < root->children.size(); ++o) {
+            const Bookmark& folder = root->children.at(o);
+            const Orbel& orbel = *f.profile().orbels()->at(o);
+            QCOMPARE(folder.kind, Bookmark::Kind::Folder);
+            QCOMPARE(folder.title, orbel.title());
+            QCOMPARE(folder.children.size(), orbel.links()->size());
+            for (qsizetype l = 0; l < folder.children.size(); ++l) {
+                const Bookmark& entry = folder.children.at(l);
+                const Link& link = *orbel.links()->at(l);
+                QCOMPARE(entry.title, link.title());
+                QCOMPARE(entry.url, link.url());
+                QCOMPARE(QImage::fromData(entry.iconData).convertToFormat(QImage::Format_ARGB32),
+                         link.icon());
+            }
+        }
+    }
+
+    void cancellingThePanelWritesNothing()
+    {
+        Fixture f;
+        QTemporaryDir out;
+        f.exportBookmarks();
+        QVERIFY(f.alerts.asked.isEmpty());
+        QVERIFY(QDir(out.path()).isEmpty());
+        QVERIFY(QDir(f.home.path()).entryList({u"*.html"_s}, QDir::Files).isEmpty());
+    }
+
+    void aFolderThatCannotBeWrittenIsReported()
+    {
+        Fixture f;
+        QTemporaryDir out;
+        const ImmutableFlag locked(out.path());
+        if (!locked.isSet())
+            QSKIP("this file system or user cannot make a folder immutable");
+        const QString path = out.filePath(u"Home.html"_s);
+        f.alerts.exportPaths = {path};
+        f.alerts.answers = {1};
+        f.exportBookmarks();
+        QCOMPARE(f.alerts.asked.size(), 1);
+        QCOMPARE(f.alerts.asked[0].title, u"The bookmarks could not be exported."_s);
+        QVERIFY2(f.alerts.asked[0].informativeText.startsWith(u"\u201C"_s + path +
+                                                              u"\u201D could not be written: "_s),
+                 qPrintable(f.alerts.asked[0].informativeText));
+        QCOMPARE(f.alerts.asked[0].presentation, Alerts::Presentation::Sheet);
+        QVERIFY(!QFile::exists(path));
+    }
+
+    void unavailableWhileGrabbing()
+    {
+        Fixture f;
+        f.controller->grabberRoundTrip().setSessionChecks({[] { return true; }, [] { return true; }});
+        const QTableView* orbels = f.window.orbelTable;
+        QTest::mouseClick(orbels->viewport(), Qt::LeftButton, {},
+                          orbels->visualRect(orbels->model()->index(0, 0)).center());
+        const QTableView* links = f.window.linkTable;
+        QTest::mouseClick(links->viewport(), Qt::LeftButton, {},
+                          links->visualRect(links->model()->index(0, 0)).center());
+        f.controller->startGrabbing();
+        QVERIFY(f.controller->grabberRoundTrip().isGrabbing());
+        QVERIFY(!f.window.exportBookmarksMenuItem->isEnabled());
+        QVERIFY(!f.window.openMenuItem->isEnabled());
+        f.controller->finishGrabbing({});
+        QVERIFY(!f.controller->grabberRoundTrip().isGrabbing());
+        QVERIFY(f.window.exportBookmarksMenuItem->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestBookmarkExport)
+#include "tst_BookmarkExport.moc"
