@@ -112,20 +112,28 @@ QImage grab(QScreen* screen, const QRect& area)
     return screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
 }
 
-// Grabs area until two grabs in a row agree and, when unwanted is given, differ from it; bounded by limit
-// milliseconds, after which the last grab is taken as it is.
+// Grabs area until it has held still for a tenth of a second and, when unwanted is given, differs from it;
+// bounded by limit milliseconds, after which the last grab is taken as it is. Two equal grabs a few
+// milliseconds apart are not enough: on a busy machine the windows beneath may not have begun to repaint
+// what was uncovered, and the picture would keep their unpainted (black) parts.
 QImage grabSteady(QScreen* screen, const QRect& area, int limit, const QImage& unwanted = {})
 {
     constexpr int step = 10;
+    constexpr int settle = 100;
     QElapsedTimer timer;
     timer.start();
+    QElapsedTimer unchanged;
+    unchanged.start();
     QImage previous = grab(screen, area);
     while (timer.elapsed() < limit) {
         pause(step);
         QImage current = grab(screen, area);
-        if (current == previous && current != unwanted)
+        if (current != previous) {
+            previous = std::move(current);
+            unchanged.restart();
+        } else if (current != unwanted && unchanged.elapsed() >= settle) {
             return current;
-        previous = current;
+        }
     }
     return previous;
 }
