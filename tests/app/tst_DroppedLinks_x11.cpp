@@ -118,9 +118,9 @@ private Q_SLOTS:
         MainWindow window;
         MainWindowController controller(window, alerts, clock);
         auto orbel = std::make_shared<Orbel>();
-        controller.currentProfile()->orbels()->append(orbel);
-        controller.orbelTableModel().reloadData();
-        window.orbelTable->selectRow(0);
+        controller.document().profile()->orbels()->append(orbel);
+        controller.tables().orbelModel().reloadData();
+        window.orbelTable()->selectRow(0);
         window.setGeometry(0, 0, 760, 520);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -132,8 +132,8 @@ private Q_SLOTS:
         QCOMPARE(source.readLine().trimmed(), "ready");
 
         QProcess pointer;
-        dragFromSourceTo(pointer, window.linkTable->viewport()->mapToGlobal(
-                                      window.linkTable->viewport()->rect().center()));
+        dragFromSourceTo(pointer, window.linkTable()->viewport()->mapToGlobal(
+                                      window.linkTable()->viewport()->rect().center()));
         QVERIFY2(pointer.waitForStarted(), "xdotool is needed");
 
         QTRY_COMPARE_WITH_TIMEOUT(orbel->links()->size(), 1, 20000);
@@ -141,7 +141,7 @@ private Q_SLOTS:
         QCOMPARE(link.url(), address);
         QCOMPARE(link.icon().size(), QSize(80, 80));
         QCOMPARE(link.icon().pixelColor(40, 40), QColor(Qt::blue));
-        QVERIFY(controller.currentProfile()->needsToBeSaved());
+        QVERIFY(controller.document().profile()->needsToBeSaved());
         // The source is told the address was copied: nothing of it is to be deleted.
         QTRY_VERIFY(source.canReadLine());
         QCOMPARE(source.readLine().trimmed(), QByteArray::number(int(Qt::CopyAction)));
@@ -168,10 +168,10 @@ private Q_SLOTS:
         MainWindowController controller(window, alerts, clock);
         auto orbel = std::make_shared<Orbel>();
         orbel->links()->append(std::make_shared<Link>());
-        controller.currentProfile()->orbels()->append(orbel);
-        controller.orbelTableModel().reloadData();
-        window.orbelTable->selectRow(0);
-        window.linkTable->selectRow(0);
+        controller.document().profile()->orbels()->append(orbel);
+        controller.tables().orbelModel().reloadData();
+        window.orbelTable()->selectRow(0);
+        window.linkTable()->selectRow(0);
         window.setGeometry(0, 0, 760, 520);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -180,13 +180,13 @@ private Q_SLOTS:
         source.start(QCoreApplication::applicationFilePath(), {dragSourceOption, u"file"_s, file});
         QVERIFY(source.waitForReadyRead(20000));
         QCOMPARE(source.readLine().trimmed(), "ready");
-        QWidget* button = window.currentLinkIconButton;
+        QWidget* button = window.currentLinkIconButton();
         QProcess pointer;
         dragFromSourceTo(pointer, button->mapToGlobal(button->rect().center()));
         QVERIFY2(pointer.waitForStarted(), "xdotool is needed");
 
         QTRY_COMPARE_WITH_TIMEOUT(orbel->links()->at(0)->icon().pixelColor(40, 40), QColor(Qt::green), 20000);
-        QVERIFY(controller.currentProfile()->needsToBeSaved());
+        QVERIFY(controller.document().profile()->needsToBeSaved());
         QTRY_VERIFY(source.canReadLine());
         QCOMPARE(source.readLine().trimmed(), QByteArray::number(int(Qt::CopyAction)));
         QVERIFY(QFileInfo::exists(file));

@@ -72,14 +72,14 @@ struct Fixture
             link->setIcon(solidImage(QColor::fromHsv(60 * n, 255, 255)));
             orbel->links()->append(link);
         }
-        controller->currentProfile()->orbels()->append(orbel);
-        controller->orbelTableModel().reloadData();
+        controller->document().profile()->orbels()->append(orbel);
+        controller->tables().orbelModel().reloadData();
         window.setGeometry(100, 120, 760, 520);
         window.show();
-        clickRows(window.orbelTable, {0});
+        clickRows(window.orbelTable(), {0});
     }
 
-    OrbelProfile& profile() { return *controller->currentProfile(); }
+    OrbelProfile& profile() { return *controller->document().profile(); }
     std::shared_ptr<Link> link(int row) { return profile().orbels()->at(0)->links()->at(row); }
 
     // Clicks the rows as the user would, the first alone, the others with Ctrl held.
@@ -92,18 +92,18 @@ struct Fixture
         }
     }
 
-    void pressIconButton() { QTest::mouseClick(window.currentLinkIconButton, Qt::LeftButton); }
-    IconGrabberView* grabber() { return window.iconGrabber; }
+    void pressIconButton() { QTest::mouseClick(window.currentLinkIconButton(), Qt::LeftButton); }
+    IconGrabberView* grabber() { return window.iconGrabber(); }
 
     bool editing()
     {
-        return window.mainView->isVisible() && !window.iconGrabberView->isVisible() &&
+        return window.mainView()->isVisible() && !window.iconGrabberView()->isVisible() &&
                !controller->windowModes().isFloatingTransparent() &&
                !controller->grabberRoundTrip().isGrabbing();
     }
     bool grabbing()
     {
-        return !window.mainView->isVisible() && window.iconGrabberView->isVisible() &&
+        return !window.mainView()->isVisible() && window.iconGrabberView()->isVisible() &&
                controller->windowModes().isFloatingTransparent() &&
                controller->grabberRoundTrip().isGrabbing();
     }
@@ -131,7 +131,7 @@ private Q_SLOTS:
         QFETCH(QList<int>, rows);
         QFETCH(bool, opens);
         Fixture f;
-        Fixture::clickRows(f.window.linkTable, rows);
+        Fixture::clickRows(f.window.linkTable(), rows);
         const QRect frame = f.window.geometry();
         f.pressIconButton();
         QCOMPARE(f.grabbing(), opens);
@@ -144,10 +144,10 @@ private Q_SLOTS:
     void intoTheGrabberMorphsFirstThenFloats()
     {
         Fixture f;
-        Fixture::clickRows(f.window.linkTable, {1});
+        Fixture::clickRows(f.window.linkTable(), {1});
         const QRect frame = f.window.geometry();
-        const QSize mainSize = f.window.mainView->size();
-        const QSize grabberSize = f.window.iconGrabberView->size();
+        const QSize mainSize = f.window.mainView()->size();
+        const QSize grabberSize = f.window.iconGrabberView()->size();
         QList<bool> floatingWhileMorphing;
         f.clock.onReading = [&] {
             floatingWhileMorphing.append(f.controller->windowModes().isFloatingTransparent());
@@ -158,16 +158,16 @@ private Q_SLOTS:
         QVERIFY(f.grabbing());
         QVERIFY(!floatingWhileMorphing.isEmpty());
         QVERIFY(!floatingWhileMorphing.contains(true));
-        QCOMPARE(f.controller->mainWindowFrame(), frame);
+        QCOMPARE(f.controller->grabberRoundTrip().mainWindowFrame(), frame);
         // The window took the grabber's size and kept its centre.
         QCOMPARE(f.window.geometry(), WindowModes::centredFrame(frame, mainSize, grabberSize));
-        QCOMPARE(f.window.iconGrabberView->size(), grabberSize);
+        QCOMPARE(f.window.iconGrabberView()->size(), grabberSize);
         // The grabber opens aiming, with the keyboard.
         QVERIFY(!f.grabber()->apertureIsFull());
         QVERIFY(f.grabber()->hasFocus());
         // A second press while grabbing cannot start a second trip.
-        f.controller->startGrabbing();
-        QCOMPARE(f.controller->mainWindowFrame(), frame);
+        f.controller->grabberRoundTrip().startGrabbing();
+        QCOMPARE(f.controller->grabberRoundTrip().mainWindowFrame(), frame);
     }
 
     void backFromTheGrabber_data()
@@ -184,7 +184,7 @@ private Q_SLOTS:
         QFETCH(QPoint, movedTo);
         Fixture f;
         f.window.setGeometry(frame);
-        Fixture::clickRows(f.window.linkTable, {2});
+        Fixture::clickRows(f.window.linkTable(), {2});
         f.pressIconButton();
         QVERIFY(f.grabbing());
         if (!movedTo.isNull())
@@ -201,19 +201,19 @@ private Q_SLOTS:
         QVERIFY(!regularWhileMorphing.isEmpty());
         QVERIFY(!regularWhileMorphing.contains(true));
         QCOMPARE(f.window.geometry(), frame);
-        const QImage polished = MainWindowController::polishLinkIcon(capture);
+        const QImage polished = IconWorkflow::polishLinkIcon(capture);
         QCOMPARE(f.link(2)->icon(), polished);
-        QCOMPARE(f.window.currentLinkIconButton->image(), polished);
+        QCOMPARE(f.window.currentLinkIconButton()->image(), polished);
         QVERIFY(f.link(0)->icon() != polished);
         QVERIFY(f.profile().needsToBeSaved());
-        QVERIFY(f.window.saveAsMenuItem->isEnabled());
+        QVERIFY(f.window.saveAsMenuItem()->isEnabled());
         QVERIFY(QApplication::activeWindow() == &f.window);
     }
 
     void cancelChangesNothing()
     {
         Fixture f;
-        Fixture::clickRows(f.window.linkTable, {1});
+        Fixture::clickRows(f.window.linkTable(), {1});
         const QRect frame = f.window.geometry();
         const QImage icon = f.link(1)->icon();
         f.pressIconButton();
@@ -224,13 +224,13 @@ private Q_SLOTS:
         QCOMPARE(f.window.geometry(), frame);
         QCOMPARE(f.link(1)->icon().cacheKey(), icon.cacheKey());
         QVERIFY(!f.profile().needsToBeSaved());
-        QVERIFY(!f.window.saveAsMenuItem->isEnabled());
+        QVERIFY(!f.window.saveAsMenuItem()->isEnabled());
     }
 
     void aReportWithoutAnOpenGrabberIsIgnored()
     {
         Fixture f;
-        Fixture::clickRows(f.window.linkTable, {1});
+        Fixture::clickRows(f.window.linkTable(), {1});
         const QRect frame = f.window.geometry();
         const QImage icon = f.link(1)->icon();
         Q_EMIT f.grabber()->finished(solidImage(Qt::yellow));
@@ -265,7 +265,7 @@ private Q_SLOTS:
         QFETCH(bool, opens);
         Fixture f;
         f.controller->grabberRoundTrip().setSessionChecks(sessionChecks(captureAvailable, compositor));
-        Fixture::clickRows(f.window.linkTable, {0});
+        Fixture::clickRows(f.window.linkTable(), {0});
         const QRect frame = f.window.geometry();
         f.alerts.answers = answers;
         f.pressIconButton();
@@ -281,7 +281,7 @@ private Q_SLOTS:
     {
         Fixture f;
         f.controller->grabberRoundTrip().setSessionChecks(sessionChecks(true, false));
-        Fixture::clickRows(f.window.linkTable, {0});
+        Fixture::clickRows(f.window.linkTable(), {0});
         f.alerts.answers = {1};
         f.pressIconButton();
         QVERIFY(f.grabbing());
@@ -297,7 +297,7 @@ private Q_SLOTS:
     {
         Fixture f;
         f.controller->grabberRoundTrip().setSessionChecks(GrabberRoundTrip::realSessionChecks());
-        Fixture::clickRows(f.window.linkTable, {0});
+        Fixture::clickRows(f.window.linkTable(), {0});
         f.alerts.answers = {1};
         f.pressIconButton();
         QCOMPARE(f.alerts.asked.size(), 1);

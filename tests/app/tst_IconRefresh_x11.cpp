@@ -68,10 +68,10 @@ struct Fixture
             link->setIcon(ownIcon());
             orbel->links()->append(link);
         }
-        controller->currentProfile()->orbels()->append(orbel);
-        controller->orbelTableModel().reloadData();
-        window.orbelTable->selectRow(0);
-        window.linkTable->selectAll();
+        controller->document().profile()->orbels()->append(orbel);
+        controller->tables().orbelModel().reloadData();
+        window.orbelTable()->selectRow(0);
+        window.linkTable()->selectAll();
     }
 
     QImage iconOf(int index) const { return orbel->links()->at(index)->icon(); }
@@ -102,11 +102,11 @@ void TestIconRefresh::refreshesEverySelectedLink()
     Fixture f({plain->url(u"/"_s).toString(), broken.url(u"/"_s).toString(), u"file:///home/notes.html"_s,
                u"mailto:someone@example.com"_s, bigFavicon.url(u"/"_s).toString()});
     // Not selected: left alone.
-    f.window.linkTable->selectionModel()->select(f.window.linkTable->model()->index(3, 0),
-                                                 QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    f.window.linkTable()->selectionModel()->select(f.window.linkTable()->model()->index(3, 0),
+                                                   QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
     QSignalSpy finished(&f.controller->iconRefresh(), &IconRefresh::finished);
 
-    f.window.refreshIconsMenuItem->trigger();
+    f.window.refreshIconsMenuItem()->trigger();
     QVERIFY(f.controller->iconRefresh().progressDialog());
     QVERIFY(finished.wait(20000));
 
@@ -120,8 +120,8 @@ void TestIconRefresh::refreshesEverySelectedLink()
     QCOMPARE(f.iconOf(4).pixelColor(48, 48), QColor(Qt::magenta));
     QCOMPARE(broken.requestLines(), (QList<QByteArray>{"GET /favicon.ico HTTP/1.1", "GET / HTTP/1.1",
                                                        "GET /apple-touch-icon.png HTTP/1.1"}));
-    QVERIFY(f.controller->currentProfile()->needsToBeSaved());
-    QVERIFY(f.window.saveAsMenuItem->isEnabled());
+    QVERIFY(f.controller->document().profile()->needsToBeSaved());
+    QVERIFY(f.window.saveAsMenuItem()->isEnabled());
     QVERIFY(f.window.isWindowModified());
     QVERIFY(!f.controller->iconRefresh().isRunning());
     QVERIFY(!f.controller->iconRefresh().progressDialog());
@@ -141,7 +141,7 @@ void TestIconRefresh::cancelStopsBeforeTheNextLink()
     IconRefresh& refresh = f.controller->iconRefresh();
     QSignalSpy finished(&refresh, &IconRefresh::finished);
 
-    f.window.refreshIconsMenuItem->trigger();
+    f.window.refreshIconsMenuItem()->trigger();
     QProgressDialog* progress = refresh.progressDialog();
     QVERIFY(progress);
     QVERIFY(QTest::qWaitForWindowExposed(progress));
@@ -167,7 +167,7 @@ void TestIconRefresh::cancelStopsBeforeTheNextLink()
             QCOMPARE(sites.at(index)->requestLines(), QList<QByteArray>());
         }
     }
-    QVERIFY(f.controller->currentProfile()->needsToBeSaved());
+    QVERIFY(f.controller->document().profile()->needsToBeSaved());
     QVERIFY(!refresh.progressDialog());
     QVERIFY(!refresh.isRunning());
 }
@@ -176,8 +176,8 @@ void TestIconRefresh::offeredOnTheLinksThemselves()
 {
     Fixture f({});
 
-    QCOMPARE(f.window.linkTable->contextMenuPolicy(), Qt::ActionsContextMenu);
-    QVERIFY(f.window.linkTable->actions().contains(f.window.refreshIconsMenuItem));
+    QCOMPARE(f.window.linkTable()->contextMenuPolicy(), Qt::ActionsContextMenu);
+    QVERIFY(f.window.linkTable()->actions().contains(f.window.refreshIconsMenuItem()));
 }
 
 QTEST_MAIN(TestIconRefresh)

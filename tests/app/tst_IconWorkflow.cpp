@@ -64,24 +64,24 @@ struct Fixture
             link->setIconFilename(u"icon_%1.png"_s.arg(n + 1));
             orbel->links()->append(link);
         }
-        controller->currentProfile()->orbels()->append(orbel);
-        controller->orbelTableModel().reloadData();
-        window.orbelTable->selectRow(0);
+        controller->document().profile()->orbels()->append(orbel);
+        controller->tables().orbelModel().reloadData();
+        window.orbelTable()->selectRow(0);
     }
 
     void selectLinks(const QList<int>& rows)
     {
-        window.linkTable->clearSelection();
+        window.linkTable()->clearSelection();
         for (int row : rows)
-            window.linkTable->selectionModel()->select(controller->linkTableModel().index(row, 0),
-                                                       QItemSelectionModel::Select |
-                                                           QItemSelectionModel::Rows);
+            window.linkTable()->selectionModel()->select(controller->tables().linkModel().index(row, 0),
+                                                         QItemSelectionModel::Select |
+                                                             QItemSelectionModel::Rows);
     }
 
     // Drags the mime data onto the icon button and drops it there, as the window system would deliver it.
     bool drop(QMimeData* mimeData)
     {
-        IconControlButton* button = window.currentLinkIconButton;
+        IconControlButton* button = window.currentLinkIconButton();
         const QPoint centre = button->rect().center();
         QDragEnterEvent enter(centre, Qt::CopyAction, mimeData, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(button, &enter);
@@ -124,7 +124,7 @@ private Q_SLOTS:
         QFETCH(int, imageSide);
         Fixture f;
         f.selectLinks(selected);
-        QVERIFY(!f.controller->currentProfile()->needsToBeSaved());
+        QVERIFY(!f.controller->document().profile()->needsToBeSaved());
         const int target = *std::min_element(selected.begin(), selected.end());
         const QImage before = f.iconOf(target == 0 ? 1 : 0);
 
@@ -145,10 +145,10 @@ private Q_SLOTS:
         QCOMPARE(f.iconOf(target == 0 ? 1 : 0).cacheKey(), before.cacheKey());
         QCOMPARE(f.orbel->links()->at(target)->iconFilename(), u"icon_%1.png"_s.arg(target + 1));
 
-        QVERIFY(f.controller->currentProfile()->needsToBeSaved());
-        QVERIFY(f.window.saveAsMenuItem->isEnabled());
+        QVERIFY(f.controller->document().profile()->needsToBeSaved());
+        QVERIFY(f.window.saveAsMenuItem()->isEnabled());
         // The button shows the new icon only while exactly one link is selected.
-        const QImage shown = f.window.currentLinkIconButton->image();
+        const QImage shown = f.window.currentLinkIconButton()->image();
         if (selected.size() == 1)
             QCOMPARE(shown, icon);
         else
@@ -165,8 +165,8 @@ private Q_SLOTS:
         f.drop(mimeData);
         delete mimeData;
         QCOMPARE(f.iconOf(0).cacheKey(), before.cacheKey());
-        QVERIFY(!f.controller->currentProfile()->needsToBeSaved());
-        QVERIFY(!f.window.saveAsMenuItem->isEnabled());
+        QVERIFY(!f.controller->document().profile()->needsToBeSaved());
+        QVERIFY(!f.window.saveAsMenuItem()->isEnabled());
         QVERIFY(f.alerts.asked.isEmpty());
     }
 
@@ -175,9 +175,9 @@ private Q_SLOTS:
         Fixture f;
         f.selectLinks({0});
         const QImage before = f.iconOf(0);
-        f.controller->updateIconForCurrentLink(QImage());
+        f.controller->iconWorkflow().updateIconForCurrentLink(QImage());
         QCOMPARE(f.iconOf(0).cacheKey(), before.cacheKey());
-        QVERIFY(!f.controller->currentProfile()->needsToBeSaved());
+        QVERIFY(!f.controller->document().profile()->needsToBeSaved());
     }
 };
 
