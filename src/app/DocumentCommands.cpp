@@ -6,6 +6,7 @@
 #include "app/StartFolder.h"
 #include "model/OrbelProfile.h"
 #include "model/PageDocument.h"
+#include "model/Paths.h"
 #include "views/Alerts.h"
 
 #include <QDir>
@@ -23,15 +24,6 @@ DocumentCommands::DocumentCommands(PageDocument& document, Alerts& alerts, Deskt
     : m_document(document), m_alerts(alerts), m_desktop(desktop), m_window(window),
       m_lastUsedSaveLoadPath(StartFolder::chooseForUser())
 {}
-
-DocumentCommands::PlaceOfItem DocumentCommands::splitPath(const QString& path)
-{
-    const QString clean = QDir::cleanPath(path);
-    const qsizetype slash = clean.lastIndexOf(QLatin1Char('/'));
-    if (slash < 0)
-        return {QString(), clean};
-    return {slash == 0 ? QStringLiteral("/") : clean.left(slash), clean.mid(slash + 1)};
-}
 
 bool DocumentCommands::reviewBeforeSaving()
 {
@@ -84,7 +76,7 @@ void DocumentCommands::saveTo(const QString& path)
     const auto profile = m_document.profile();
     if (path.isEmpty() || !profile)
         return;
-    const PlaceOfItem place = splitPath(path);
+    const Paths::PlaceOfItem place = Paths::splitPath(path);
     bool saved = false;
     {
         const BusyCursor busy;
@@ -147,7 +139,7 @@ void DocumentCommands::openFrom(const QString& path)
 {
     if (path.isEmpty())
         return;
-    const PlaceOfItem place = splitPath(path);
+    const Paths::PlaceOfItem place = Paths::splitPath(path);
     std::shared_ptr<OrbelProfile> loaded;
     {
         const BusyCursor busy;
@@ -155,11 +147,7 @@ void DocumentCommands::openFrom(const QString& path)
     }
     if (!loaded) {
         m_alerts.runAlert(
-            {QStringLiteral("Sorry!"),
-             QStringLiteral(
-                 "The orbels profile you're trying to load is too weird. I can't make heads or tails "
-                 "of it :("),
-             {QStringLiteral("Ok")}});
+            {QStringLiteral("Sorry!"), OrbelProfile::loadFailedMessage, {QStringLiteral("Ok")}});
         return;
     }
     m_lastUsedSaveLoadPath = place.base;

@@ -47,14 +47,6 @@ public:
     // Made on the first successful Save As; null before.
     SaveWarningPanel* saveWarningPanel() const { return m_saveWarningPanel; }
 
-    // The folder that holds path and the item's own name; an item right in the root has the base "/".
-    struct PlaceOfItem
-    {
-        QString base;
-        QString name;
-    };
-    static PlaceOfItem splitPath(const QString& path);
-
 private:
     // True when nothing unsaved would be lost, or the user agrees to lose it: text says what would
     // happen, goAhead is the button that lets it.

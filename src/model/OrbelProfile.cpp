@@ -57,6 +57,9 @@ QString orbelMessage(const Orbel& orbel)
 
 } // namespace
 
+const QString OrbelProfile::loadFailedMessage = QStringLiteral(
+    "The orbels profile you're trying to load is too weird. I can't make heads or tails of it :(");
+
 OrbelProfile::OrbelProfile() : m_title(defaultTitle), m_orbels(std::make_shared<OrbelList>())
 {
     m_orbels->reserve(10);

@@ -11,6 +11,9 @@
 class OrbelProfile
 {
 public:
+    // What the user is told when a page folder cannot be read, by the application and the tool alike.
+    static const QString loadFailedMessage;
+
     // A new profile titled "My Favorite Websites", without orbels, never saved, with nothing to save.
     OrbelProfile();
 

@@ -123,27 +123,6 @@ class TestDocumentCommands : public QObject
 private Q_SLOTS:
     void initTestCase() { QCoreApplication::setApplicationName(u"Rizava"_s); }
 
-    void splitPath_data()
-    {
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("base");
-        QTest::addColumn<QString>("name");
-        QTest::newRow("nested") << u"/Volumes/Data/Pages/Home.rizava"_s << u"/Volumes/Data/Pages"_s
-                                << u"Home.rizava"_s;
-        QTest::newRow("in the root") << u"/Home.rizava"_s << u"/"_s << u"Home.rizava"_s;
-        QTest::newRow("trailing slash") << u"/tmp/Home.rizava/"_s << u"/tmp"_s << u"Home.rizava"_s;
-        QTest::newRow("doubled slashes") << u"/tmp//x//Home.rizava"_s << u"/tmp/x"_s << u"Home.rizava"_s;
-    }
-    void splitPath()
-    {
-        QFETCH(QString, path);
-        QFETCH(QString, base);
-        QFETCH(QString, name);
-        const auto place = DocumentCommands::splitPath(path);
-        QCOMPARE(place.base, base);
-        QCOMPARE(place.name, name);
-    }
-
     void saveAsWritesThePageAndShowsWhereItIs()
     {
         Fixture f;
