@@ -1,8 +1,8 @@
 #include "app/BookmarkCommands.h"
 
 #include "app/BookmarkImportDialog.h"
-#include "app/BusyCursor.h"
 #include "app/PageTables.h"
+#include "desktop/BusyCursor.h"
 #include "model/OrbelProfile.h"
 #include "model/PageDocument.h"
 #include "views/Alerts.h"

@@ -1,9 +1,9 @@
 #include "app/DocumentCommands.h"
 
-#include "app/BusyCursor.h"
-#include "app/Desktop.h"
 #include "app/SaveWarningPanel.h"
 #include "app/StartFolder.h"
+#include "desktop/BusyCursor.h"
+#include "desktop/Desktop.h"
 #include "model/OrbelProfile.h"
 #include "model/PageDocument.h"
 #include "model/Paths.h"

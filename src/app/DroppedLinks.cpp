@@ -1,8 +1,8 @@
 #include "app/DroppedLinks.h"
 
-#include "app/BusyCursor.h"
 #include "app/IconWorkflow.h"
 #include "app/PageTables.h"
+#include "desktop/BusyCursor.h"
 #include "extensions/SiteIconFinder.h"
 #include "extensions/UrlInfo.h"
 #include "model/PageDocument.h"

@@ -2,9 +2,9 @@
 
 #include "app/MainWindow.h"
 #include "app/WindowModes.h"
-#include "imaging/ImageOps.h"
+#include "desktop/CompositorCheck.h"
+#include "desktop/ScreenCapture.h"
 #include "views/Alerts.h"
-#include "views/CompositorCheck.h"
 #include "views/IconGrabberView.h"
 
 #include <QItemSelectionModel>
@@ -24,7 +24,7 @@ const QString GrabberRoundTrip::stillPictureText =
 
 GrabberRoundTrip::SessionChecks GrabberRoundTrip::realSessionChecks()
 {
-    return {[] { return ImageOps::screenCaptureAvailable(); },
+    return {[] { return ScreenCapture::screenCaptureAvailable(); },
             [] { return CompositorCheck::compositingManagerRuns(); }};
 }
 

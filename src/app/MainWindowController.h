@@ -9,9 +9,9 @@
 #include "app/IconWorkflow.h"
 #include "app/PageTables.h"
 #include "app/QuitRules.h"
-#include "app/SystemDesktop.h"
 #include "app/WebPages.h"
 #include "app/WindowModes.h"
+#include "desktop/SystemDesktop.h"
 #include "model/PageDocument.h"
 
 #include <QObject>

@@ -3,8 +3,8 @@
 #include "app/MainWindow.h"
 #include "app/MainWindowController.h"
 #include "app/MessageBoxAlerts.h"
-#include "app/MorphClock.h"
 #include "app/QuitRules.h"
+#include "desktop/MorphClock.h"
 
 #include <QApplication>
 #include <QGuiApplication>

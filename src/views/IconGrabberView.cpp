@@ -1,9 +1,9 @@
 #include "views/IconGrabberView.h"
 
+#include "desktop/CompositorCheck.h"
+#include "desktop/ScreenCapture.h"
 #include "extensions/WebColor.h"
-#include "imaging/ImageOps.h"
 #include "views/ApertureView.h"
-#include "views/CompositorCheck.h"
 #include "views/FocusRing.h"
 #include "views/SoundButton.h"
 
@@ -159,7 +159,7 @@ void IconGrabberView::start()
 void IconGrabberView::prepareSeeThrough()
 {
     leave();
-    if (!ImageOps::screenCaptureAvailable()) {
+    if (!ScreenCapture::screenCaptureAvailable()) {
         m_noticeLabel->setText(QStringLiteral("This session does not let the grabber see the screen: a snap "
                                               "gives no picture."));
         m_noticeLabel->show();
@@ -186,7 +186,7 @@ void IconGrabberView::takeBackdrop()
     // The whole screen, in the window's coordinates: the window may go anywhere on it afterwards.
     const QRect area = screen->geometry();
     const QRectF inWindow(handle->mapFromGlobal(area.topLeft()), area.size());
-    m_apertureView->setBackdrop(ImageOps::partialScreenCapture(handle, inWindow), area.topLeft());
+    m_apertureView->setBackdrop(ScreenCapture::partialScreenCapture(handle, inWindow), area.topLeft());
     // The backdrop must follow the window as it moves.
     m_watchedWindow = top;
     top->installEventFilter(this);

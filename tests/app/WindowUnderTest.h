@@ -3,7 +3,7 @@
 #include "ScriptedAlerts.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowController.h"
-#include "app/MorphClock.h"
+#include "desktop/MorphClock.h"
 
 #include <QTemporaryDir>
 #include <memory>

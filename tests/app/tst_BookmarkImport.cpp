@@ -2,7 +2,7 @@
 #include "app/BookmarkImportDialog.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowController.h"
-#include "app/MorphClock.h"
+#include "desktop/MorphClock.h"
 #include "model/OrbelProfile.h"
 
 #include <QDialogButtonBox>

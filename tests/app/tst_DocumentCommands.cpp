@@ -5,9 +5,9 @@
 #include "app/DocumentCommands.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowController.h"
-#include "app/MorphClock.h"
 #include "app/SaveWarningPanel.h"
 #include "app/WebPages.h"
+#include "desktop/MorphClock.h"
 #include "model/OrbelProfile.h"
 #include "views/DataSourceTableModel.h"
 

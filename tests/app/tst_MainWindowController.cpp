@@ -1,7 +1,7 @@
 #include "ScriptedAlerts.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowController.h"
-#include "app/MorphClock.h"
+#include "desktop/MorphClock.h"
 #include "extensions/WebColor.h"
 #include "model/OrbelProfile.h"
 #include "views/DataSourceTableModel.h"

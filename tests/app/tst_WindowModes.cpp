@@ -1,6 +1,6 @@
-#include "app/MorphClock.h"
 #include "app/ViewContainer.h"
 #include "app/WindowModes.h"
+#include "desktop/MorphClock.h"
 
 #include <QGraphicsEffect>
 #include <QMouseEvent>

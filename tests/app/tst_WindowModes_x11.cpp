@@ -1,7 +1,7 @@
 #include "../app/ScriptedAlerts.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowController.h"
-#include "app/MorphClock.h"
+#include "desktop/MorphClock.h"
 
 #include <QMouseEvent>
 #include <QPainter>
