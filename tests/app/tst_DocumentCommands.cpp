@@ -1,6 +1,7 @@
 #include "RecordingDesktop.h"
 #include "ScriptedAlerts.h"
 #include "TmpfsMount.h"
+#include "WindowUnderTest.h"
 #include "app/AboutPanel.h"
 #include "app/DocumentCommands.h"
 #include "app/MainWindow.h"
@@ -65,23 +66,8 @@ std::shared_ptr<Orbel> makeOrbel(const QString& title, int links)
 }
 
 // The real window and controller, scripted dialogs, a recording desktop and a private home folder.
-struct Fixture
+struct Fixture : WindowUnderTest
 {
-    QTemporaryDir home;
-    ScriptedAlerts alerts;
-    RecordingDesktop desktop;
-    MorphClock clock;
-    MainWindow window;
-    std::unique_ptr<MainWindowController> controller;
-
-    Fixture()
-    {
-        qputenv("HOME", home.path().toLocal8Bit());
-        qputenv("XDG_DATA_HOME", (home.path() + u"/data"_s).toLocal8Bit());
-        controller = std::make_unique<MainWindowController>(window, alerts, clock, &desktop);
-        window.show();
-    }
-
     OrbelProfile& profile() { return *controller->document().profile(); }
     DocumentCommands& documents() { return controller->documents(); }
 

@@ -1,6 +1,7 @@
 #include "LoopbackHttpServer.h"
 #include "ScriptedAlerts.h"
 #include "WebIconFixtures.h"
+#include "WindowUnderTest.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowController.h"
 #include "desktop/MorphClock.h"
@@ -63,22 +64,8 @@ QString titleOf(const QHostAddress& address)
 }
 
 // The real window and controller, with a scripted stand-in for the dialogs and a private home folder.
-struct Fixture
+struct Fixture : WindowUnderTest
 {
-    QTemporaryDir home;
-    ScriptedAlerts alerts;
-    MorphClock clock;
-    MainWindow window;
-    std::unique_ptr<MainWindowController> controller;
-
-    Fixture()
-    {
-        qputenv("HOME", home.path().toLocal8Bit());
-        qputenv("XDG_DATA_HOME", (home.path() + u"/data"_s).toLocal8Bit());
-        controller = std::make_unique<MainWindowController>(window, alerts, clock);
-        window.show();
-    }
-
     OrbelProfile& profile() { return *controller->document().profile(); }
 
     // An orbel with linkCount links, as read from a file (nothing to save), selected in the orbel table.

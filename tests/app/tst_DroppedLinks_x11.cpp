@@ -1,5 +1,5 @@
 #include "LoopbackHttpServer.h"
-#include "PrivateXServer.h"
+#include "PrivateXServerMain.h"
 #include "ScriptedAlerts.h"
 #include "WebIconFixtures.h"
 #include "app/MainWindow.h"
@@ -201,15 +201,7 @@ int main(int argc, char** argv)
 {
     if (argc > 3 && QString::fromUtf8(argv[1]) == dragSourceOption)
         return runDragSource(argc, argv);
-    PrivateXServer server(u"1280x1024"_s);
-    if (!PrivateXServer::isAvailable() || !server.waitUntilReady()) {
-        std::fprintf(stderr, "no X server could be started\n");
-        return 1;
-    }
-    qputenv("DISPLAY", server.display().toLatin1());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
-    TestDroppedLinksX11 test;
-    return QTest::qExec(&test, argc, argv);
+    return PrivateXServerMain::run<TestDroppedLinksX11>(argc, argv, u"1280x1024"_s,
+                                                        PrivateXServerMain::Managers::None);
 }
 #include "tst_DroppedLinks_x11.moc"

@@ -1,4 +1,6 @@
 #include "ScriptedAlerts.h"
+#include "SteppingClock.h"
+#include "WindowUnderTest.h"
 #include "app/GrabberRoundTrip.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowController.h"
@@ -19,21 +21,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Advances by a fixed step at every reading and lets the test look at each step.
-class SteppingClock : public MorphClock
+// The stepping clock, made before the window that uses it.
+struct SteppingClockHolder
 {
-public:
-    qint64 now = 0;
-    std::function<void()> onReading;
-
-    void start() override { now = -100; }
-    qint64 elapsed() override
-    {
-        now += 100;
-        if (onReading)
-            onReading();
-        return now;
-    }
+    SteppingClock clock;
 };
 
 QImage solidImage(const QColor& color, int side = 90)
@@ -50,19 +41,10 @@ GrabberRoundTrip::SessionChecks sessionChecks(bool captureAvailable, bool compos
 
 // The real window and controller on the offscreen platform, one orbel of three links shown in the link
 // table, and a session that can see through the window unless a test says otherwise.
-struct Fixture
+struct Fixture : SteppingClockHolder, WindowUnderTest
 {
-    QTemporaryDir home;
-    ScriptedAlerts alerts;
-    SteppingClock clock;
-    MainWindow window;
-    std::unique_ptr<MainWindowController> controller;
-
-    Fixture()
+    Fixture() : WindowUnderTest(&clock, Show::Later)
     {
-        qputenv("HOME", home.path().toLocal8Bit());
-        qputenv("XDG_DATA_HOME", (home.path() + u"/data"_s).toLocal8Bit());
-        controller = std::make_unique<MainWindowController>(window, alerts, clock);
         controller->grabberRoundTrip().setSessionChecks(sessionChecks(true, true));
         auto orbel = std::make_shared<Orbel>();
         orbel->setTitle(u"News"_s);
@@ -149,7 +131,7 @@ private Q_SLOTS:
         const QSize mainSize = f.window.mainView()->size();
         const QSize grabberSize = f.window.iconGrabberView()->size();
         QList<bool> floatingWhileMorphing;
-        f.clock.onReading = [&] {
+        f.clock.onReading = [&](qint64) {
             floatingWhileMorphing.append(f.controller->windowModes().isFloatingTransparent());
         };
         f.pressIconButton();
@@ -190,7 +172,7 @@ private Q_SLOTS:
         if (!movedTo.isNull())
             f.window.move(movedTo);
         QList<bool> regularWhileMorphing;
-        f.clock.onReading = [&] {
+        f.clock.onReading = [&](qint64) {
             regularWhileMorphing.append(!f.controller->windowModes().isFloatingTransparent());
         };
         const QImage capture = solidImage(Qt::darkCyan, 70);

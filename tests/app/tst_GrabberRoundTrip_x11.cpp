@@ -1,8 +1,9 @@
 #include "DisplayManagers.h"
 #include "PatternWidget.h"
-#include "PrivateXServer.h"
+#include "PrivateXServerMain.h"
 #include "ScreenPixel.h"
 #include "ScriptedAlerts.h"
+#include "Xdotool.h"
 #include "app/GrabberRoundTrip.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowController.h"
@@ -78,7 +79,7 @@ bool setCompositing(bool on)
 // Presses keys as a user does, on the window that has the keyboard.
 void pressKeys(const QString& keys)
 {
-    QProcess::execute(u"xdotool"_s, {u"key"_s, u"--clearmodifiers"_s, keys});
+    Xdotool::run({u"key"_s, u"--clearmodifiers"_s, keys});
 }
 
 // The first differing pixel of two images of the same size, as a message; empty when they are alike.
@@ -584,19 +585,11 @@ void TestGrabberRoundTripX11::apertureSizesCaptureExactlyTheirSquare()
 // The test reads the screen: on a display of its own, tests running beside it cannot get in the way.
 int main(int argc, char** argv)
 {
-    PrivateXServer privateServer(QStringLiteral("1280x1024"));
-    server = &privateServer;
-    if (!PrivateXServer::isAvailable() || !server->waitUntilReady() ||
-        server->startClient(QStringLiteral("openbox")) <= 0 ||
-        (compositingManager = server->startClient(QStringLiteral("xcompmgr"))) <= 0 ||
-        !waitForManagers(server->display())) {
-        std::fprintf(stderr, "no X server with openbox and xcompmgr could be started\n");
-        return 1;
-    }
-    qputenv("DISPLAY", server->display().toLatin1());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
-    TestGrabberRoundTripX11 test;
-    return QTest::qExec(&test, argc, argv);
+    return PrivateXServerMain::run<TestGrabberRoundTripX11>(
+        argc, argv, QStringLiteral("1280x1024"), PrivateXServerMain::Managers::WindowAndCompositing,
+        [](PrivateXServer& privateServer, pid_t compositor) {
+            server = &privateServer;
+            compositingManager = compositor;
+        });
 }
 #include "tst_GrabberRoundTrip_x11.moc"

@@ -1,6 +1,7 @@
 #include "LoopbackHttpServer.h"
 #include "ScriptedAlerts.h"
 #include "WebIconFixtures.h"
+#include "WindowUnderTest.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowController.h"
 #include "desktop/MorphClock.h"
@@ -46,20 +47,12 @@ std::unique_ptr<LoopbackHttpServer> siteWithTouchIcon(const QColor& color, std::
 }
 
 // The real window and controller on the X server, with an orbel of links whose icons are their own.
-struct Fixture
+struct Fixture : WindowUnderTest
 {
-    QTemporaryDir home;
-    ScriptedAlerts alerts;
-    MorphClock clock;
-    MainWindow window;
-    std::unique_ptr<MainWindowController> controller;
     std::shared_ptr<Orbel> orbel = std::make_shared<Orbel>();
 
-    explicit Fixture(const QStringList& urls)
+    explicit Fixture(const QStringList& urls) : WindowUnderTest(nullptr, Show::Later)
     {
-        qputenv("HOME", home.path().toLocal8Bit());
-        qputenv("XDG_DATA_HOME", (home.path() + u"/data"_s).toLocal8Bit());
-        controller = std::make_unique<MainWindowController>(window, alerts, clock);
         window.show();
         orbel->setTitle(u"News"_s);
         for (const QString& url : urls) {

@@ -1,5 +1,6 @@
 #include "RecordingDesktop.h"
 #include "ScriptedAlerts.h"
+#include "WindowUnderTest.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowController.h"
 #include "desktop/MorphClock.h"
@@ -41,21 +42,12 @@ QImage droppedImage(int side)
     return image;
 }
 
-struct Fixture
+struct Fixture : WindowUnderTest
 {
-    QTemporaryDir home;
-    ScriptedAlerts alerts;
-    RecordingDesktop desktop;
-    MorphClock clock;
-    MainWindow window;
-    std::unique_ptr<MainWindowController> controller;
     std::shared_ptr<Orbel> orbel = std::make_shared<Orbel>();
 
-    Fixture()
+    Fixture() : WindowUnderTest(nullptr, Show::Later)
     {
-        qputenv("HOME", home.path().toLocal8Bit());
-        qputenv("XDG_DATA_HOME", (home.path() + u"/data"_s).toLocal8Bit());
-        controller = std::make_unique<MainWindowController>(window, alerts, clock, &desktop);
         window.show();
         orbel->setTitle(u"News"_s);
         for (int n = 0; n < 3; ++n) {

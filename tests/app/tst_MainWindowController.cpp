@@ -1,4 +1,5 @@
 #include "ScriptedAlerts.h"
+#include "WindowUnderTest.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowController.h"
 #include "desktop/MorphClock.h"
@@ -62,22 +63,14 @@ QImage solidImage(const QColor& color)
 }
 
 // The real window and controller, with a scripted stand-in for the dialogs and a private home folder.
-struct Fixture
+struct Fixture : WindowUnderTest
 {
-    QTemporaryDir home;
-    ScriptedAlerts alerts;
-    MorphClock clock;
-    MainWindow window;
-    std::unique_ptr<MainWindowController> controller;
     // Every command's row changes must follow Qt's model rules.
     std::unique_ptr<QAbstractItemModelTester> orbelModelTester;
     std::unique_ptr<QAbstractItemModelTester> linkModelTester;
 
-    Fixture()
+    Fixture() : WindowUnderTest(nullptr, Show::Later)
     {
-        qputenv("HOME", home.path().toLocal8Bit());
-        qputenv("XDG_DATA_HOME", (home.path() + u"/data"_s).toLocal8Bit());
-        controller = std::make_unique<MainWindowController>(window, alerts, clock);
         orbelModelTester = std::make_unique<QAbstractItemModelTester>(
             &controller->tables().orbelModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         linkModelTester = std::make_unique<QAbstractItemModelTester>(

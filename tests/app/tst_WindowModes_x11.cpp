@@ -1,4 +1,5 @@
-#include "../app/ScriptedAlerts.h"
+#include "ScriptedAlerts.h"
+#include "WindowUnderTest.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowController.h"
 #include "desktop/MorphClock.h"
@@ -66,20 +67,12 @@ bool isRed(const QColor& colour)
 }
 
 // The real window and controller on the X server, over the red backdrop.
-struct Fixture
+struct Fixture : WindowUnderTest
 {
-    QTemporaryDir home;
     Backdrop backdrop;
-    ScriptedAlerts alerts;
-    MorphClock clock;
-    MainWindow window;
-    std::unique_ptr<MainWindowController> controller;
 
-    Fixture()
+    Fixture() : WindowUnderTest(nullptr, Show::Later)
     {
-        qputenv("HOME", home.path().toLocal8Bit());
-        qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
-        controller = std::make_unique<MainWindowController>(window, alerts, clock);
         backdrop.setGeometry(0, 0, 900, 800);
         backdrop.show();
         window.setGeometry(150, 150, 600, 450);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RecordingDesktop.h"
 #include "ScriptedAlerts.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowController.h"
@@ -8,21 +9,26 @@
 #include <QTemporaryDir>
 #include <memory>
 
-// The real main window and its controller, with scripted answers to every dialog and a home folder of its
-// own (the panels' start folder is made there), shown.
+// The real main window and its controller, with scripted answers to every dialog, a desktop that only
+// records what it is asked to open, and a home folder of its own (the panels' start folder is made there).
 struct WindowUnderTest
 {
+    enum class Show
+    {
+        Now,
+        // The test places the window first and shows it itself.
+        Later,
+    };
+
+    // clock: the morph animation's time base, not owned; null for real time.
+    explicit WindowUnderTest(MorphClock* clock = nullptr, Show show = Show::Now);
+
+    OrbelProfile& profile() { return *controller->document().profile(); }
+
+    MorphClock realTime;
     QTemporaryDir home;
     ScriptedAlerts alerts;
-    MorphClock clock;
+    RecordingDesktop desktop;
     MainWindow window;
     std::unique_ptr<MainWindowController> controller;
-
-    WindowUnderTest()
-    {
-        qputenv("HOME", home.path().toLocal8Bit());
-        qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
-        controller = std::make_unique<MainWindowController>(window, alerts, clock);
-        window.show();
-    }
 };
