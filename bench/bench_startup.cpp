@@ -7,7 +7,7 @@
 #include "app/MainWindow.h"
 #include "app/MainWindowController.h"
 #include "app/MessageBoxAlerts.h"
-#include "app/MorphClock.h"
+#include "desktop/MorphClock.h"
 
 #include <QApplication>
 #include <QLabel>

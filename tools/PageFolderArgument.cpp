@@ -2,6 +2,7 @@
 
 #include "ToolOutput.h"
 #include "model/OrbelProfile.h"
+#include "model/Paths.h"
 
 #include <QDir>
 
@@ -13,12 +14,10 @@ std::optional<PageFolderArgument> PageFolderArgument::fromPath(const QString& pa
 {
     if (path.isEmpty())
         return std::nullopt;
-    const QString absolute = QDir::cleanPath(QDir::current().absoluteFilePath(path));
-    const qsizetype slash = absolute.lastIndexOf(QLatin1Char('/'));
-    if (slash < 0 || slash == absolute.size() - 1)
+    const Paths::PlaceOfItem place = Paths::splitPath(QDir::current().absoluteFilePath(path));
+    if (place.base.isEmpty() || place.name.isEmpty())
         return std::nullopt;
-    const QString base = slash == 0 ? QStringLiteral("/") : absolute.left(slash);
-    return PageFolderArgument(base, absolute.mid(slash + 1));
+    return PageFolderArgument(place.base, place.name);
 }
 
 std::shared_ptr<OrbelProfile> PageFolderArgument::readProfile(const QString& path)
@@ -28,6 +27,6 @@ std::shared_ptr<OrbelProfile> PageFolderArgument::readProfile(const QString& pat
     if (folder)
         profile = OrbelProfile::fromPageFolder(folder->base(), folder->name());
     if (!profile)
-        ToolOutput::printError(ToolOutput::loadFailedMessage);
+        ToolOutput::printError(OrbelProfile::loadFailedMessage);
     return profile;
 }

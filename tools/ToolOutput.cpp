@@ -5,9 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-const QString ToolOutput::loadFailedMessage = QStringLiteral(
-    "The orbels profile you're trying to load is too weird. I can't make heads or tails of it :(");
-
 namespace {
 
 bool write(const QByteArray& bytes, std::FILE* stream)

@@ -5,9 +5,6 @@
 // What the tool says: text on standard output or standard error, always UTF-8.
 namespace ToolOutput {
 
-// The application's own words when a page folder cannot be opened.
-extern const QString loadFailedMessage;
-
 // False when the text could not be written whole (a closed pipe, a full disk), after saying so on
 // standard error: every command that prints then fails with status 1.
 [[nodiscard]] bool printOut(const QString& text);

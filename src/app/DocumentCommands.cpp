@@ -1,67 +1,55 @@
 #include "app/DocumentCommands.h"
 
-#include "app/BusyCursor.h"
-#include "app/Desktop.h"
-#include "app/MainWindow.h"
-#include "app/MainWindowController.h"
 #include "app/SaveWarningPanel.h"
+#include "app/StartFolder.h"
+#include "desktop/BusyCursor.h"
+#include "desktop/Desktop.h"
 #include "model/OrbelProfile.h"
+#include "model/PageDocument.h"
+#include "model/Paths.h"
 #include "views/Alerts.h"
-#include "views/DataSourceTableModel.h"
 
 #include <QDir>
-#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableView>
 #include <QUrl>
 
 namespace {
 
 const QString pageFileType = QStringLiteral("rizava");
 
-bool hasPlace(const OrbelProfile& profile)
-{
-    return !profile.filename().isEmpty() && !profile.basePath().isEmpty();
-}
-
 } // namespace
 
-DocumentCommands::PlaceOfItem DocumentCommands::splitPath(const QString& path)
-{
-    const QString clean = QDir::cleanPath(path);
-    const qsizetype slash = clean.lastIndexOf(QLatin1Char('/'));
-    if (slash < 0)
-        return {QString(), clean};
-    return {slash == 0 ? QStringLiteral("/") : clean.left(slash), clean.mid(slash + 1)};
-}
+DocumentCommands::DocumentCommands(PageDocument& document, Alerts& alerts, Desktop& desktop, QWidget& window)
+    : m_document(document), m_alerts(alerts), m_desktop(desktop), m_window(window),
+      m_lastUsedSaveLoadPath(StartFolder::chooseForUser())
+{}
 
 bool DocumentCommands::reviewBeforeSaving()
 {
-    const QString reason = m_controller.currentProfile()->reasonWhyNotToSave();
+    const QString reason = m_document.profile()->reasonWhyNotToSave();
     if (reason.isNull())
         return true;
     // Escape means "Ok": the user is not asked again, and nothing is saved.
-    const int answer = m_controller.alerts().runAlert({QStringLiteral("Take my word for it!"),
-                                                       reason,
-                                                       {QStringLiteral("Ok"), QStringLiteral("Save Anyway")},
-                                                       Alerts::Presentation::Modal,
-                                                       1});
+    const int answer = m_alerts.runAlert({QStringLiteral("Take my word for it!"),
+                                          reason,
+                                          {QStringLiteral("Ok"), QStringLiteral("Save Anyway")},
+                                          Alerts::Presentation::Modal,
+                                          1});
     return answer == 0;
 }
 
 void DocumentCommands::showSaveFailed()
 {
-    m_controller.alerts().runAlert(
-        {QStringLiteral("save failed"), QStringLiteral(" "), {QStringLiteral("Ok")}});
+    m_alerts.runAlert({QStringLiteral("save failed"), QStringLiteral(" "), {QStringLiteral("Ok")}});
 }
 
 void DocumentCommands::save()
 {
-    const auto profile = m_controller.currentProfile();
+    const auto profile = m_document.profile();
     if (!profile)
         return;
-    if (!hasPlace(*profile)) {
+    if (!m_document.hasPlace()) {
         saveAs();
         return;
     }
@@ -70,46 +58,43 @@ void DocumentCommands::save()
     bool saved = false;
     {
         const BusyCursor busy;
-        saved = profile->saveToBaseFolder(profile->basePath(), profile->filename());
+        saved = m_document.saveTo(profile->basePath(), profile->filename());
     }
-    if (saved)
-        m_controller.updateMenu();
-    else
+    if (!saved)
         showSaveFailed();
 }
 
 void DocumentCommands::saveAs()
 {
-    if (!m_controller.currentProfile() || !reviewBeforeSaving())
+    if (!m_document.profile() || !reviewBeforeSaving())
         return;
-    saveTo(m_controller.alerts().runSavePanel(m_controller.lastUsedSaveLoadPath(), pageFileType));
+    saveTo(m_alerts.runSavePanel(m_lastUsedSaveLoadPath, pageFileType));
 }
 
 void DocumentCommands::saveTo(const QString& path)
 {
-    const auto profile = m_controller.currentProfile();
+    const auto profile = m_document.profile();
     if (path.isEmpty() || !profile)
         return;
-    const PlaceOfItem place = splitPath(path);
+    const Paths::PlaceOfItem place = Paths::splitPath(path);
     bool saved = false;
     {
         const BusyCursor busy;
-        saved = profile->saveToBaseFolder(place.base, place.name);
+        saved = m_document.saveTo(place.base, place.name);
     }
     if (!saved) {
         showSaveFailed();
         return;
     }
-    m_controller.updateMenu();
-    m_controller.setLastUsedSaveLoadPath(place.base);
+    m_lastUsedSaveLoadPath = place.base;
     showSaveWarningPanel(profile->pageHtmlPath());
 }
 
 void DocumentCommands::showSaveWarningPanel(const QString& pageHtmlPath)
 {
     if (!m_saveWarningPanel) {
-        m_saveWarningPanel = new SaveWarningPanel(&m_controller.window());
-        QObject::connect(m_saveWarningPanel->closeButton, &QPushButton::clicked, &m_controller,
+        m_saveWarningPanel = new SaveWarningPanel(&m_window);
+        QObject::connect(m_saveWarningPanel->closeButton, &QPushButton::clicked, m_saveWarningPanel,
                          [this] { closeSaveWarningPanel(); });
     }
     m_saveWarningPanel->saveWarningPanelTextField->setText(pageHtmlPath);
@@ -124,18 +109,18 @@ void DocumentCommands::closeSaveWarningPanel()
 
 void DocumentCommands::loadPageInBrowser()
 {
-    const auto profile = m_controller.currentProfile();
-    if (!profile || !hasPlace(*profile))
+    const auto profile = m_document.profile();
+    if (!profile || !m_document.hasPlace())
         return;
-    m_controller.desktop().openUrl(QUrl::fromLocalFile(profile->pageHtmlPath()));
+    m_desktop.openUrl(QUrl::fromLocalFile(profile->pageHtmlPath()));
 }
 
 bool DocumentCommands::confirmDiscard(const QString& text, const QString& goAhead)
 {
-    const auto profile = m_controller.currentProfile();
+    const auto profile = m_document.profile();
     if (!profile || !profile->needsToBeSaved())
         return true;
-    const int answer = m_controller.alerts().runAlert(
+    const int answer = m_alerts.runAlert(
         {QStringLiteral("Sure?"), text, {goAhead, QStringLiteral("Cancel")}, Alerts::Presentation::Sheet});
     return answer == 1;
 }
@@ -147,48 +132,37 @@ void DocumentCommands::openPage()
                            "changes since the last save will be lost."),
             QStringLiteral("Go Ahead")))
         return;
-    openFrom(m_controller.alerts().runOpenPanel(m_controller.lastUsedSaveLoadPath(), pageFileType));
+    openFrom(m_alerts.runOpenPanel(m_lastUsedSaveLoadPath, pageFileType));
 }
 
 void DocumentCommands::openFrom(const QString& path)
 {
     if (path.isEmpty())
         return;
-    const PlaceOfItem place = splitPath(path);
+    const Paths::PlaceOfItem place = Paths::splitPath(path);
     std::shared_ptr<OrbelProfile> loaded;
     {
         const BusyCursor busy;
         loaded = OrbelProfile::fromPageFolder(place.base, place.name);
     }
     if (!loaded) {
-        m_controller.alerts().runAlert(
-            {QStringLiteral("Sorry!"),
-             QStringLiteral(
-                 "The orbels profile you're trying to load is too weird. I can't make heads or tails "
-                 "of it :("),
-             {QStringLiteral("Ok")}});
+        m_alerts.runAlert(
+            {QStringLiteral("Sorry!"), OrbelProfile::loadFailedMessage, {QStringLiteral("Ok")}});
         return;
     }
-    MainWindow& window = m_controller.window();
-    m_controller.setLastUsedSaveLoadPath(place.base);
-    m_controller.setCurrentProfile(loaded);
-    window.profileTitleTextField->setText(loaded->title());
-    m_controller.orbelTableModel().reloadData();
-    window.orbelTable->selectionModel()->clearSelection();
-    window.orbelTable->selectRow(0);
-    m_controller.followSelection();
-    m_controller.updateMenu();
+    m_lastUsedSaveLoadPath = place.base;
+    m_document.setProfile(loaded);
 }
 
 void DocumentCommands::closePage()
 {
-    if (!m_controller.currentProfile() ||
+    if (!m_document.profile() ||
         !confirmDiscard(
             QStringLiteral("You have unsaved changes. If you close this profile before saving, all "
                            "changes will be lost."),
             QStringLiteral("Close")))
         return;
-    startFreshProfile();
+    m_document.setProfile(std::make_shared<OrbelProfile>());
 }
 
 void DocumentCommands::newPage()
@@ -197,27 +171,13 @@ void DocumentCommands::newPage()
                                        "changes will be lost."),
                         QStringLiteral("New Page")))
         return;
-    startFreshProfile();
-}
-
-void DocumentCommands::startFreshProfile()
-{
-    MainWindow& window = m_controller.window();
-    m_controller.setCurrentProfile(std::make_shared<OrbelProfile>());
-    m_controller.linkTableDataSource().setLinks(nullptr);
-    // The field shows the title the fresh page has, and would save, as at start-up.
-    window.profileTitleTextField->setText(m_controller.currentProfile()->title());
-    m_controller.orbelTableModel().reloadData();
-    m_controller.linkTableModel().reloadData();
-    // The hints and the icon button follow the emptied tables too, as after Open.
-    m_controller.followSelection();
-    m_controller.updateMenu();
+    m_document.setProfile(std::make_shared<OrbelProfile>());
 }
 
 void DocumentCommands::revert()
 {
-    const auto profile = m_controller.currentProfile();
-    if (!profile || !hasPlace(*profile) ||
+    const auto profile = m_document.profile();
+    if (!profile || !m_document.hasPlace() ||
         !confirmDiscard(
             QStringLiteral("If you go back to the saved page, all changes since the last save will be lost."),
             QStringLiteral("Revert")))

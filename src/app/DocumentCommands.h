@@ -2,7 +2,10 @@
 
 #include <QString>
 
-class MainWindowController;
+class Alerts;
+class Desktop;
+class PageDocument;
+class QWidget;
 class SaveWarningPanel;
 
 // The document side of the main window: Save, Save As, Open and Close of the current profile, the sheet
@@ -11,7 +14,9 @@ class SaveWarningPanel;
 class DocumentCommands
 {
 public:
-    explicit DocumentCommands(MainWindowController& controller) : m_controller(controller) {}
+    // document, alerts, desktop and window (the save warning panel's parent) are not owned and must
+    // outlive this object. The panels start in the user's start folder, made when missing.
+    DocumentCommands(PageDocument& document, Alerts& alerts, Desktop& desktop, QWidget& window);
 
     // Saves in the profile's place after the review; a profile without a place goes to Save As.
     void save();
@@ -35,16 +40,12 @@ public:
     // nothing happens.
     void revert();
 
+    // Where the open and save panels start: the folder of the page last opened or saved as.
+    QString lastUsedSaveLoadPath() const { return m_lastUsedSaveLoadPath; }
+    void setLastUsedSaveLoadPath(const QString& path) { m_lastUsedSaveLoadPath = path; }
+
     // Made on the first successful Save As; null before.
     SaveWarningPanel* saveWarningPanel() const { return m_saveWarningPanel; }
-
-    // The folder that holds path and the item's own name; an item right in the root has the base "/".
-    struct PlaceOfItem
-    {
-        QString base;
-        QString name;
-    };
-    static PlaceOfItem splitPath(const QString& path);
 
 private:
     // True when nothing unsaved would be lost, or the user agrees to lose it: text says what would
@@ -54,9 +55,10 @@ private:
     bool reviewBeforeSaving();
     void showSaveFailed();
     void showSaveWarningPanel(const QString& pageHtmlPath);
-    // Replaces the profile with a fresh untitled one, shown in the window as at start-up.
-    void startFreshProfile();
-
-    MainWindowController& m_controller;
+    PageDocument& m_document;
+    Alerts& m_alerts;
+    Desktop& m_desktop;
+    QWidget& m_window;
+    QString m_lastUsedSaveLoadPath;
     SaveWarningPanel* m_saveWarningPanel = nullptr;
 };

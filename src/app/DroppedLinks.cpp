@@ -1,26 +1,12 @@
 #include "app/DroppedLinks.h"
 
-#include "app/MainWindowController.h"
+#include "app/IconWorkflow.h"
+#include "app/PageTables.h"
+#include "desktop/BusyCursor.h"
 #include "extensions/SiteIconFinder.h"
 #include "extensions/UrlInfo.h"
+#include "model/PageDocument.h"
 #include "views/DataSourceTableModel.h"
-
-#include <QCursor>
-#include <QGuiApplication>
-
-namespace {
-
-// Shows the busy cursor for as long as it lives.
-class BusyCursor
-{
-public:
-    BusyCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
-} // namespace
 
 QString DroppedLinks::lastPathComponent(const QUrl& url)
 {
@@ -35,14 +21,14 @@ QString DroppedLinks::lastPathComponent(const QUrl& url)
 QImage DroppedLinks::fetchPolishedIcon(const QUrl& url)
 {
     const BusyCursor busy;
-    return MainWindowController::polishLinkIcon(SiteIconFinder(m_fetcher).find(url).image);
+    return IconWorkflow::polishLinkIcon(SiteIconFinder(m_fetcher).find(url).image);
 }
 
 void DroppedLinks::urlDropped(const QUrl& url)
 {
     if (url.isEmpty())
         return;
-    LinkTableDataSource& links = m_controller.linkTableDataSource();
+    LinkTableDataSource& links = m_tables.linkDataSource();
     // Encoded, the text is a well-formed address: no blank, quote or angle bracket reaches the profile
     // file, which is written without escaping, or the page's links.
     const QString urlText = url.toString(QUrl::FullyEncoded);
@@ -56,11 +42,11 @@ void DroppedLinks::urlDropped(const QUrl& url)
         if (links.links())
             icon = fetchPolishedIcon(url);
     }
-    const QString iconFilename = m_controller.generateIconFilename();
+    const QString iconFilename = m_document.freshIconFilename();
     const bool adding = links.links() != nullptr;
     links.addLink(title, urlText, icon, iconFilename);
-    m_controller.linkTableModel().reloadData();
-    m_controller.updateHints();
+    m_tables.linkModel().reloadData();
+    m_tables.updateHints();
     if (adding)
-        m_controller.documentChanged();
+        m_document.markModified();
 }

@@ -5,7 +5,8 @@
 #include <QString>
 #include <QUrl>
 
-class MainWindowController;
+class PageDocument;
+class PageTables;
 
 // Makes a new link of the selected orbel from an address dropped on the link table: a web address gets
 // a title made from its host and the sharpest icon the site offers, a local file its file name and the
@@ -13,7 +14,8 @@ class MainWindowController;
 class DroppedLinks
 {
 public:
-    explicit DroppedLinks(MainWindowController& controller) : m_controller(controller) {}
+    // document and tables are not owned and must outlive this object.
+    DroppedLinks(PageDocument& document, PageTables& tables) : m_document(document), m_tables(tables) {}
 
     // Appends the link made from url to the selected orbel and reloads the link table; the selection
     // stays. A fresh icon file name is used up even when no single orbel is selected, but then no link is
@@ -29,6 +31,7 @@ private:
     // the fetch ends within its bounds.
     QImage fetchPolishedIcon(const QUrl& url);
 
-    MainWindowController& m_controller;
+    PageDocument& m_document;
+    PageTables& m_tables;
     IconFetcher m_fetcher;
 };

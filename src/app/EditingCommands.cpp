@@ -1,120 +1,89 @@
 #include "app/EditingCommands.h"
 
-#include "app/MainWindow.h"
-#include "app/MainWindowController.h"
+#include "app/PageTables.h"
 #include "model/OrbelProfile.h"
+#include "model/PageDocument.h"
 #include "views/DataSourceTableModel.h"
-#include "views/IconControlButton.h"
-#include "views/LinkTableDataSource.h"
-#include "views/OrbelTableDataSource.h"
+#include "views/EditableTableView.h"
+#include "views/LinkTableView.h"
 
 #include <QItemSelectionModel>
 #include <QLineEdit>
-#include <QTableView>
-#include <climits>
 
-namespace {
-
-RowIndexSet selectedRows(const QTableView* table)
+EditingCommands::EditingCommands(PageDocument& document, PageTables& tables, QLineEdit& titleField,
+                                 QObject* parent)
+    : QObject(parent), m_document(document), m_tables(tables), m_titleField(titleField)
 {
-    RowIndexSet rows;
-    if (const QItemSelectionModel* selection = table->selectionModel()) {
-        for (const QModelIndex& index : selection->selectedIndexes())
-            rows.insert(index.row());
-    }
-    return rows;
+    connect(&document, &PageDocument::edited, this, &EditingCommands::forgetTitleBaseline);
+    connect(&document, &PageDocument::profileReplaced, this, &EditingCommands::showProfile);
+    connect(&titleField, &QLineEdit::textEdited, this, &EditingCommands::takeEditedTitle);
 }
 
-} // namespace
+void EditingCommands::showProfile()
+{
+    const auto profile = m_document.profile();
+    // The field shows the title the page has, and would save.
+    m_titleField.setText(profile ? profile->title() : QString());
+    m_tables.showProfile(profile.get());
+}
 
 void EditingCommands::orbelButtonClicked(int segment)
 {
-    MainWindow& window = m_controller.window();
-    OrbelTableDataSource& orbels = m_controller.orbelTableDataSource();
+    OrbelTableDataSource& orbels = m_tables.orbelDataSource();
+    EditableTableView& table = m_tables.orbelTable();
     switch (segment) {
     case 0:
         orbels.addOrbel();
-        m_controller.orbelTableModel().reloadData();
+        m_tables.orbelModel().reloadData();
         break;
     case 1:
     case 2:
         if (segment == 1)
-            orbels.removeOrbels(selectedRows(window.orbelTable));
+            orbels.removeOrbels(m_tables.selectedOrbelRows());
         else
-            orbels.combineOrbels(selectedRows(window.orbelTable));
-        m_controller.orbelTableModel().reloadData();
+            orbels.combineOrbels(m_tables.selectedOrbelRows());
+        m_tables.orbelModel().reloadData();
         // Clearing reports a selection change, which lets go of the links of a removed orbel.
-        window.orbelTable->clearSelection();
+        table.clearSelection();
         // No row stays marked as current without being selected: the keyboard starts afresh.
-        window.orbelTable->selectionModel()->clearCurrentIndex();
+        table.selectionModel()->clearCurrentIndex();
         break;
     default:
         return;
     }
-    m_controller.updateHints();
-    m_controller.documentChanged();
+    m_tables.updateHints();
+    m_document.markModified();
 }
 
 void EditingCommands::linkButtonClicked(int segment)
 {
-    MainWindow& window = m_controller.window();
-    LinkTableDataSource& links = m_controller.linkTableDataSource();
+    LinkTableDataSource& links = m_tables.linkDataSource();
+    LinkTableView& table = m_tables.linkTable();
     switch (segment) {
     case 0:
-        links.addLink(generateIconFilename());
-        m_controller.linkTableModel().reloadData();
+        links.addLink(m_document.freshIconFilename());
+        m_tables.linkModel().reloadData();
         break;
     case 1:
-        links.removeLinks(selectedRows(window.linkTable));
-        m_controller.linkTableModel().reloadData();
-        window.linkTable->clearSelection();
-        window.linkTable->selectionModel()->clearCurrentIndex();
+        links.removeLinks(m_tables.selectedLinkRows());
+        m_tables.linkModel().reloadData();
+        table.clearSelection();
+        table.selectionModel()->clearCurrentIndex();
         break;
     default:
         return;
     }
-    m_controller.updateHints();
-    m_controller.documentChanged();
-}
-
-void EditingCommands::followSelection()
-{
-    // Reloading the link table changes its selection, which reports here again: the run in progress
-    // already covers that.
-    if (m_followingSelection)
-        return;
-    m_followingSelection = true;
-    MainWindow& window = m_controller.window();
-    LinkTableDataSource& links = m_controller.linkTableDataSource();
-    const RowIndexSet orbelRows = selectedRows(window.orbelTable);
-    const auto orbels = m_controller.orbelTableDataSource().orbels();
-    if (orbelRows.size() == 1 && orbels && *orbelRows.begin() < orbels->size()) {
-        links.setLinks(orbels->at(*orbelRows.begin())->links());
-    } else {
-        links.setLinks(nullptr);
-        window.linkTable->clearSelection();
-    }
-    m_controller.linkTableModel().reloadData();
-    m_controller.updateHints();
-
-    const RowIndexSet linkRows = selectedRows(window.linkTable);
-    IconControlButton* button = window.currentLinkIconButton;
-    if (linkRows.size() == 1 && links.links() && *linkRows.begin() < links.links()->size()) {
-        button->setImage(links.links()->at(*linkRows.begin())->icon());
-        button->repaint();
-    } else {
-        button->setImage({});
-    }
-    m_followingSelection = false;
+    m_tables.updateHints();
+    m_document.markModified();
 }
 
 void EditingCommands::takeEditedTitle()
 {
     // An empty field gives an empty title, which is still a title.
-    const QString text = m_controller.window().profileTitleTextField->text();
-    const auto profile = m_controller.currentProfile();
+    const QString text = m_titleField.text();
+    const auto profile = m_document.profile();
     if (!profile) {
-        m_controller.documentChanged();
+        m_document.markModified();
         return;
     }
     // Text put back as it was (pasted over itself, say) changes nothing and marks nothing.
@@ -126,21 +95,8 @@ void EditingCommands::takeEditedTitle()
     const bool backAsItWas = baseline && baseline->profile.lock() == profile && !baseline->title.isNull() &&
                              text == baseline->title;
     profile->setTitle(text.isNull() ? QString(QLatin1String("")) : text);
-    m_controller.documentChanged();
-    if (backAsItWas) {
-        profile->setNeedsToBeSaved(false);
-        m_controller.updateMenu();
-    }
+    m_document.markModified();
+    if (backAsItWas)
+        m_document.setModified(false);
     m_titleBaseline = baseline;
-}
-
-QString EditingCommands::generateIconFilename()
-{
-    const auto profile = m_controller.currentProfile();
-    for (;;) {
-        const QString name = QStringLiteral("icon_%1.png").arg(m_nextLinkSerialNumber);
-        m_nextLinkSerialNumber = m_nextLinkSerialNumber == INT_MAX ? 1 : m_nextLinkSerialNumber + 1;
-        if (!profile || !profile->containsIconFilename(name))
-            return name;
-    }
 }

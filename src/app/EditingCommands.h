@@ -1,43 +1,45 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <memory>
 #include <optional>
 
-class MainWindowController;
 class OrbelProfile;
+class PageDocument;
+class PageTables;
+class QLineEdit;
 
-// The editing side of the main window: the tables' add, remove and combine buttons, following the
-// selection, the profile title field, and fresh icon file names.
-class EditingCommands
+// The editing side of the main window: the tables' add, remove and combine buttons, the profile title
+// field, and showing a profile that became current.
+class EditingCommands : public QObject
 {
+    Q_OBJECT
+
 public:
-    explicit EditingCommands(MainWindowController& controller) : m_controller(controller) {}
+    // document, tables and titleField are not owned and must outlive this object.
+    EditingCommands(PageDocument& document, PageTables& tables, QLineEdit& titleField,
+                    QObject* parent = nullptr);
 
     // Segment 0 adds an orbel, 1 removes the selected orbels, 2 combines them.
     void orbelButtonClicked(int segment);
     // Segment 0 adds a link to the selected orbel, 1 removes the selected links.
     void linkButtonClicked(int segment);
-    // The link table and the icon button follow the selection of both tables.
-    void followSelection();
     // The profile takes the title field's whole text. Text that is the title already marks nothing, and
     // typing that brings the title back to what it was when the page was last unchanged (retyping it,
     // or a letter typed and taken back) leaves the page unchanged again.
     void takeEditedTitle();
+    // The title field and the tables show the document's profile, as at start-up or after Open.
+    void showProfile();
+
+private:
     // Something other than the title field changed the document: going back to the earlier title no
     // longer makes the page what it was.
     void forgetTitleBaseline() { m_titleBaseline.reset(); }
-    // icon_N.png for the next N that no link of the current profile uses. N grows with each call and
-    // starts over at 1 after the largest 32-bit value.
-    QString generateIconFilename();
 
-    int nextLinkSerialNumber() const { return m_nextLinkSerialNumber; }
-    void setNextLinkSerialNumber(int number) { m_nextLinkSerialNumber = number; }
-
-private:
-    MainWindowController& m_controller;
-    int m_nextLinkSerialNumber = 1;
-    bool m_followingSelection = false;
+    PageDocument& m_document;
+    PageTables& m_tables;
+    QLineEdit& m_titleField;
     // The title of an unchanged page when the title field began to change it.
     struct TitleBaseline
     {

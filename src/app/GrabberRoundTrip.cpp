@@ -1,10 +1,10 @@
 #include "app/GrabberRoundTrip.h"
 
 #include "app/MainWindow.h"
-#include "app/MainWindowController.h"
-#include "imaging/ImageOps.h"
+#include "app/WindowModes.h"
+#include "desktop/CompositorCheck.h"
+#include "desktop/ScreenCapture.h"
 #include "views/Alerts.h"
-#include "views/CompositorCheck.h"
 #include "views/IconGrabberView.h"
 
 #include <QItemSelectionModel>
@@ -24,23 +24,23 @@ const QString GrabberRoundTrip::stillPictureText =
 
 GrabberRoundTrip::SessionChecks GrabberRoundTrip::realSessionChecks()
 {
-    return {[] { return ImageOps::screenCaptureAvailable(); },
+    return {[] { return ScreenCapture::screenCaptureAvailable(); },
             [] { return CompositorCheck::compositingManagerRuns(); }};
 }
 
-GrabberRoundTrip::GrabberRoundTrip(MainWindowController& controller, QObject* parent)
-    : QObject(parent), m_controller(controller), m_checks(realSessionChecks())
+GrabberRoundTrip::GrabberRoundTrip(MainWindow& window, WindowModes& modes, Alerts& alerts, QObject* parent)
+    : QObject(parent), m_window(window), m_modes(modes), m_alerts(alerts), m_checks(realSessionChecks())
 {}
 
 bool GrabberRoundTrip::exactlyOneLinkSelected() const
 {
-    const QItemSelectionModel* selection = m_controller.window().linkTable->selectionModel();
+    const QItemSelectionModel* selection = m_window.linkTable()->selectionModel();
     return selection && selection->selectedRows().size() == 1;
 }
 
 bool GrabberRoundTrip::sessionAllowsGrabbing()
 {
-    Alerts& alerts = m_controller.alerts();
+    Alerts& alerts = m_alerts;
     if (!m_checks.screenCaptureAvailable()) {
         alerts.runAlert({noCaptureTitle, noCaptureText, {QStringLiteral("OK")}, Alerts::Presentation::Modal});
         return false;
@@ -59,35 +59,35 @@ void GrabberRoundTrip::startGrabbing()
 {
     if (m_grabbing || !exactlyOneLinkSelected() || !sessionAllowsGrabbing())
         return;
-    MainWindow& window = m_controller.window();
+    MainWindow& window = m_window;
     m_mainWindowFrame = window.geometry();
     m_focusBeforeGrabbing = window.focusWidget();
-    if (!m_controller.morphFromView(window.mainView, window.iconGrabberView, QRect(0, 0, 0, 0)))
+    if (!m_modes.morphFromView(window.mainView(), window.iconGrabberView(), QRect(0, 0, 0, 0)))
         return;
     m_grabbing = true;
-    m_controller.configureWindowAsFloatingTransparent();
+    m_modes.configureWindowAsFloatingTransparent();
     // Commands that replace the page would drop the capture under way.
-    m_controller.updateMenu();
-    window.iconGrabber->start();
+    Q_EMIT grabbingChanged(true);
+    window.iconGrabber()->start();
 }
 
 void GrabberRoundTrip::finishGrabbing(const QImage& image)
 {
     if (!m_grabbing)
         return;
-    MainWindow& window = m_controller.window();
-    m_controller.morphFromView(window.iconGrabberView, window.mainView, m_mainWindowFrame);
+    MainWindow& window = m_window;
+    m_modes.morphFromView(window.iconGrabberView(), window.mainView(), m_mainWindowFrame);
     m_grabbing = false;
-    m_controller.configureWindowAsRegular();
-    m_controller.updateIconForCurrentLink(image);
-    m_controller.updateMenu();
+    m_modes.configureWindowAsRegular();
+    Q_EMIT imageGrabbed(image);
+    Q_EMIT grabbingChanged(false);
     window.raise();
     window.activateWindow();
     // Hiding the grabber passed the keyboard on to the first field, its text selected, where typing
     // would replace the page's title.
     QWidget* focus = m_focusBeforeGrabbing;
     if (focus == nullptr || !focus->isVisibleTo(&window) || focus->focusPolicy() == Qt::NoFocus)
-        focus = window.linkTable;
+        focus = window.linkTable();
     focus->setFocus(Qt::OtherFocusReason);
 }
 
@@ -96,7 +96,6 @@ bool GrabberRoundTrip::cancelForClosing()
     if (!m_grabbing)
         return false;
     // Not inside the close event: leaving runs the blocking morph.
-    QMetaObject::invokeMethod(m_controller.window().iconGrabber, &IconGrabberView::cancel,
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(m_window.iconGrabber(), &IconGrabberView::cancel, Qt::QueuedConnection);
     return true;
 }

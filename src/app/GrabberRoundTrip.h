@@ -6,8 +6,10 @@
 #include <QRect>
 #include <functional>
 
-class MainWindowController;
+class Alerts;
+class MainWindow;
 class QWidget;
+class WindowModes;
 
 // The trip from editing into the icon grabber and back. The window turns into the floating see-through
 // lens for the one selected link; when the user leaves the grabber it returns to exactly the frame it had,
@@ -27,8 +29,8 @@ public:
     // The checks of the session this application runs in.
     static SessionChecks realSessionChecks();
 
-    // controller is not owned and must outlive this object.
-    explicit GrabberRoundTrip(MainWindowController& controller, QObject* parent = nullptr);
+    // window, modes and alerts are not owned and must outlive this object.
+    GrabberRoundTrip(MainWindow& window, WindowModes& modes, Alerts& alerts, QObject* parent = nullptr);
 
     void setSessionChecks(SessionChecks checks) { m_checks = std::move(checks); }
 
@@ -50,11 +52,19 @@ public:
     static const QString stillPictureTitle;
     static const QString stillPictureText;
 
+Q_SIGNALS:
+    // The grabber opened or closed: the commands that would replace the page are off while it is open.
+    void grabbingChanged(bool grabbing);
+    // A picture taken in the grabber, for the selected link; sent before grabbingChanged(false).
+    void imageGrabbed(const QImage& image);
+
 private:
     bool exactlyOneLinkSelected() const;
     bool sessionAllowsGrabbing();
 
-    MainWindowController& m_controller;
+    MainWindow& m_window;
+    WindowModes& m_modes;
+    Alerts& m_alerts;
     SessionChecks m_checks;
     QRect m_mainWindowFrame;
     QPointer<QWidget> m_focusBeforeGrabbing;

@@ -1,9 +1,11 @@
 #include "app/IconRefresh.h"
 
-#include "app/MainWindow.h"
-#include "app/MainWindowController.h"
+#include "app/IconWorkflow.h"
+#include "app/PageTables.h"
 #include "extensions/SiteIconFinder.h"
+#include "model/PageDocument.h"
 #include "views/LinkTableDataSource.h"
+#include "views/LinkTableView.h"
 
 #include <QCoreApplication>
 #include <QItemSelectionModel>
@@ -12,8 +14,8 @@
 #include <QTimer>
 #include <algorithm>
 
-IconRefresh::IconRefresh(MainWindowController& controller, QObject* parent)
-    : QObject(parent), m_controller(controller)
+IconRefresh::IconRefresh(PageDocument& document, PageTables& tables, QWidget& window, QObject* parent)
+    : QObject(parent), m_document(document), m_tables(tables), m_window(window)
 {}
 
 IconRefresh::~IconRefresh()
@@ -23,8 +25,8 @@ IconRefresh::~IconRefresh()
 
 void IconRefresh::refreshSelectedLinks()
 {
-    const std::shared_ptr<LinkList> links = m_controller.linkTableDataSource().links();
-    const QItemSelectionModel* selection = m_controller.window().linkTable->selectionModel();
+    const std::shared_ptr<LinkList> links = m_tables.linkDataSource().links();
+    const QItemSelectionModel* selection = m_tables.linkTable().selectionModel();
     if (isRunning() || !links || !selection)
         return;
     QList<int> rows;
@@ -45,10 +47,10 @@ bool IconRefresh::refreshLinks(const LinkList& links, const QString& title, cons
         return false;
     for (const std::shared_ptr<Link>& link : links)
         m_pending.append(link);
-    m_profile = m_controller.currentProfile();
+    m_profile = m_document.profile();
     m_done = 0;
     m_refreshed = 0;
-    m_progress = new QProgressDialog(label, tr("Cancel"), 0, int(m_pending.size()), &m_controller.window());
+    m_progress = new QProgressDialog(label, tr("Cancel"), 0, int(m_pending.size()), &m_window);
     m_progress->setWindowTitle(title);
     // The window stays usable while the icons come in.
     m_progress->setWindowModality(Qt::NonModal);
@@ -77,7 +79,7 @@ void IconRefresh::refreshNext()
         if (!url.isLocalFile() && !url.isRelative()) {
             const QImage icon = SiteIconFinder(m_fetcher).find(url).image;
             if (!icon.isNull()) {
-                link->setIcon(MainWindowController::polishLinkIcon(icon));
+                link->setIcon(IconWorkflow::polishLinkIcon(icon));
                 ++m_refreshed;
             }
         }
@@ -93,10 +95,8 @@ void IconRefresh::finish()
     m_pending.clear();
     delete m_progress;
     // A page closed or replaced meanwhile is not the one whose links changed.
-    if (m_refreshed > 0 && !m_profile.expired() && m_profile.lock() == m_controller.currentProfile())
-        m_controller.documentChanged();
-    else
-        m_controller.updateMenu();
-    m_controller.followSelection();
+    if (m_refreshed > 0 && !m_profile.expired() && m_profile.lock() == m_document.profile())
+        m_document.markModified();
+    m_tables.followSelection();
     Q_EMIT finished(m_refreshed);
 }

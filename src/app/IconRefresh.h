@@ -9,8 +9,10 @@
 #include <QProgressDialog>
 #include <memory>
 
-class MainWindowController;
 class OrbelProfile;
+class PageDocument;
+class PageTables;
+class QWidget;
 
 // Fetches links' icons, the sharpest each site offers, one link at a time with a progress dialog that can
 // cancel the rest: the selected links' again, or those of links just imported. Between two links the event
@@ -22,7 +24,9 @@ class IconRefresh : public QObject
     Q_OBJECT
 
 public:
-    explicit IconRefresh(MainWindowController& controller, QObject* parent = nullptr);
+    // document, tables and window (the progress dialog's parent) are not owned and must outlive this
+    // object.
+    IconRefresh(PageDocument& document, PageTables& tables, QWidget& window, QObject* parent = nullptr);
     ~IconRefresh() override;
 
     // Starts on the links selected in the link table; nothing when none is or a refresh is running.
@@ -41,7 +45,9 @@ private:
     void refreshNext();
     void finish();
 
-    MainWindowController& m_controller;
+    PageDocument& m_document;
+    PageTables& m_tables;
+    QWidget& m_window;
     IconFetcher m_fetcher;
     QList<std::weak_ptr<Link>> m_pending;
     std::weak_ptr<OrbelProfile> m_profile;

@@ -1,30 +1,19 @@
 #include "app/IconWorkflow.h"
 
-#include "app/MainWindow.h"
-#include "app/MainWindowController.h"
+#include "app/PageTables.h"
 #include "imaging/ImageOps.h"
-#include "views/LinkTableDataSource.h"
-
-#include <QItemSelectionModel>
-#include <QTableView>
-#include <algorithm>
+#include "model/PageDocument.h"
 
 void IconWorkflow::updateIconForCurrentLink(const QImage& image)
 {
     if (image.isNull())
         return;
-    const QItemSelectionModel* selection = m_controller.window().linkTable->selectionModel();
-    if (!selection)
+    const RowIndexSet selected = m_tables.selectedLinkRows();
+    if (selected.empty())
         return;
-    const QModelIndexList selected = selection->selectedIndexes();
-    if (selected.isEmpty())
-        return;
-    const auto lowest =
-        std::min_element(selected.begin(), selected.end(),
-                         [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
-    m_controller.linkTableDataSource().setLinkIcon(polishLinkIcon(image), lowest->row());
-    m_controller.documentChanged();
-    m_controller.followSelection();
+    m_tables.linkDataSource().setLinkIcon(polishLinkIcon(image), *selected.begin());
+    m_document.markModified();
+    m_tables.followSelection();
 }
 
 QImage IconWorkflow::polishLinkIcon(const QImage& image)

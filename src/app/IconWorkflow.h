@@ -2,14 +2,16 @@
 
 #include <QImage>
 
-class MainWindowController;
+class PageDocument;
+class PageTables;
 
 // How a link gets a new icon: whatever the source (a dropped image, a site's favicon, a capture), the
 // image is polished into an opaque square of bounded size before the link keeps it.
 class IconWorkflow
 {
 public:
-    explicit IconWorkflow(MainWindowController& controller) : m_controller(controller) {}
+    // document and tables are not owned and must outlive this object.
+    IconWorkflow(PageDocument& document, PageTables& tables) : m_document(document), m_tables(tables) {}
 
     // Gives the first selected link the polished image, marks the profile and refreshes the menu and the
     // icon button. Without an image or a selected link nothing changes. The image stays the caller's.
@@ -19,5 +21,6 @@ public:
     static QImage polishLinkIcon(const QImage& image);
 
 private:
-    MainWindowController& m_controller;
+    PageDocument& m_document;
+    PageTables& m_tables;
 };

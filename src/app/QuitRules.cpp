@@ -1,6 +1,7 @@
 #include "app/QuitRules.h"
 
 #include "model/OrbelProfile.h"
+#include "model/PageDocument.h"
 #include "views/Alerts.h"
 
 bool QuitRules::userAgreesToQuit()
@@ -12,8 +13,9 @@ bool QuitRules::userAgreesToQuit()
                 Alerts::Presentation::Modal}) == 1;
 }
 
-bool QuitRules::windowShouldClose(OrbelProfile* profile)
+bool QuitRules::windowShouldClose()
 {
+    OrbelProfile* profile = m_document.profile().get();
     if (!profile || !profile->needsToBeSaved())
         return true;
     if (!userAgreesToQuit())
@@ -22,8 +24,9 @@ bool QuitRules::windowShouldClose(OrbelProfile* profile)
     return true;
 }
 
-bool QuitRules::applicationShouldTerminate(const OrbelProfile* profile)
+bool QuitRules::applicationShouldTerminate()
 {
+    const OrbelProfile* profile = m_document.profile().get();
     if (!profile || !profile->needsToBeSaved())
         return true;
     return userAgreesToQuit();

@@ -1,24 +1,26 @@
 #pragma once
 
 class Alerts;
-class OrbelProfile;
+class PageDocument;
 
 // When the window may close and the application may quit: only after the user agreed to lose unsaved
 // changes, and asked once however the quitting began.
 class QuitRules
 {
 public:
-    explicit QuitRules(Alerts& alerts) : m_alerts(alerts) {}
+    // document and alerts are not owned and must outlive this object.
+    QuitRules(PageDocument& document, Alerts& alerts) : m_document(document), m_alerts(alerts) {}
 
     // True when the window may close. After the user agreed to lose the changes the profile no longer
     // counts as unsaved, so the quit that follows the last window's closing asks nothing more.
-    bool windowShouldClose(OrbelProfile* profile);
+    bool windowShouldClose();
     static bool applicationShouldTerminateAfterLastWindowClosed() { return true; }
     // True when the application may quit now.
-    bool applicationShouldTerminate(const OrbelProfile* profile);
+    bool applicationShouldTerminate();
 
 private:
     bool userAgreesToQuit();
 
+    PageDocument& m_document;
     Alerts& m_alerts;
 };

@@ -1,7 +1,7 @@
 #include "app/WebPages.h"
 
 #include "app/AboutPanel.h"
-#include "app/Desktop.h"
+#include "desktop/Desktop.h"
 
 // Secure links even though the site would also answer plain HTTP: the donation page takes payments.
 const QString WebPages::siteHost = QStringLiteral("www.rizava.org");

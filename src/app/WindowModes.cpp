@@ -1,7 +1,7 @@
 #include "app/WindowModes.h"
 
-#include "app/MorphClock.h"
 #include "app/ViewContainer.h"
+#include "desktop/MorphClock.h"
 
 #include <QEasingCurve>
 #include <QEventLoop>

@@ -13,11 +13,11 @@ void WindowStates::updateHints(MainWindow& window, const OrbelTableDataSource& o
                                const LinkTableDataSource& links)
 {
     if (orbels.rowCount() > 0) {
-        window.orbelTableHint->setVisible(false);
-        window.linkTableHint->setVisible(links.rowCount() == 0);
+        window.orbelTableHint()->setVisible(false);
+        window.linkTableHint()->setVisible(links.rowCount() == 0);
     } else {
-        window.orbelTableHint->setVisible(true);
-        window.linkTableHint->setVisible(false);
+        window.orbelTableHint()->setVisible(true);
+        window.linkTableHint()->setVisible(false);
     }
 }
 
@@ -26,15 +26,16 @@ void WindowStates::updateMenu(MainWindow& window, const OrbelProfile* profile, b
     const bool exists = profile != nullptr;
     const bool unsaved = exists && profile->needsToBeSaved();
     const bool placed = exists && !profile->basePath().isEmpty() && !profile->title().isNull();
-    window.saveMenuItem->setEnabled(placed && unsaved);
-    window.saveAsMenuItem->setEnabled(unsaved);
-    window.closeMenuItem->setEnabled((placed || unsaved) && !grabbing);
-    window.newMenuItem->setEnabled(!grabbing);
-    window.openMenuItem->setEnabled(!grabbing);
-    window.revertMenuItem->setEnabled(placed && !grabbing);
-    window.quitMenuItem->setEnabled(!grabbing);
-    window.exportBookmarksMenuItem->setEnabled(exists && !grabbing);
-    window.loadPageInBrowserButton->setEnabled(placed);
+    window.saveMenuItem()->setEnabled(placed && unsaved);
+    window.saveAsMenuItem()->setEnabled(unsaved);
+    window.closeMenuItem()->setEnabled((placed || unsaved) && !grabbing);
+    window.newMenuItem()->setEnabled(!grabbing);
+    window.openMenuItem()->setEnabled(!grabbing);
+    window.revertMenuItem()->setEnabled(placed && !grabbing);
+    window.quitMenuItem()->setEnabled(!grabbing);
+    window.importBookmarksMenuItem()->setEnabled(!grabbing);
+    window.exportBookmarksMenuItem()->setEnabled(exists && !grabbing);
+    window.loadPageInBrowserButton()->setEnabled(placed);
 }
 
 void WindowStates::updateWindowTitle(MainWindow& window, const OrbelProfile* profile)

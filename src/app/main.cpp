@@ -3,7 +3,8 @@
 #include "app/MainWindow.h"
 #include "app/MainWindowController.h"
 #include "app/MessageBoxAlerts.h"
-#include "app/MorphClock.h"
+#include "app/QuitRules.h"
+#include "desktop/MorphClock.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -53,8 +54,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     keepNoSettings();
     const CommandLine commandLine = CommandLine::process(app);
-    QApplication::setQuitOnLastWindowClosed(
-        MainWindowController::applicationShouldTerminateAfterLastWindowClosed());
+    QApplication::setQuitOnLastWindowClosed(QuitRules::applicationShouldTerminateAfterLastWindowClosed());
 
     MainWindow window;
     MessageBoxAlerts alerts(&window);

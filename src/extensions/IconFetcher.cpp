@@ -1,8 +1,8 @@
 #include "extensions/IconFetcher.h"
 
-#include <QBuffer>
+#include "imaging/ImageFileReader.h"
+
 #include <QEventLoop>
-#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -15,11 +15,6 @@ namespace {
 bool isWebScheme(const QString& scheme)
 {
     return scheme == QStringLiteral("http") || scheme == QStringLiteral("https");
-}
-
-qint64 pixelsOf(const QSize& size)
-{
-    return qint64(size.width()) * size.height();
 }
 
 QNetworkRequest requestFor(const QUrl& url)
@@ -61,7 +56,7 @@ IconFetcher::Result IconFetcher::fetch(const QUrl& url, const QDeadlineTimer& de
     const Download body = download(url, deadline);
     if (body.failure)
         return {QImage(), *body.failure};
-    const QImage image = largestImage(body.body, m_limits.maxImagePixels);
+    const QImage image = ImageFileReader::readLargestData(body.body, m_limits.maxImagePixels);
     return {image, image.isNull() ? Outcome::NotAnImage : Outcome::Image};
 }
 
@@ -172,28 +167,4 @@ bool IconFetcher::redirectAllowed(const QUrl& from, const QUrl& to)
     if (!to.isValid() || !isWebScheme(to.scheme()) || to.host().isEmpty())
         return false;
     return !(from.scheme() == QStringLiteral("https") && to.scheme() != QStringLiteral("https"));
-}
-
-QImage IconFetcher::largestImage(const QByteArray& data, qint64 maxImagePixels)
-{
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    QImage largest;
-    const int count = std::max(reader.imageCount(), 1);
-    for (int index = 0; index < count; ++index) {
-        // Only formats that hold several images side by side can jump; an animation stops at its first
-        // frame.
-        if (index > 0 && !reader.jumpToImage(index))
-            break;
-        const QSize declared = reader.size();
-        if (declared.isValid() && pixelsOf(declared) > maxImagePixels)
-            continue;
-        const QImage image = reader.read();
-        if (!image.isNull() && pixelsOf(image.size()) <= maxImagePixels &&
-            pixelsOf(image.size()) > pixelsOf(largest.size()))
-            largest = image;
-    }
-    return largest;
 }

@@ -81,9 +81,6 @@ public:
     // from https down to http.
     static bool redirectAllowed(const QUrl& from, const QUrl& to);
 
-    // The largest image that data holds, or a null image when it holds none within maxImagePixels.
-    static QImage largestImage(const QByteArray& data, qint64 maxImagePixels);
-
 private:
     struct Response;
     Response get(const QUrl& url, const QDeadlineTimer& deadline, bool firstPartOnly);

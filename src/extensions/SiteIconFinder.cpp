@@ -2,6 +2,7 @@
 
 #include "extensions/PageIconLinks.h"
 #include "extensions/UrlInfo.h"
+#include "imaging/ImageFileReader.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -164,7 +165,7 @@ QImage SiteIconFinder::decode(const QByteArray& body, const QByteArray& contentT
     if (looksLikeHtml(body, contentType))
         return {};
     if (!isSvg(body, contentType))
-        return IconFetcher::largestImage(body, maxImagePixels);
+        return ImageFileReader::readLargestData(body, maxImagePixels);
     QSvgRenderer renderer(body);
     if (!renderer.isValid())
         return {};

@@ -139,3 +139,26 @@ QImage ImageFileReader::readData(const QByteArray& data, QString* errorMessage)
     QImageReader reader(&buffer);
     return decode(reader, QStringLiteral("The image data"), errorMessage, 0, 0);
 }
+
+QImage ImageFileReader::readLargestData(const QByteArray& data, qint64 maxPixels)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    QImage largest;
+    const int count = std::max(reader.imageCount(), 1);
+    for (int index = 0; index < count; ++index) {
+        // Only formats that hold several images side by side can jump; an animation stops at its first
+        // frame.
+        if (index > 0 && !reader.jumpToImage(index))
+            break;
+        const QSize declared = reader.size();
+        if (declared.isValid() && area(declared) > maxPixels)
+            continue;
+        const QImage image = reader.read();
+        if (!image.isNull() && area(image.size()) <= maxPixels && area(image.size()) > area(largest.size()))
+            largest = image;
+    }
+    return largest;
+}

@@ -21,5 +21,9 @@ QImage read(const QString& path, QString* errorMessage = nullptr, int minimumSid
 // The image held in data (the largest, as for a file), by the same rules; its format is told by the
 // content alone, whatever format the giver said it was.
 QImage readData(const QByteArray& data, QString* errorMessage = nullptr);
+// The largest image data holds within maxPixels, as a site's icon file is read: a larger one is skipped
+// without being decoded, in favour of a smaller one beside it; an animation gives its first frame. A null
+// image when it holds none.
+QImage readLargestData(const QByteArray& data, qint64 maxPixels);
 
 } // namespace ImageFileReader

@@ -7,7 +7,6 @@
 #include <QString>
 
 class QPainterPath;
-class QWindow;
 
 // Image operations of the application: pure functions from images to images, and the PNG files of
 // a page folder. One point is one pixel. Every operation returns a new image and leaves its argument
@@ -65,20 +64,6 @@ QPainterPath discPath(const QRectF& rect);
 // (0, 1] (NaN included). When the diameter comes out as 0 the result is the fully transparent canvas.
 QImage createCircularImage(const QImage& image, int borderThickness, const QColor& borderColor,
                            float zoomMultiplier);
-
-// True where partialScreenCapture can picture the screen: an X11 session (the xcb platform). False on
-// the offscreen platform and in a Wayland session (even through XWayland, which would show only
-// black where other programs' windows are), where a capture gives null.
-bool screenCaptureAvailable();
-
-// Pictures what the screen shows beneath window (the window and every window above it left out)
-// inside rect, given in the window's own coordinates (device-independent pixels, y down, origin at the
-// top-left of its client area; a widget maps a view's rectangle with QWidget::mapTo first). The zero
-// rectangle stands for the whole window. The window is hidden for the capture, the picture taken once
-// the area beneath has settled (bounded wait) and the window shown again. The rectangle is widened to
-// whole pixels. Null when capture is not available, the window is null, or the picture is 1 pixel wide
-// or less.
-QImage partialScreenCapture(QWindow* window, const QRectF& rect);
 
 // The icon pipeline every link icon passes through: laid on white, cut to its centred square; kept as
 // it is between 80 and 180 points wide, scaled down to 180 × 180 above; below 80 enlarged at most 1.5

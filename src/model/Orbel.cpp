@@ -85,3 +85,29 @@ bool Orbel::containsIconFilename(const QString& name) const
     }
     return false;
 }
+
+void Orbel::addLink(LinkList& links, const QString& title, const QString& url, const QImage& icon,
+                    const QString& iconFilename)
+{
+    auto link = std::make_shared<Link>();
+    if (!title.isEmpty())
+        link->setTitle(title);
+    if (!url.isEmpty())
+        link->setUrl(url);
+    if (!icon.isNull())
+        link->setIcon(icon);
+    link->setIconFilename(iconFilename);
+    links.append(link);
+}
+
+void Orbel::removeLinks(LinkList& links, const std::set<int>& positions)
+{
+    // Collected first, so that every position means its place before anything went away.
+    LinkList doomed;
+    for (const int position : positions) {
+        if (position >= 0 && position < links.size())
+            doomed.append(links.at(position));
+    }
+    for (const auto& link : doomed)
+        links.removeOne(link);
+}

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <memory>
+#include <set>
 
 // One named group of links. The links list is one shared object: the link table's data source edits
 // this very list while the orbel is selected.
@@ -26,6 +27,16 @@ public:
     void loadIconsFromPath(const QString& folder);
     // The same, sharing one decoded image per icon file with every other link loaded with decoded.
     void loadIconsFromPath(const QString& folder, QHash<QString, QImage>& decoded);
+
+    // The edits of a list of links, as the link table and the tool make them. positions are places in the
+    // list before the edit; those outside it are ignored.
+    //
+    // Appends a new link: an empty or null title or URL and a null icon keep the new link's defaults; the
+    // icon file name is always taken, a null one too.
+    static void addLink(LinkList& links, const QString& title, const QString& url, const QImage& icon,
+                        const QString& iconFilename);
+    // Removes the links at positions, by identity.
+    static void removeLinks(LinkList& links, const std::set<int>& positions);
 
     // True when a link's icon file name equals name exactly (case-sensitive).
     bool containsIconFilename(const QString& name) const;

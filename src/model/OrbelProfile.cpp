@@ -57,6 +57,9 @@ QString orbelMessage(const Orbel& orbel)
 
 } // namespace
 
+const QString OrbelProfile::loadFailedMessage = QStringLiteral(
+    "The orbels profile you're trying to load is too weird. I can't make heads or tails of it :(");
+
 OrbelProfile::OrbelProfile() : m_title(defaultTitle), m_orbels(std::make_shared<OrbelList>())
 {
     m_orbels->reserve(10);
@@ -197,4 +200,47 @@ QString OrbelProfile::pageFolderPath() const
 QString OrbelProfile::pageHtmlPath() const
 {
     return Paths::join(pageFolderPath(), QStringLiteral("rizava.html"));
+}
+
+namespace {
+
+OrbelList orbelsAt(const OrbelList& orbels, const std::set<int>& positions)
+{
+    OrbelList found;
+    for (const int position : positions) {
+        if (position >= 0 && position < orbels.size())
+            found.append(orbels.at(position));
+    }
+    return found;
+}
+
+} // namespace
+
+void OrbelProfile::addOrbel(OrbelList& orbels)
+{
+    orbels.append(std::make_shared<Orbel>());
+}
+
+void OrbelProfile::removeOrbels(OrbelList& orbels, const std::set<int>& positions)
+{
+    // Collected first, so that every position means its place before anything went away.
+    for (const auto& orbel : orbelsAt(orbels, positions))
+        orbels.removeOne(orbel);
+}
+
+void OrbelProfile::combineOrbels(OrbelList& orbels, const std::set<int>& positions)
+{
+    const OrbelList merged = orbelsAt(orbels, positions);
+    if (merged.size() < 2)
+        return;
+    auto combined = std::make_shared<Orbel>();
+    QStringList titles;
+    for (const auto& orbel : merged) {
+        titles.append(orbel->title());
+        for (const auto& link : *orbel->links())
+            combined->links()->append(Link::copyOf(*link));
+    }
+    removeOrbels(orbels, positions);
+    combined->setTitle(titles.join(QLatin1Char('+')));
+    orbels.append(combined);
 }

@@ -4,12 +4,16 @@
 
 #include <QString>
 #include <memory>
+#include <set>
 
 // The document: the start page's title, its orbels, where it was last saved or read, and whether it
 // has unsaved changes. The rizava list is one shared object: the orbel table's data source edits it.
 class OrbelProfile
 {
 public:
+    // What the user is told when a page folder cannot be read, by the application and the tool alike.
+    static const QString loadFailedMessage;
+
     // A new profile titled "My Favorite Websites", without orbels, never saved, with nothing to save.
     OrbelProfile();
 
@@ -35,6 +39,17 @@ public:
     QString reasonWhyNotToSave() const;
 
     bool containsIconFilename(const QString& name) const;
+
+    // The edits of a list of orbels, as the orbel table and the tool make them. positions are places in
+    // the list before the edit; those outside it are ignored.
+    //
+    // Appends a new orbel titled "orbelName".
+    static void addOrbel(OrbelList& orbels);
+    // Removes the orbels at positions, by identity.
+    static void removeOrbels(OrbelList& orbels, const std::set<int>& positions);
+    // Merges the orbels at positions, in ascending order, into one new orbel appended at the end: titles
+    // joined with "+", copies of all their links in order. Fewer than two orbels change nothing.
+    static void combineOrbels(OrbelList& orbels, const std::set<int>& positions);
 
     // Only for a profile with a base path and a file name.
     QString pageFolderPath() const;

@@ -1,7 +1,7 @@
 #include "views/ApertureView.h"
 
+#include "desktop/ViewScreenCapture.h"
 #include "imaging/ImageOps.h"
-#include "views/ViewScreenCapture.h"
 
 #include <QPainter>
 #include <QPainterPath>

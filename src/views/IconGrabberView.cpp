@@ -1,9 +1,9 @@
 #include "views/IconGrabberView.h"
 
+#include "desktop/CompositorCheck.h"
+#include "desktop/ScreenCapture.h"
 #include "extensions/WebColor.h"
-#include "imaging/ImageOps.h"
 #include "views/ApertureView.h"
-#include "views/CompositorCheck.h"
 #include "views/FocusRing.h"
 #include "views/SoundButton.h"
 
@@ -42,9 +42,9 @@ void IconGrabberView::buildLayout()
     m_apertureSizeSlider = new QSlider(Qt::Horizontal, panel);
     m_apertureSizeSlider->setRange(0, sliderSteps);
     m_apertureSizeSlider->setValue(sliderSteps / 2);
-    m_captureButton = new SoundButton(QStringLiteral("Snap!"), panel);
-    m_cancelButton = new QPushButton(QStringLiteral("Cancel"), panel);
-    m_okButton = new QPushButton(QStringLiteral("OK"), panel);
+    m_captureButton = new SoundButton(tr("Snap!"), panel);
+    m_cancelButton = new QPushButton(tr("Cancel"), panel);
+    m_okButton = new QPushButton(tr("OK"), panel);
     // The keys are the grabber's own (Space and Enter snap): no button takes them by having the focus.
     for (QPushButton* button : {static_cast<QPushButton*>(m_captureButton), m_cancelButton, m_okButton}) {
         button->setFocusPolicy(Qt::NoFocus);
@@ -53,16 +53,16 @@ void IconGrabberView::buildLayout()
     m_noticeLabel = new QLabel(panel);
     m_noticeLabel->setWordWrap(true);
     m_noticeLabel->hide();
-    setAccessibleName(QStringLiteral("Icon Grabber"));
-    setAccessibleDescription(QStringLiteral("Move the window over a picture on the screen. Space or Enter "
-                                            "snaps it, Enter again takes it as the icon, Escape cancels."));
-    m_apertureView->setAccessibleName(QStringLiteral("Aperture"));
+    setAccessibleName(tr("Icon Grabber"));
+    setAccessibleDescription(tr("Move the window over a picture on the screen. Space or Enter "
+                                "snaps it, Enter again takes it as the icon, Escape cancels."));
+    m_apertureView->setAccessibleName(tr("Aperture"));
     m_apertureView->setAccessibleDescription(
-        QStringLiteral("The round part of the screen that becomes the icon when snapped"));
-    m_apertureSizeSlider->setAccessibleName(QStringLiteral("Aperture Size"));
-    m_apertureSizeSlider->setAccessibleDescription(QStringLiteral("How large the aperture is"));
+        tr("The round part of the screen that becomes the icon when snapped"));
+    m_apertureSizeSlider->setAccessibleName(tr("Aperture Size"));
+    m_apertureSizeSlider->setAccessibleDescription(tr("How large the aperture is"));
     m_captureButton->setAccessibleDescription(
-        QStringLiteral("Snaps the picture under the aperture, or lets you aim again"));
+        tr("Snaps the picture under the aperture, or lets you aim again"));
     // Space and Enter press the capture button while the grabber has the keyboard: the ring shows that.
     new FocusRing(this, m_captureButton, FocusRing::Shape::Rectangle);
     new FocusRing(m_apertureSizeSlider, m_apertureSizeSlider, FocusRing::Shape::Rectangle);
@@ -104,7 +104,7 @@ void IconGrabberView::reset()
     m_apertureView->reset();
     updateApertureSize();
     m_apertureIsFull = false;
-    m_captureButton->setText(QStringLiteral("Snap!"));
+    m_captureButton->setText(tr("Snap!"));
     m_captureButton->setSound(Sound::soundNamed(QStringLiteral("Pop")));
     m_okButton->setEnabled(false);
     m_apertureSizeSlider->setEnabled(true);
@@ -118,7 +118,7 @@ void IconGrabberView::snap()
     }
     const QImage capture = m_apertureView->snap();
     m_apertureIsFull = true;
-    m_captureButton->setText(QStringLiteral("Do Over"));
+    m_captureButton->setText(tr("Do Over"));
     m_captureButton->setSound(nullptr);
     m_okButton->setEnabled(true);
     m_apertureSizeSlider->setEnabled(false);
@@ -159,9 +159,9 @@ void IconGrabberView::start()
 void IconGrabberView::prepareSeeThrough()
 {
     leave();
-    if (!ImageOps::screenCaptureAvailable()) {
-        m_noticeLabel->setText(QStringLiteral("This session does not let the grabber see the screen: a snap "
-                                              "gives no picture."));
+    if (!ScreenCapture::screenCaptureAvailable()) {
+        m_noticeLabel->setText(tr("This session does not let the grabber see the screen: a snap "
+                                  "gives no picture."));
         m_noticeLabel->show();
         return;
     }
@@ -170,9 +170,8 @@ void IconGrabberView::prepareSeeThrough()
         return;
     }
     takeBackdrop();
-    m_noticeLabel->setText(
-        QStringLiteral("No compositing manager runs, so the window cannot be see-through: "
-                       "the aperture shows the screen as it was when the grabber opened."));
+    m_noticeLabel->setText(tr("No compositing manager runs, so the window cannot be see-through: "
+                              "the aperture shows the screen as it was when the grabber opened."));
     m_noticeLabel->show();
 }
 
@@ -186,7 +185,7 @@ void IconGrabberView::takeBackdrop()
     // The whole screen, in the window's coordinates: the window may go anywhere on it afterwards.
     const QRect area = screen->geometry();
     const QRectF inWindow(handle->mapFromGlobal(area.topLeft()), area.size());
-    m_apertureView->setBackdrop(ImageOps::partialScreenCapture(handle, inWindow), area.topLeft());
+    m_apertureView->setBackdrop(ScreenCapture::partialScreenCapture(handle, inWindow), area.topLeft());
     // The backdrop must follow the window as it moves.
     m_watchedWindow = top;
     top->installEventFilter(this);

@@ -1,5 +1,7 @@
 #include "views/LinkTableDataSource.h"
 
+#include "model/Orbel.h"
+
 const QString LinkTableDataSource::titleColumn = QStringLiteral("Title");
 const QString LinkTableDataSource::urlColumn = QStringLiteral("URL");
 
@@ -32,38 +34,20 @@ const void* LinkTableDataSource::rowIdentity(int row) const
 
 void LinkTableDataSource::addLink(const QString& iconFilename)
 {
-    if (!m_links)
-        return;
-    auto link = std::make_shared<Link>();
-    link->setIconFilename(iconFilename);
-    m_links->append(link);
+    addLink(QString(), QString(), QImage(), iconFilename);
 }
 
 void LinkTableDataSource::addLink(const QString& title, const QString& url, const QImage& icon,
                                   const QString& iconFilename)
 {
-    if (!m_links)
-        return;
-    auto link = std::make_shared<Link>();
-    if (!title.isEmpty())
-        link->setTitle(title);
-    if (!url.isEmpty())
-        link->setUrl(url);
-    if (!icon.isNull())
-        link->setIcon(icon);
-    link->setIconFilename(iconFilename);
-    m_links->append(link);
+    if (m_links)
+        Orbel::addLink(*m_links, title, url, icon, iconFilename);
 }
 
 void LinkTableDataSource::removeLinks(const RowIndexSet& rows)
 {
-    LinkList doomed;
-    for (const int row : rows) {
-        if (row >= 0 && row < rowCount())
-            doomed.append(m_links->at(row));
-    }
-    for (const auto& link : doomed)
-        m_links->removeOne(link);
+    if (m_links)
+        Orbel::removeLinks(*m_links, rows);
 }
 
 void LinkTableDataSource::setLinkIcon(const QImage& icon, int index)

@@ -5,8 +5,9 @@
 
 #include <memory>
 
-// Feeds the link table from the own list of links of the one selected orbel and carries out the link
-// commands on that very list. It never reloads the table, touches its selection or marks the profile.
+// Feeds the link table from the own list of links of the one selected orbel and has the model carry out
+// the link commands on that very list. It never reloads the table, touches its selection or marks the
+// profile.
 class LinkTableDataSource : public TableDataSource
 {
 public:
@@ -22,12 +23,10 @@ public:
     void setValue(const QVariant& value, const QString& column, int row) override;
     const void* rowIdentity(int row) const override;
 
-    // Appends a new link with the defaults and that icon file name; without a list it is dropped.
+    // The list edits of Orbel on the list shown; without a list nothing happens. The first appends a new
+    // link with the defaults and that icon file name.
     void addLink(const QString& iconFilename);
-    // Appends a new link: an empty or null title or URL and a null icon keep the new link's defaults; the
-    // icon file name is always taken, a null one too. Without a list the link is dropped.
     void addLink(const QString& title, const QString& url, const QImage& icon, const QString& iconFilename);
-    // Removes the links at rows (positions before the removal), by identity. Rows outside are ignored.
     void removeLinks(const RowIndexSet& rows);
     // Gives the link at index that icon, its icon file name unchanged; an index outside changes nothing.
     void setLinkIcon(const QImage& icon, int index);

@@ -1,6 +1,6 @@
 #include "views/OrbelTableDataSource.h"
 
-#include <QStringList>
+#include "model/OrbelProfile.h"
 
 const QString OrbelTableDataSource::titleColumn = QStringLiteral("Title");
 
@@ -30,39 +30,17 @@ const void* OrbelTableDataSource::rowIdentity(int row) const
 void OrbelTableDataSource::addOrbel()
 {
     if (m_orbels)
-        m_orbels->append(std::make_shared<Orbel>());
-}
-
-OrbelList OrbelTableDataSource::orbelsAt(const RowIndexSet& rows) const
-{
-    OrbelList orbels;
-    for (const int row : rows) {
-        if (row >= 0 && row < rowCount())
-            orbels.append(m_orbels->at(row));
-    }
-    return orbels;
+        OrbelProfile::addOrbel(*m_orbels);
 }
 
 void OrbelTableDataSource::removeOrbels(const RowIndexSet& rows)
 {
-    // Collected first, so that every row means its position before anything went away.
-    for (const auto& orbel : orbelsAt(rows))
-        m_orbels->removeOne(orbel);
+    if (m_orbels)
+        OrbelProfile::removeOrbels(*m_orbels, rows);
 }
 
 void OrbelTableDataSource::combineOrbels(const RowIndexSet& rows)
 {
-    const OrbelList merged = orbelsAt(rows);
-    if (merged.size() < 2)
-        return;
-    auto combined = std::make_shared<Orbel>();
-    QStringList titles;
-    for (const auto& orbel : merged) {
-        titles.append(orbel->title());
-        for (const auto& link : *orbel->links())
-            combined->links()->append(Link::copyOf(*link));
-    }
-    removeOrbels(rows);
-    combined->setTitle(titles.join(QLatin1Char('+')));
-    m_orbels->append(combined);
+    if (m_orbels)
+        OrbelProfile::combineOrbels(*m_orbels, rows);
 }

@@ -5,9 +5,9 @@
 
 #include <memory>
 
-// Feeds the orbel table from the document's own list of orbels and carries out the orbel table's list
-// commands on that very list. It never reloads the table, touches its selection or marks the profile:
-// the controller does that after each command.
+// Feeds the orbel table from the document's own list of orbels and has the model carry out the orbel
+// table's list commands on that very list. It never reloads the table, touches its selection or marks the
+// profile: the controller does that after each command.
 class OrbelTableDataSource : public TableDataSource
 {
 public:
@@ -23,17 +23,11 @@ public:
     void setValue(const QVariant& value, const QString& column, int row) override;
     const void* rowIdentity(int row) const override;
 
-    // Appends a new orbel titled "orbelName"; without a list nothing happens.
+    // The list edits of OrbelProfile on the list shown; without a list nothing happens.
     void addOrbel();
-    // Removes the orbels at rows (positions before the removal), by identity. Rows outside the list are
-    // ignored.
     void removeOrbels(const RowIndexSet& rows);
-    // Merges the orbels at rows, in ascending row order, into one new orbel appended at the end: titles
-    // joined with "+", copies of all their links in order. Fewer than two orbels change nothing.
     void combineOrbels(const RowIndexSet& rows);
 
 private:
-    OrbelList orbelsAt(const RowIndexSet& rows) const;
-
     std::shared_ptr<OrbelList> m_orbels;
 };

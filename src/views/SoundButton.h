@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/Sound.h"
+#include "desktop/Sound.h"
 
 #include <QPushButton>
 #include <memory>

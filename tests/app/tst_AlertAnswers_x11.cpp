@@ -3,7 +3,7 @@
 #include "app/MainWindow.h"
 #include "app/MainWindowController.h"
 #include "app/MessageBoxAlerts.h"
-#include "app/MorphClock.h"
+#include "desktop/MorphClock.h"
 #include "model/OrbelProfile.h"
 #include "views/DataSourceTableModel.h"
 #include "views/IconControlButton.h"
@@ -164,7 +164,7 @@ private Q_SLOTS:
     void answers();
 
 private:
-    OrbelProfile& profile() { return *controller->currentProfile(); }
+    OrbelProfile& profile() { return *controller->document().profile(); }
     void fill(int linksPerOrbel);
 
     QTemporaryDir home;
@@ -202,8 +202,8 @@ void TestAlertAnswersX11::cleanup()
 void TestAlertAnswersX11::fill(int linksPerOrbel)
 {
     profile().orbels()->append(makeOrbel(u"News"_s, linksPerOrbel));
-    controller->orbelTableModel().reloadData();
-    controller->documentChanged();
+    controller->tables().orbelModel().reloadData();
+    controller->document().markModified();
 }
 
 void TestAlertAnswersX11::answers_data()
@@ -249,13 +249,13 @@ void TestAlertAnswersX11::answers()
 
     QString saveTo;
     const QString base = home.path() + u"/pages"_s;
-    const auto before = controller->currentProfile();
+    const auto before = controller->document().profile();
     QSignalSpy terminate(controller.get(), &MainWindowController::terminateRequested);
     std::function<void()> trigger;
     std::function<bool()> changed;
     if (alert == u"quit"_s) {
         fill(3);
-        trigger = [&] { window->quitMenuItem->trigger(); };
+        trigger = [&] { window->quitMenuItem()->trigger(); };
         changed = [&] { return terminate.size() == 1; };
     } else if (alert == u"close window"_s) {
         fill(3);
@@ -263,23 +263,23 @@ void TestAlertAnswersX11::answers()
         changed = [&] { return !window->isVisible(); };
     } else if (alert == u"open"_s) {
         fill(3);
-        trigger = [&] { window->openMenuItem->trigger(); };
+        trigger = [&] { window->openMenuItem()->trigger(); };
         changed = [&] { return alerts->panels == QStringList{u"open"_s}; };
     } else if (alert == u"close"_s) {
         fill(3);
-        trigger = [&] { window->closeMenuItem->trigger(); };
-        changed = [&] { return controller->currentProfile() != before; };
+        trigger = [&] { window->closeMenuItem()->trigger(); };
+        changed = [&] { return controller->document().profile() != before; };
     } else if (alert == u"revert"_s) {
         fill(3);
         QVERIFY(QDir().mkpath(base));
         QVERIFY(profile().saveToBaseFolder(base, u"Home.rizava"_s));
-        controller->documentChanged();
-        trigger = [&] { window->revertMenuItem->trigger(); };
-        changed = [&] { return controller->currentProfile() != before; };
+        controller->document().markModified();
+        trigger = [&] { window->revertMenuItem()->trigger(); };
+        changed = [&] { return controller->document().profile() != before; };
     } else if (alert == u"review"_s) {
         // One link is too few for an orbel: the review has something to say.
         fill(1);
-        trigger = [&] { window->saveAsMenuItem->trigger(); };
+        trigger = [&] { window->saveAsMenuItem()->trigger(); };
         changed = [&] { return alerts->panels == QStringList{u"save"_s}; };
     } else if (alert == u"replace"_s) {
         fill(3);
@@ -289,14 +289,14 @@ void TestAlertAnswersX11::answers()
         QVERIFY(existing.saveToBaseFolder(base, u"Home.rizava"_s));
         alerts->realSavePanel = true;
         saveTo = base + u"/Home.rizava"_s;
-        trigger = [&] { window->saveAsMenuItem->trigger(); };
+        trigger = [&] { window->saveAsMenuItem()->trigger(); };
         changed = [&] { return profile().basePath() == base; };
     } else if (alert == u"still picture"_s) {
         fill(3);
         controller->grabberRoundTrip().setSessionChecks({[] { return true; }, [] { return false; }});
-        window->orbelTable->selectRow(0);
-        window->linkTable->selectRow(0);
-        trigger = [&] { window->currentLinkIconButton->click(); };
+        window->orbelTable()->selectRow(0);
+        window->linkTable()->selectRow(0);
+        trigger = [&] { window->currentLinkIconButton()->click(); };
         changed = [&] { return controller->grabberRoundTrip().isGrabbing(); };
     }
     QVERIFY(trigger);
@@ -312,12 +312,12 @@ void TestAlertAnswersX11::answers()
     QTest::qWait(200);
     QCOMPARE(changed(), changes);
     if (!changes) {
-        QCOMPARE(controller->currentProfile(), before);
+        QCOMPARE(controller->document().profile(), before);
         QCOMPARE(profile().needsToBeSaved(), wasUnsaved);
         QVERIFY(window->isVisible());
     }
     if (controller->grabberRoundTrip().isGrabbing())
-        window->iconGrabber->cancel();
+        window->iconGrabber()->cancel();
 }
 
 QTEST_MAIN(TestAlertAnswersX11)

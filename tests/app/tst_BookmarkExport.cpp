@@ -3,7 +3,7 @@
 #include "app/GrabberRoundTrip.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowController.h"
-#include "app/MorphClock.h"
+#include "desktop/MorphClock.h"
 #include "model/BookmarkReader.h"
 #include "model/OrbelProfile.h"
 #include "views/DataSourceTableModel.h"
@@ -57,14 +57,14 @@ struct Fixture
                 link->setIcon(solidImage(QColor::fromHsv(hue += 70, 255, 255)));
                 orbel->links()->append(link);
             }
-            controller->currentProfile()->orbels()->append(orbel);
+            controller->document().profile()->orbels()->append(orbel);
         }
-        controller->orbelTableModel().reloadData();
+        controller->tables().orbelModel().reloadData();
         window.show();
     }
 
-    OrbelProfile& profile() { return *controller->currentProfile(); }
-    void exportBookmarks() { window.exportBookmarksMenuItem->trigger(); }
+    OrbelProfile& profile() { return *controller->document().profile(); }
+    void exportBookmarks() { window.exportBookmarksMenuItem()->trigger(); }
 };
 
 } // namespace
@@ -82,7 +82,7 @@ private Q_SLOTS:
         QTemporaryDir out;
         const QString path = out.filePath(u"Home.html"_s);
         f.alerts.exportPaths = {path};
-        QVERIFY(f.window.exportBookmarksMenuItem->isEnabled());
+        QVERIFY(f.window.exportBookmarksMenuItem()->isEnabled());
         f.exportBookmarks();
         QVERIFY(f.alerts.asked.isEmpty());
         // Exporting is no change of the page.
@@ -143,19 +143,19 @@ private Q_SLOTS:
     {
         Fixture f;
         f.controller->grabberRoundTrip().setSessionChecks({[] { return true; }, [] { return true; }});
-        const QTableView* orbels = f.window.orbelTable;
+        const QTableView* orbels = f.window.orbelTable();
         QTest::mouseClick(orbels->viewport(), Qt::LeftButton, {},
                           orbels->visualRect(orbels->model()->index(0, 0)).center());
-        const QTableView* links = f.window.linkTable;
+        const QTableView* links = f.window.linkTable();
         QTest::mouseClick(links->viewport(), Qt::LeftButton, {},
                           links->visualRect(links->model()->index(0, 0)).center());
-        f.controller->startGrabbing();
+        f.controller->grabberRoundTrip().startGrabbing();
         QVERIFY(f.controller->grabberRoundTrip().isGrabbing());
-        QVERIFY(!f.window.exportBookmarksMenuItem->isEnabled());
-        QVERIFY(!f.window.openMenuItem->isEnabled());
-        f.controller->finishGrabbing({});
+        QVERIFY(!f.window.exportBookmarksMenuItem()->isEnabled());
+        QVERIFY(!f.window.openMenuItem()->isEnabled());
+        f.controller->grabberRoundTrip().finishGrabbing({});
         QVERIFY(!f.controller->grabberRoundTrip().isGrabbing());
-        QVERIFY(f.window.exportBookmarksMenuItem->isEnabled());
+        QVERIFY(f.window.exportBookmarksMenuItem()->isEnabled());
     }
 };
 

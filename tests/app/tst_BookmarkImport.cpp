@@ -2,7 +2,7 @@
 #include "app/BookmarkImportDialog.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowController.h"
-#include "app/MorphClock.h"
+#include "desktop/MorphClock.h"
 #include "model/OrbelProfile.h"
 
 #include <QCheckBox>
@@ -108,11 +108,11 @@ private Q_SLOTS:
         MainWindow window;
         MainWindowController controller(window, alerts, clock);
         // The page already has a link whose icon file name the import must not take again.
-        controller.orbelButtonClicked(0);
+        controller.editing().orbelButtonClicked(0);
         auto existing = std::make_shared<Link>();
         existing->setIconFilename(u"icon_1.png"_s);
-        controller.currentProfile()->orbels()->first()->links()->append(existing);
-        controller.currentProfile()->setNeedsToBeSaved(false);
+        controller.document().profile()->orbels()->first()->links()->append(existing);
+        controller.document().profile()->setNeedsToBeSaved(false);
 
         BookmarkImportDialog dialog(browsers.home.path());
         dialog.loadFile(browsers.home.filePath(u".config/chromium/Default/Bookmarks"_s));
@@ -121,9 +121,9 @@ private Q_SLOTS:
         QVERIFY(dialog.fetchesIcons());
         dialog.fetchIconsBox()->setChecked(false);
         alerts.answers = {1};
-        controller.importBookmarks(dialog);
+        controller.bookmarks().importBookmarks(dialog);
 
-        const auto orbels = controller.currentProfile()->orbels();
+        const auto orbels = controller.document().profile()->orbels();
         QCOMPARE(orbels->size(), 2);
         QCOMPARE(orbels->at(1)->title(), u"Work"_s);
         QCOMPARE(orbels->at(1)->links()->size(), 1);
@@ -131,8 +131,8 @@ private Q_SLOTS:
         QCOMPARE(link.url(), u"https://example.com/a?x=1&y=2"_s);
         QVERIFY(!link.iconFilename().isEmpty());
         QVERIFY(link.iconFilename() != u"icon_1.png"_s);
-        QVERIFY(controller.currentProfile()->needsToBeSaved());
-        QCOMPARE(window.orbelTable->model()->rowCount(), 2);
+        QVERIFY(controller.document().profile()->needsToBeSaved());
+        QCOMPARE(window.orbelTable()->model()->rowCount(), 2);
         QCOMPARE(alerts.asked.size(), 1);
         QCOMPARE(alerts.asked[0].title, u"Bookmarks imported"_s);
         QVERIFY2(alerts.asked[0].informativeText.startsWith(u"1 link in 1 new orbel"_s),
@@ -150,9 +150,9 @@ private Q_SLOTS:
         BookmarkImportDialog dialog(browsers.home.path());
         dialog.loadFile(browsers.home.filePath(u".mozilla/firefox/x1.default/places.sqlite"_s));
         alerts.answers = {1};
-        controller.importBookmarks(dialog);
-        QCOMPARE(controller.currentProfile()->orbels()->size(), 0);
-        QVERIFY(!controller.currentProfile()->needsToBeSaved());
+        controller.bookmarks().importBookmarks(dialog);
+        QCOMPARE(controller.document().profile()->orbels()->size(), 0);
+        QVERIFY(!controller.document().profile()->needsToBeSaved());
     }
 };
 

@@ -1,10 +1,12 @@
 #include "LoopbackHttpServer.h"
 #include "ScriptedAlerts.h"
 #include "WebIconFixtures.h"
+#include "app/BookmarkCommands.h"
 #include "app/BookmarkImportDialog.h"
+#include "app/IconWorkflow.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowController.h"
-#include "app/MorphClock.h"
+#include "desktop/MorphClock.h"
 #include "imaging/ImageFileReader.h"
 #include "model/OrbelProfile.h"
 
@@ -83,14 +85,14 @@ struct Fixture
     // The links the import appended, in order.
     LinkList imported() const
     {
-        const auto orbels = controller->currentProfile()->orbels();
+        const auto orbels = controller->document().profile()->orbels();
         return orbels->isEmpty() ? LinkList() : *orbels->last()->links();
     }
 };
 
 QImage polishedPng(QSize size, const QColor& color)
 {
-    return MainWindowController::polishLinkIcon(ImageFileReader::readData(WebIconFixtures::png(size, color)));
+    return IconWorkflow::polishLinkIcon(ImageFileReader::readData(WebIconFixtures::png(size, color)));
 }
 
 } // namespace
@@ -122,11 +124,11 @@ void TestBookmarkImportIcons::fetchesTheIconsOfLinksWithoutOne()
     QSignalSpy finished(&refresh, &IconRefresh::finished);
     f.alerts.answers = {1};
 
-    f.controller->importBookmarks(*f.dialog);
+    f.controller->bookmarks().importBookmarks(*f.dialog);
     f.dialog.reset();
     // The links are on the page at once; their icons come in behind a progress dialog, the summary last.
     QCOMPARE(f.imported().size(), 3);
-    QVERIFY(f.controller->currentProfile()->needsToBeSaved());
+    QVERIFY(f.controller->document().profile()->needsToBeSaved());
     QProgressDialog* progress = refresh.progressDialog();
     QVERIFY(progress);
     QCOMPARE(progress->windowTitle(), u"Import Bookmarks"_s);
@@ -165,7 +167,7 @@ void TestBookmarkImportIcons::leftUncheckedNoSiteIsAsked()
     f.dialog->fetchIconsBox()->setChecked(false);
     f.alerts.answers = {1};
 
-    f.controller->importBookmarks(*f.dialog);
+    f.controller->bookmarks().importBookmarks(*f.dialog);
     QCOMPARE(f.alerts.asked.size(), 1);
     QVERIFY(!f.controller->iconRefresh().isRunning());
     QTest::qWait(200);
@@ -190,7 +192,7 @@ void TestBookmarkImportIcons::cancelStopsBeforeTheNextLink()
     QSignalSpy finished(&refresh, &IconRefresh::finished);
     f.alerts.answers = {1};
 
-    f.controller->importBookmarks(*f.dialog);
+    f.controller->bookmarks().importBookmarks(*f.dialog);
     QProgressDialog* progress = refresh.progressDialog();
     QVERIFY(progress);
     QVERIFY(QTest::qWaitForWindowExposed(progress));
@@ -223,7 +225,7 @@ void TestBookmarkImportIcons::cancelStopsBeforeTheNextLink()
                  (done == 1 ? u"1 icon fetched from its site."_s
                             : u"%1 icons fetched from their sites."_s.arg(done))),
              qPrintable(f.alerts.asked[0].informativeText));
-    QVERIFY(f.controller->currentProfile()->needsToBeSaved());
+    QVERIFY(f.controller->document().profile()->needsToBeSaved());
     QVERIFY(!refresh.progressDialog());
 }
 

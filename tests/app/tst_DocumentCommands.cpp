@@ -1,13 +1,14 @@
 #include "RecordingDesktop.h"
 #include "ScriptedAlerts.h"
 #include "TmpfsMount.h"
+#include "WindowUnderTest.h"
 #include "app/AboutPanel.h"
 #include "app/DocumentCommands.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowController.h"
-#include "app/MorphClock.h"
 #include "app/SaveWarningPanel.h"
 #include "app/WebPages.h"
+#include "desktop/MorphClock.h"
 #include "model/OrbelProfile.h"
 #include "views/DataSourceTableModel.h"
 
@@ -31,9 +32,9 @@ using MenuStates = QList<bool>;
 
 MenuStates menuStates(const MainWindow& window)
 {
-    return {window.saveMenuItem->isEnabled(),   window.saveAsMenuItem->isEnabled(),
-            window.closeMenuItem->isEnabled(),  window.newMenuItem->isEnabled(),
-            window.revertMenuItem->isEnabled(), window.loadPageInBrowserButton->isEnabled()};
+    return {window.saveMenuItem()->isEnabled(),   window.saveAsMenuItem()->isEnabled(),
+            window.closeMenuItem()->isEnabled(),  window.newMenuItem()->isEnabled(),
+            window.revertMenuItem()->isEnabled(), window.loadPageInBrowserButton()->isEnabled()};
 }
 
 const QString reviewTitle = u"Take my word for it!"_s;
@@ -65,24 +66,9 @@ std::shared_ptr<Orbel> makeOrbel(const QString& title, int links)
 }
 
 // The real window and controller, scripted dialogs, a recording desktop and a private home folder.
-struct Fixture
+struct Fixture : WindowUnderTest
 {
-    QTemporaryDir home;
-    ScriptedAlerts alerts;
-    RecordingDesktop desktop;
-    MorphClock clock;
-    MainWindow window;
-    std::unique_ptr<MainWindowController> controller;
-
-    Fixture()
-    {
-        qputenv("HOME", home.path().toLocal8Bit());
-        qputenv("XDG_DATA_HOME", (home.path() + u"/data"_s).toLocal8Bit());
-        controller = std::make_unique<MainWindowController>(window, alerts, clock, &desktop);
-        window.show();
-    }
-
-    OrbelProfile& profile() { return *controller->currentProfile(); }
+    OrbelProfile& profile() { return *controller->document().profile(); }
     DocumentCommands& documents() { return controller->documents(); }
 
     // Two orbels the review has nothing to say about; the document is then changed.
@@ -90,8 +76,8 @@ struct Fixture
     {
         profile().orbels()->append(makeOrbel(u"News"_s, 3));
         profile().orbels()->append(makeOrbel(u"Tools"_s, 4));
-        controller->orbelTableModel().reloadData();
-        controller->documentChanged();
+        controller->tables().orbelModel().reloadData();
+        controller->document().markModified();
     }
 
     // The state "saved" in base/name, written as a save from the window would write it.
@@ -101,7 +87,7 @@ struct Fixture
         controller->updateMenu();
     }
 
-    int linkRows() { return controller->linkTableModel().rowCount(); }
+    int linkRows() { return controller->tables().linkModel().rowCount(); }
 };
 
 void writeGoodPageFolder(const QString& base, const QString& name)
@@ -123,27 +109,6 @@ class TestDocumentCommands : public QObject
 private Q_SLOTS:
     void initTestCase() { QCoreApplication::setApplicationName(u"Rizava"_s); }
 
-    void splitPath_data()
-    {
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("base");
-        QTest::addColumn<QString>("name");
-        QTest::newRow("nested") << u"/Volumes/Data/Pages/Home.rizava"_s << u"/Volumes/Data/Pages"_s
-                                << u"Home.rizava"_s;
-        QTest::newRow("in the root") << u"/Home.rizava"_s << u"/"_s << u"Home.rizava"_s;
-        QTest::newRow("trailing slash") << u"/tmp/Home.rizava/"_s << u"/tmp"_s << u"Home.rizava"_s;
-        QTest::newRow("doubled slashes") << u"/tmp//x//Home.rizava"_s << u"/tmp/x"_s << u"Home.rizava"_s;
-    }
-    void splitPath()
-    {
-        QFETCH(QString, path);
-        QFETCH(QString, base);
-        QFETCH(QString, name);
-        const auto place = DocumentCommands::splitPath(path);
-        QCOMPARE(place.base, base);
-        QCOMPARE(place.name, name);
-    }
-
     void saveAsWritesThePageAndShowsWhereItIs()
     {
         Fixture f;
@@ -151,7 +116,7 @@ private Q_SLOTS:
         const QString base = f.home.path() + u"/Pages"_s;
         QVERIFY(QDir().mkpath(base));
         f.alerts.savePaths = {base + u"/Home.rizava"_s};
-        f.window.saveAsMenuItem->trigger();
+        f.window.saveAsMenuItem()->trigger();
 
         QCOMPARE(askedTitles(f.alerts), QStringList());
         QVERIFY(QFile::exists(base + u"/Home.rizava/rizava.xml"_s));
@@ -159,7 +124,7 @@ private Q_SLOTS:
         QCOMPARE(f.profile().basePath(), base);
         QCOMPARE(f.profile().filename(), u"Home.rizava"_s);
         QVERIFY(!f.profile().needsToBeSaved());
-        QCOMPARE(f.controller->lastUsedSaveLoadPath(), base);
+        QCOMPARE(f.controller->documents().lastUsedSaveLoadPath(), base);
         // Saved with a place: only Close, New, Revert and the page button.
         QCOMPARE(menuStates(f.window), (MenuStates{false, false, true, true, true, true}));
 
@@ -171,7 +136,7 @@ private Q_SLOTS:
         QTest::mouseClick(sheet->closeButton, Qt::LeftButton);
         QVERIFY(!sheet->isVisible());
 
-        QTest::mouseClick(f.window.loadPageInBrowserButton, Qt::LeftButton);
+        QTest::mouseClick(f.window.loadPageInBrowserButton(), Qt::LeftButton);
         QCOMPARE(f.desktop.opened, QList<QUrl>{QUrl::fromLocalFile(base + u"/Home.rizava/rizava.html"_s)});
     }
 
@@ -233,7 +198,7 @@ private Q_SLOTS:
         Fixture f;
         if (review) {
             f.profile().orbels()->append(makeOrbel(u"Empty"_s, 0));
-            f.controller->orbelTableModel().reloadData();
+            f.controller->tables().orbelModel().reloadData();
         } else {
             f.profile().orbels()->append(makeOrbel(u"News"_s, 3));
         }
@@ -243,8 +208,8 @@ private Q_SLOTS:
         if (placed)
             f.saveInPlace(oldBase, u"Home.rizava"_s);
         f.profile().setTitle(u"Changed"_s);
-        f.controller->documentChanged();
-        const QString startFolder = f.controller->lastUsedSaveLoadPath();
+        f.controller->document().markModified();
+        const QString startFolder = f.controller->documents().lastUsedSaveLoadPath();
         if (readOnly)
             QVERIFY(disk.remountReadOnly());
         if (panelAnswered)
@@ -252,11 +217,11 @@ private Q_SLOTS:
         f.alerts.answers = answers;
 
         // The Save menu item waits for a place; the command itself still runs as Save As without one.
-        QCOMPARE(f.window.saveMenuItem->isEnabled(), placed);
+        QCOMPARE(f.window.saveMenuItem()->isEnabled(), placed);
         if (!saveAs && !placed)
             f.documents().save();
         else
-            (saveAs ? f.window.saveAsMenuItem : f.window.saveMenuItem)->trigger();
+            (saveAs ? f.window.saveAsMenuItem() : f.window.saveMenuItem())->trigger();
 
         QCOMPARE(askedTitles(f.alerts), titles);
         QVERIFY(f.alerts.answers.isEmpty());
@@ -264,7 +229,8 @@ private Q_SLOTS:
         const QString expectedBase = written && toNewPlace ? newBase : (placed ? oldBase : QString());
         QCOMPARE(f.profile().basePath(), expectedBase);
         QCOMPARE(f.profile().needsToBeSaved(), !written);
-        QCOMPARE(f.controller->lastUsedSaveLoadPath(), written && toNewPlace ? newBase : startFolder);
+        QCOMPARE(f.controller->documents().lastUsedSaveLoadPath(),
+                 written && toNewPlace ? newBase : startFolder);
         const bool sheetShown =
             f.documents().saveWarningPanel() && f.documents().saveWarningPanel()->isVisible();
         QCOMPARE(sheetShown, written && toNewPlace);
@@ -319,20 +285,20 @@ private Q_SLOTS:
         writeGoodPageFolder(base, u"Good.rizava"_s);
         QVERIFY(QDir().mkpath(base + u"/Weird.rizava/icons"_s));
         f.profile().orbels()->append(makeOrbel(u"Mine"_s, 4));
-        f.controller->orbelTableModel().reloadData();
-        f.window.orbelTable->selectRow(0);
-        f.window.profileTitleTextField->setText(u"Mine"_s);
+        f.controller->tables().orbelModel().reloadData();
+        f.window.orbelTable()->selectRow(0);
+        f.window.profileTitleTextField()->setText(u"Mine"_s);
         if (unsaved)
-            f.controller->documentChanged();
-        const auto before = f.controller->currentProfile();
-        const QString startFolder = f.controller->lastUsedSaveLoadPath();
+            f.controller->document().markModified();
+        const auto before = f.controller->document().profile();
+        const QString startFolder = f.controller->documents().lastUsedSaveLoadPath();
         f.alerts.answers = answers;
         if (folder == u"good"_s)
             f.alerts.openPaths = {base + u"/Good.rizava"_s};
         else if (!folder.isEmpty())
             f.alerts.openPaths = {base + u"/Weird.rizava"_s};
 
-        f.window.openMenuItem->trigger();
+        f.window.openMenuItem()->trigger();
 
         QCOMPARE(askedTitles(f.alerts), titles);
         if (!titles.isEmpty() && titles.constFirst() == openTitle)
@@ -340,28 +306,28 @@ private Q_SLOTS:
         const bool panelShown = !(unsaved && answers.value(0) == 0);
         QCOMPARE(f.alerts.openPaths.isEmpty(), panelShown || folder.isEmpty());
         if (!loaded) {
-            QCOMPARE(f.controller->currentProfile(), before);
+            QCOMPARE(f.controller->document().profile(), before);
             QCOMPARE(f.profile().needsToBeSaved(), unsaved);
-            QCOMPARE(f.controller->lastUsedSaveLoadPath(), startFolder);
-            QCOMPARE(f.controller->orbelTableModel().rowCount(), 1);
+            QCOMPARE(f.controller->documents().lastUsedSaveLoadPath(), startFolder);
+            QCOMPARE(f.controller->tables().orbelModel().rowCount(), 1);
             QCOMPARE(f.linkRows(), 4);
-            QCOMPARE(f.window.profileTitleTextField->text(), u"Mine"_s);
+            QCOMPARE(f.window.profileTitleTextField()->text(), u"Mine"_s);
             return;
         }
         QCOMPARE(f.profile().title(), u"Saved Earlier"_s);
         QCOMPARE(f.profile().basePath(), base);
         QCOMPARE(f.profile().filename(), u"Good.rizava"_s);
         QVERIFY(!f.profile().needsToBeSaved());
-        QCOMPARE(f.controller->lastUsedSaveLoadPath(), base);
-        QCOMPARE(f.window.profileTitleTextField->text(), u"Saved Earlier"_s);
-        QCOMPARE(f.controller->orbelTableModel().rowCount(), 2);
-        QCOMPARE(f.window.orbelTable->selectionModel()->selectedRows().size(), 1);
-        QCOMPARE(f.window.orbelTable->selectionModel()->selectedRows().constFirst().row(), 0);
+        QCOMPARE(f.controller->documents().lastUsedSaveLoadPath(), base);
+        QCOMPARE(f.window.profileTitleTextField()->text(), u"Saved Earlier"_s);
+        QCOMPARE(f.controller->tables().orbelModel().rowCount(), 2);
+        QCOMPARE(f.window.orbelTable()->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(f.window.orbelTable()->selectionModel()->selectedRows().constFirst().row(), 0);
         // The first orbel's links are listed and the hints follow.
         QCOMPARE(f.linkRows(), 5);
-        QCOMPARE(f.controller->linkTableModel().index(0, 0).data().toString(), u"Music0"_s);
-        QVERIFY(!f.window.orbelTableHint->isVisibleTo(&f.window));
-        QVERIFY(!f.window.linkTableHint->isVisibleTo(&f.window));
+        QCOMPARE(f.controller->tables().linkModel().index(0, 0).data().toString(), u"Music0"_s);
+        QVERIFY(!f.window.orbelTableHint()->isVisibleTo(&f.window));
+        QVERIFY(!f.window.linkTableHint()->isVisibleTo(&f.window));
         QCOMPARE(menuStates(f.window), (MenuStates{false, false, true, true, true, true}));
     }
 
@@ -390,15 +356,15 @@ private Q_SLOTS:
         const QString base = f.home.path() + u"/Pages"_s;
         writeGoodPageFolder(base, u"Good.rizava"_s);
         f.alerts.openPaths = {base + u"/Good.rizava"_s};
-        f.window.openMenuItem->trigger();
+        f.window.openMenuItem()->trigger();
         QCOMPARE(f.linkRows(), 5);
         if (unsaved)
-            f.controller->documentChanged();
-        const QString startFolder = f.controller->lastUsedSaveLoadPath();
-        const auto before = f.controller->currentProfile();
+            f.controller->document().markModified();
+        const QString startFolder = f.controller->documents().lastUsedSaveLoadPath();
+        const auto before = f.controller->document().profile();
         f.alerts.answers = answers;
 
-        (viaNew ? f.window.newMenuItem : f.window.closeMenuItem)->trigger();
+        (viaNew ? f.window.newMenuItem() : f.window.closeMenuItem())->trigger();
 
         QCOMPARE(askedTitles(f.alerts), unsaved ? QStringList{u"Sure?"_s} : QStringList{});
         if (unsaved) {
@@ -411,22 +377,22 @@ private Q_SLOTS:
                               u"changes will be lost."_s);
             QCOMPARE(asked.buttons, (QStringList{viaNew ? u"New Page"_s : u"Close"_s, u"Cancel"_s}));
         }
-        QCOMPARE(f.controller->lastUsedSaveLoadPath(), startFolder);
+        QCOMPARE(f.controller->documents().lastUsedSaveLoadPath(), startFolder);
         if (!closed) {
-            QCOMPARE(f.controller->currentProfile(), before);
+            QCOMPARE(f.controller->document().profile(), before);
             QVERIFY(f.profile().needsToBeSaved());
             QCOMPARE(f.linkRows(), 5);
             return;
         }
-        QVERIFY(f.controller->currentProfile() != before);
+        QVERIFY(f.controller->document().profile() != before);
         QCOMPARE(f.profile().title(), u"My Favorite Websites"_s);
         QVERIFY(f.profile().basePath().isEmpty());
         QVERIFY(!f.profile().needsToBeSaved());
-        QCOMPARE(f.controller->orbelTableModel().rowCount(), 0);
+        QCOMPARE(f.controller->tables().orbelModel().rowCount(), 0);
         QCOMPARE(f.linkRows(), 0);
         // The field shows what the fresh page would save.
-        QCOMPARE(f.window.profileTitleTextField->text(), u"My Favorite Websites"_s);
-        QVERIFY(f.window.orbelTableHint->isVisibleTo(&f.window));
+        QCOMPARE(f.window.profileTitleTextField()->text(), u"My Favorite Websites"_s);
+        QVERIFY(f.window.orbelTableHint()->isVisibleTo(&f.window));
         QCOMPARE(menuStates(f.window), (MenuStates{false, false, false, true, false, false}));
     }
 
@@ -439,23 +405,23 @@ private Q_SLOTS:
         const QString base = f.home.path() + u"/Pages"_s;
         // A page never saved has no name of its own.
         QCOMPARE(title(), std::make_pair(u"Rizava[*]"_s, false));
-        f.controller->documentChanged();
+        f.controller->document().markModified();
         QCOMPARE(title(), std::make_pair(u"Rizava[*]"_s, true));
 
         writeGoodPageFolder(base, u"Good.rizava"_s);
         f.alerts.answers = {1};
         f.alerts.openPaths = {base + u"/Good.rizava"_s};
-        f.window.openMenuItem->trigger();
+        f.window.openMenuItem()->trigger();
         QCOMPARE(title(), std::make_pair(u"Good[*] \u2014 Rizava"_s, false));
-        f.controller->documentChanged();
+        f.controller->document().markModified();
         QCOMPARE(title(), std::make_pair(u"Good[*] \u2014 Rizava"_s, true));
 
         f.alerts.savePaths = {base + u"/Work [*] v2.rizava"_s};
-        f.window.saveAsMenuItem->trigger();
+        f.window.saveAsMenuItem()->trigger();
         QCOMPARE(title(), std::make_pair(u"Work [*][*] v2[*] \u2014 Rizava"_s, false));
         f.documents().closeSaveWarningPanel();
 
-        f.window.closeMenuItem->trigger();
+        f.window.closeMenuItem()->trigger();
         QCOMPARE(title(), std::make_pair(u"Rizava[*]"_s, false));
     }
 
@@ -478,28 +444,28 @@ private Q_SLOTS:
         const QString base = f.home.path() + u"/Pages"_s;
         writeGoodPageFolder(base, u"Good.rizava"_s);
         f.alerts.openPaths = {base + u"/Good.rizava"_s};
-        f.window.openMenuItem->trigger();
+        f.window.openMenuItem()->trigger();
         f.profile().setTitle(u"Edited"_s);
         f.profile().orbels()->removeLast();
-        f.controller->orbelTableModel().reloadData();
+        f.controller->tables().orbelModel().reloadData();
         if (unsaved)
-            f.controller->documentChanged();
-        const auto before = f.controller->currentProfile();
+            f.controller->document().markModified();
+        const auto before = f.controller->document().profile();
         f.alerts.answers = answers;
 
-        f.window.revertMenuItem->trigger();
+        f.window.revertMenuItem()->trigger();
 
         QCOMPARE(askedTitles(f.alerts), unsaved ? QStringList{u"Sure?"_s} : QStringList{});
         if (!reverted) {
-            QCOMPARE(f.controller->currentProfile(), before);
+            QCOMPARE(f.controller->document().profile(), before);
             QCOMPARE(f.profile().title(), u"Edited"_s);
             QVERIFY(f.profile().needsToBeSaved());
             return;
         }
-        QVERIFY(f.controller->currentProfile() != before);
+        QVERIFY(f.controller->document().profile() != before);
         QCOMPARE(f.profile().title(), u"Saved Earlier"_s);
-        QCOMPARE(f.window.profileTitleTextField->text(), u"Saved Earlier"_s);
-        QCOMPARE(f.controller->orbelTableModel().rowCount(), 2);
+        QCOMPARE(f.window.profileTitleTextField()->text(), u"Saved Earlier"_s);
+        QCOMPARE(f.controller->tables().orbelModel().rowCount(), 2);
         QCOMPARE(f.linkRows(), 5);
         QVERIFY(!f.profile().needsToBeSaved());
         QCOMPARE(f.profile().basePath(), base);
@@ -509,11 +475,11 @@ private Q_SLOTS:
     {
         Fixture f;
         f.fillWithAGoodPage();
-        const auto before = f.controller->currentProfile();
+        const auto before = f.controller->document().profile();
         f.documents().revert();
         QVERIFY(f.alerts.asked.isEmpty());
-        QCOMPARE(f.controller->currentProfile(), before);
-        QCOMPARE(f.controller->orbelTableModel().rowCount(), 2);
+        QCOMPARE(f.controller->document().profile(), before);
+        QCOMPARE(f.controller->tables().orbelModel().rowCount(), 2);
     }
 
     void loadPageWithoutAPlaceOpensNothing()
@@ -546,30 +512,30 @@ private Q_SLOTS:
         f.fillWithAGoodPage();
         const MenuStates states = menuStates(f.window);
         const QMap<QString, QAction*> actions{
-            {u"contactAuthorMenuItem"_s, f.window.contactAuthorMenuItem},
-            {u"visitAppPageMenuItem"_s, f.window.visitAppPageMenuItem},
-            {u"visitAppsPageMenuItem"_s, f.window.visitAppsPageMenuItem},
-            {u"visitSupportPageMenuItem"_s, f.window.visitSupportPageMenuItem},
-            {u"visitSamplePageMenuItem"_s, f.window.visitSamplePageMenuItem},
-            {u"donateMenuItem"_s, f.window.donateMenuItem}};
+            {u"contactAuthorMenuItem"_s, f.window.contactAuthorMenuItem()},
+            {u"visitAppPageMenuItem"_s, f.window.visitAppPageMenuItem()},
+            {u"visitAppsPageMenuItem"_s, f.window.visitAppsPageMenuItem()},
+            {u"visitSupportPageMenuItem"_s, f.window.visitSupportPageMenuItem()},
+            {u"visitSamplePageMenuItem"_s, f.window.visitSamplePageMenuItem()},
+            {u"donateMenuItem"_s, f.window.donateMenuItem()}};
         actions.value(command)->trigger();
         QCOMPARE(f.desktop.opened, QList<QUrl>{url});
         QVERIFY(f.desktop.opened.constFirst().isValid());
         QVERIFY(f.profile().needsToBeSaved());
         QCOMPARE(menuStates(f.window), states);
-        QVERIFY(f.window.mainView->isVisible());
+        QVERIFY(f.window.mainView()->isVisible());
     }
 
     void aboutPanelComesToTheFrontOnce()
     {
         Fixture f;
         QCoreApplication::setApplicationVersion(u"1.2.3"_s);
-        f.window.aboutMenuItem->trigger();
+        f.window.aboutMenuItem()->trigger();
         AboutPanel* panel = f.controller->webPages().aboutPanel();
         QVERIFY(panel);
         QVERIFY(panel->isVisible());
         QCOMPARE(panel->findChild<QLabel*>(u"aboutVersion"_s)->text(), u"Version 1.2.3"_s);
-        f.window.aboutMenuItem->trigger();
+        f.window.aboutMenuItem()->trigger();
         QCOMPARE(f.controller->webPages().aboutPanel(), panel);
         QCOMPARE(f.window.findChildren<AboutPanel*>().size(), 1);
         QVERIFY(panel->isVisible());

@@ -1,9 +1,10 @@
 #include "LoopbackHttpServer.h"
 #include "ScriptedAlerts.h"
 #include "WebIconFixtures.h"
+#include "WindowUnderTest.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowController.h"
-#include "app/MorphClock.h"
+#include "desktop/MorphClock.h"
 #include "model/OrbelProfile.h"
 #include "views/DataSourceTableModel.h"
 #include "views/SegmentedControl.h"
@@ -63,23 +64,9 @@ QString titleOf(const QHostAddress& address)
 }
 
 // The real window and controller, with a scripted stand-in for the dialogs and a private home folder.
-struct Fixture
+struct Fixture : WindowUnderTest
 {
-    QTemporaryDir home;
-    ScriptedAlerts alerts;
-    MorphClock clock;
-    MainWindow window;
-    std::unique_ptr<MainWindowController> controller;
-
-    Fixture()
-    {
-        qputenv("HOME", home.path().toLocal8Bit());
-        qputenv("XDG_DATA_HOME", (home.path() + u"/data"_s).toLocal8Bit());
-        controller = std::make_unique<MainWindowController>(window, alerts, clock);
-        window.show();
-    }
-
-    OrbelProfile& profile() { return *controller->currentProfile(); }
+    OrbelProfile& profile() { return *controller->document().profile(); }
 
     // An orbel with linkCount links, as read from a file (nothing to save), selected in the orbel table.
     std::shared_ptr<Orbel> selectOrbelWithLinks(int linkCount)
@@ -92,8 +79,8 @@ struct Fixture
             orbel->links()->append(link);
         }
         profile().orbels()->append(orbel);
-        controller->orbelTableModel().reloadData();
-        window.orbelTable->selectRow(0);
+        controller->tables().orbelModel().reloadData();
+        window.orbelTable()->selectRow(0);
         return orbel;
     }
 
@@ -101,7 +88,7 @@ struct Fixture
     // the table took the drop.
     bool drop(const QMimeData& data, QPoint position = {10, 10})
     {
-        QWidget* target = window.linkTable->viewport();
+        QWidget* target = window.linkTable()->viewport();
         if (!target->acceptDrops())
             return false;
         const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
@@ -119,7 +106,7 @@ struct Fixture
     QStringList linkTableColumn(int column) const
     {
         QStringList cells;
-        const QAbstractItemModel* model = window.linkTable->model();
+        const QAbstractItemModel* model = window.linkTable()->model();
         for (int row = 0; row < model->rowCount(); ++row)
             cells.append(model->index(row, column).data().toString());
         return cells;
@@ -205,7 +192,7 @@ private Q_SLOTS:
         QCOMPARE(f.linkTableColumn(0), (QStringList{u"Site 0"_s, link.title()}));
         // A new link is a change like any other: saving becomes possible.
         QVERIFY(f.profile().needsToBeSaved());
-        QVERIFY(f.window.saveAsMenuItem->isEnabled());
+        QVERIFY(f.window.saveAsMenuItem()->isEnabled());
     }
 
     void webAddressGetsTheSharpestDeclaredIcon()
@@ -234,13 +221,13 @@ private Q_SLOTS:
     {
         Fixture f;
         const auto orbel = f.selectOrbelWithLinks(0);
-        QVERIFY(!f.window.linkTableHint->isHidden());
+        QVERIFY(!f.window.linkTableHint()->isHidden());
         // The reserved ending never resolves: the title comes from the name, the icon stays the default.
         QVERIFY(f.drop(*firefoxLink(QUrl(u"http://news.example.invalid/today"_s), u"Today"_s)));
         QCOMPARE(orbel->links()->size(), 1);
         QCOMPARE(orbel->links()->at(0)->title(), u"Example"_s);
         QVERIFY(orbel->links()->at(0)->hasDefaultIcon());
-        QVERIFY(f.window.linkTableHint->isHidden());
+        QVERIFY(f.window.linkTableHint()->isHidden());
     }
 
     void hostWithoutATitleKeepsTheDefault()
@@ -297,17 +284,17 @@ private Q_SLOTS:
     {
         Fixture f;
         const auto orbel = f.selectOrbelWithLinks(3);
-        f.window.linkTable->selectRow(0);
+        f.window.linkTable()->selectRow(0);
         const auto firstLink = orbel->links()->at(0);
         const QPoint overFirstRow =
-            f.window.linkTable->visualRect(f.window.linkTable->model()->index(0, 0)).center();
+            f.window.linkTable()->visualRect(f.window.linkTable()->model()->index(0, 0)).center();
 
         QVERIFY(f.drop(*fileManagerDrag({u"/srv/notes.html"_s}), overFirstRow));
 
         QCOMPARE(orbel->links()->size(), 4);
         QCOMPARE(orbel->links()->at(0), firstLink);
         QCOMPARE(orbel->links()->at(3)->title(), u"notes.html"_s);
-        const QModelIndexList selected = f.window.linkTable->selectionModel()->selectedRows();
+        const QModelIndexList selected = f.window.linkTable()->selectionModel()->selectedRows();
         QCOMPARE(selected.size(), 1);
         QCOMPARE(selected.first().row(), 0);
         QCOMPARE(f.linkTableColumn(1).last(), u"file:///srv/notes.html"_s);
@@ -322,7 +309,7 @@ private Q_SLOTS:
                    CannedResponse::content(WebIconFixtures::png({32, 32}, Qt::blue), "image/png"));
         Fixture f;
         const auto orbel = f.selectOrbelWithLinks(0);
-        f.window.orbelTable->clearSelection();
+        f.window.orbelTable()->clearSelection();
 
         f.drop(*firefoxLink(site.url(u"/"_s), u"Home"_s));
 
@@ -330,8 +317,8 @@ private Q_SLOTS:
         QVERIFY(site.requestLines().isEmpty());
         QVERIFY(!f.profile().needsToBeSaved());
         // The drop used up icon_1.png all the same.
-        f.window.orbelTable->selectRow(0);
-        QTest::mouseClick(f.window.linkTableButtons->segment(0), Qt::LeftButton);
+        f.window.orbelTable()->selectRow(0);
+        QTest::mouseClick(f.window.linkTableButtons()->segment(0), Qt::LeftButton);
         QCOMPARE(orbel->links()->size(), 1);
         QCOMPARE(orbel->links()->at(0)->iconFilename(), u"icon_2.png"_s);
     }
@@ -345,7 +332,7 @@ private Q_SLOTS:
         QSignalSpy terminate(f.controller.get(), &MainWindowController::terminateRequested);
 
         f.alerts.answers = {0}; // Cancel
-        f.window.quitMenuItem->trigger();
+        f.window.quitMenuItem()->trigger();
 
         QCOMPARE(f.alerts.asked.size(), 1);
         QCOMPARE(f.alerts.asked.first().title, u"Sure?"_s);

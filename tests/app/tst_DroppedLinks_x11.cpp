@@ -1,10 +1,10 @@
 #include "LoopbackHttpServer.h"
-#include "PrivateXServer.h"
+#include "PrivateXServerMain.h"
 #include "ScriptedAlerts.h"
 #include "WebIconFixtures.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowController.h"
-#include "app/MorphClock.h"
+#include "desktop/MorphClock.h"
 #include "model/OrbelProfile.h"
 #include "views/DataSourceTableModel.h"
 #include "views/IconControlButton.h"
@@ -118,9 +118,9 @@ private Q_SLOTS:
         MainWindow window;
         MainWindowController controller(window, alerts, clock);
         auto orbel = std::make_shared<Orbel>();
-        controller.currentProfile()->orbels()->append(orbel);
-        controller.orbelTableModel().reloadData();
-        window.orbelTable->selectRow(0);
+        controller.document().profile()->orbels()->append(orbel);
+        controller.tables().orbelModel().reloadData();
+        window.orbelTable()->selectRow(0);
         window.setGeometry(0, 0, 760, 520);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -132,8 +132,8 @@ private Q_SLOTS:
         QCOMPARE(source.readLine().trimmed(), "ready");
 
         QProcess pointer;
-        dragFromSourceTo(pointer, window.linkTable->viewport()->mapToGlobal(
-                                      window.linkTable->viewport()->rect().center()));
+        dragFromSourceTo(pointer, window.linkTable()->viewport()->mapToGlobal(
+                                      window.linkTable()->viewport()->rect().center()));
         QVERIFY2(pointer.waitForStarted(), "xdotool is needed");
 
         QTRY_COMPARE_WITH_TIMEOUT(orbel->links()->size(), 1, 20000);
@@ -141,7 +141,7 @@ private Q_SLOTS:
         QCOMPARE(link.url(), address);
         QCOMPARE(link.icon().size(), QSize(80, 80));
         QCOMPARE(link.icon().pixelColor(40, 40), QColor(Qt::blue));
-        QVERIFY(controller.currentProfile()->needsToBeSaved());
+        QVERIFY(controller.document().profile()->needsToBeSaved());
         // The source is told the address was copied: nothing of it is to be deleted.
         QTRY_VERIFY(source.canReadLine());
         QCOMPARE(source.readLine().trimmed(), QByteArray::number(int(Qt::CopyAction)));
@@ -168,10 +168,10 @@ private Q_SLOTS:
         MainWindowController controller(window, alerts, clock);
         auto orbel = std::make_shared<Orbel>();
         orbel->links()->append(std::make_shared<Link>());
-        controller.currentProfile()->orbels()->append(orbel);
-        controller.orbelTableModel().reloadData();
-        window.orbelTable->selectRow(0);
-        window.linkTable->selectRow(0);
+        controller.document().profile()->orbels()->append(orbel);
+        controller.tables().orbelModel().reloadData();
+        window.orbelTable()->selectRow(0);
+        window.linkTable()->selectRow(0);
         window.setGeometry(0, 0, 760, 520);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -180,13 +180,13 @@ private Q_SLOTS:
         source.start(QCoreApplication::applicationFilePath(), {dragSourceOption, u"file"_s, file});
         QVERIFY(source.waitForReadyRead(20000));
         QCOMPARE(source.readLine().trimmed(), "ready");
-        QWidget* button = window.currentLinkIconButton;
+        QWidget* button = window.currentLinkIconButton();
         QProcess pointer;
         dragFromSourceTo(pointer, button->mapToGlobal(button->rect().center()));
         QVERIFY2(pointer.waitForStarted(), "xdotool is needed");
 
         QTRY_COMPARE_WITH_TIMEOUT(orbel->links()->at(0)->icon().pixelColor(40, 40), QColor(Qt::green), 20000);
-        QVERIFY(controller.currentProfile()->needsToBeSaved());
+        QVERIFY(controller.document().profile()->needsToBeSaved());
         QTRY_VERIFY(source.canReadLine());
         QCOMPARE(source.readLine().trimmed(), QByteArray::number(int(Qt::CopyAction)));
         QVERIFY(QFileInfo::exists(file));
@@ -201,15 +201,7 @@ int main(int argc, char** argv)
 {
     if (argc > 3 && QString::fromUtf8(argv[1]) == dragSourceOption)
         return runDragSource(argc, argv);
-    PrivateXServer server(u"1280x1024"_s);
-    if (!PrivateXServer::isAvailable() || !server.waitUntilReady()) {
-        std::fprintf(stderr, "no X server could be started\n");
-        return 1;
-    }
-    qputenv("DISPLAY", server.display().toLatin1());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
-    TestDroppedLinksX11 test;
-    return QTest::qExec(&test, argc, argv);
+    return PrivateXServerMain::run<TestDroppedLinksX11>(argc, argv, u"1280x1024"_s,
+                                                        PrivateXServerMain::Managers::None);
 }
 #include "tst_DroppedLinks_x11.moc"

@@ -1,8 +1,10 @@
 #include "ScriptedAlerts.h"
+#include "SteppingClock.h"
+#include "WindowUnderTest.h"
 #include "app/GrabberRoundTrip.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowController.h"
-#include "app/MorphClock.h"
+#include "desktop/MorphClock.h"
 #include "model/OrbelProfile.h"
 #include "views/DataSourceTableModel.h"
 #include "views/IconControlButton.h"
@@ -19,21 +21,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Advances by a fixed step at every reading and lets the test look at each step.
-class SteppingClock : public MorphClock
+// The stepping clock, made before the window that uses it.
+struct SteppingClockHolder
 {
-public:
-    qint64 now = 0;
-    std::function<void()> onReading;
-
-    void start() override { now = -100; }
-    qint64 elapsed() override
-    {
-        now += 100;
-        if (onReading)
-            onReading();
-        return now;
-    }
+    SteppingClock clock;
 };
 
 QImage solidImage(const QColor& color, int side = 90)
@@ -50,19 +41,10 @@ GrabberRoundTrip::SessionChecks sessionChecks(bool captureAvailable, bool compos
 
 // The real window and controller on the offscreen platform, one orbel of three links shown in the link
 // table, and a session that can see through the window unless a test says otherwise.
-struct Fixture
+struct Fixture : SteppingClockHolder, WindowUnderTest
 {
-    QTemporaryDir home;
-    ScriptedAlerts alerts;
-    SteppingClock clock;
-    MainWindow window;
-    std::unique_ptr<MainWindowController> controller;
-
-    Fixture()
+    Fixture() : WindowUnderTest(&clock, Show::Later)
     {
-        qputenv("HOME", home.path().toLocal8Bit());
-        qputenv("XDG_DATA_HOME", (home.path() + u"/data"_s).toLocal8Bit());
-        controller = std::make_unique<MainWindowController>(window, alerts, clock);
         controller->grabberRoundTrip().setSessionChecks(sessionChecks(true, true));
         auto orbel = std::make_shared<Orbel>();
         orbel->setTitle(u"News"_s);
@@ -72,14 +54,14 @@ struct Fixture
             link->setIcon(solidImage(QColor::fromHsv(60 * n, 255, 255)));
             orbel->links()->append(link);
         }
-        controller->currentProfile()->orbels()->append(orbel);
-        controller->orbelTableModel().reloadData();
+        controller->document().profile()->orbels()->append(orbel);
+        controller->tables().orbelModel().reloadData();
         window.setGeometry(100, 120, 760, 520);
         window.show();
-        clickRows(window.orbelTable, {0});
+        clickRows(window.orbelTable(), {0});
     }
 
-    OrbelProfile& profile() { return *controller->currentProfile(); }
+    OrbelProfile& profile() { return *controller->document().profile(); }
     std::shared_ptr<Link> link(int row) { return profile().orbels()->at(0)->links()->at(row); }
 
     // Clicks the rows as the user would, the first alone, the others with Ctrl held.
@@ -92,18 +74,18 @@ struct Fixture
         }
     }
 
-    void pressIconButton() { QTest::mouseClick(window.currentLinkIconButton, Qt::LeftButton); }
-    IconGrabberView* grabber() { return window.iconGrabber; }
+    void pressIconButton() { QTest::mouseClick(window.currentLinkIconButton(), Qt::LeftButton); }
+    IconGrabberView* grabber() { return window.iconGrabber(); }
 
     bool editing()
     {
-        return window.mainView->isVisible() && !window.iconGrabberView->isVisible() &&
+        return window.mainView()->isVisible() && !window.iconGrabberView()->isVisible() &&
                !controller->windowModes().isFloatingTransparent() &&
                !controller->grabberRoundTrip().isGrabbing();
     }
     bool grabbing()
     {
-        return !window.mainView->isVisible() && window.iconGrabberView->isVisible() &&
+        return !window.mainView()->isVisible() && window.iconGrabberView()->isVisible() &&
                controller->windowModes().isFloatingTransparent() &&
                controller->grabberRoundTrip().isGrabbing();
     }
@@ -131,7 +113,7 @@ private Q_SLOTS:
         QFETCH(QList<int>, rows);
         QFETCH(bool, opens);
         Fixture f;
-        Fixture::clickRows(f.window.linkTable, rows);
+        Fixture::clickRows(f.window.linkTable(), rows);
         const QRect frame = f.window.geometry();
         f.pressIconButton();
         QCOMPARE(f.grabbing(), opens);
@@ -144,12 +126,12 @@ private Q_SLOTS:
     void intoTheGrabberMorphsFirstThenFloats()
     {
         Fixture f;
-        Fixture::clickRows(f.window.linkTable, {1});
+        Fixture::clickRows(f.window.linkTable(), {1});
         const QRect frame = f.window.geometry();
-        const QSize mainSize = f.window.mainView->size();
-        const QSize grabberSize = f.window.iconGrabberView->size();
+        const QSize mainSize = f.window.mainView()->size();
+        const QSize grabberSize = f.window.iconGrabberView()->size();
         QList<bool> floatingWhileMorphing;
-        f.clock.onReading = [&] {
+        f.clock.onReading = [&](qint64) {
             floatingWhileMorphing.append(f.controller->windowModes().isFloatingTransparent());
         };
         f.pressIconButton();
@@ -158,16 +140,16 @@ private Q_SLOTS:
         QVERIFY(f.grabbing());
         QVERIFY(!floatingWhileMorphing.isEmpty());
         QVERIFY(!floatingWhileMorphing.contains(true));
-        QCOMPARE(f.controller->mainWindowFrame(), frame);
+        QCOMPARE(f.controller->grabberRoundTrip().mainWindowFrame(), frame);
         // The window took the grabber's size and kept its centre.
         QCOMPARE(f.window.geometry(), WindowModes::centredFrame(frame, mainSize, grabberSize));
-        QCOMPARE(f.window.iconGrabberView->size(), grabberSize);
+        QCOMPARE(f.window.iconGrabberView()->size(), grabberSize);
         // The grabber opens aiming, with the keyboard.
         QVERIFY(!f.grabber()->apertureIsFull());
         QVERIFY(f.grabber()->hasFocus());
         // A second press while grabbing cannot start a second trip.
-        f.controller->startGrabbing();
-        QCOMPARE(f.controller->mainWindowFrame(), frame);
+        f.controller->grabberRoundTrip().startGrabbing();
+        QCOMPARE(f.controller->grabberRoundTrip().mainWindowFrame(), frame);
     }
 
     void backFromTheGrabber_data()
@@ -184,13 +166,13 @@ private Q_SLOTS:
         QFETCH(QPoint, movedTo);
         Fixture f;
         f.window.setGeometry(frame);
-        Fixture::clickRows(f.window.linkTable, {2});
+        Fixture::clickRows(f.window.linkTable(), {2});
         f.pressIconButton();
         QVERIFY(f.grabbing());
         if (!movedTo.isNull())
             f.window.move(movedTo);
         QList<bool> regularWhileMorphing;
-        f.clock.onReading = [&] {
+        f.clock.onReading = [&](qint64) {
             regularWhileMorphing.append(!f.controller->windowModes().isFloatingTransparent());
         };
         const QImage capture = solidImage(Qt::darkCyan, 70);
@@ -201,19 +183,19 @@ private Q_SLOTS:
         QVERIFY(!regularWhileMorphing.isEmpty());
         QVERIFY(!regularWhileMorphing.contains(true));
         QCOMPARE(f.window.geometry(), frame);
-        const QImage polished = MainWindowController::polishLinkIcon(capture);
+        const QImage polished = IconWorkflow::polishLinkIcon(capture);
         QCOMPARE(f.link(2)->icon(), polished);
-        QCOMPARE(f.window.currentLinkIconButton->image(), polished);
+        QCOMPARE(f.window.currentLinkIconButton()->image(), polished);
         QVERIFY(f.link(0)->icon() != polished);
         QVERIFY(f.profile().needsToBeSaved());
-        QVERIFY(f.window.saveAsMenuItem->isEnabled());
+        QVERIFY(f.window.saveAsMenuItem()->isEnabled());
         QVERIFY(QApplication::activeWindow() == &f.window);
     }
 
     void cancelChangesNothing()
     {
         Fixture f;
-        Fixture::clickRows(f.window.linkTable, {1});
+        Fixture::clickRows(f.window.linkTable(), {1});
         const QRect frame = f.window.geometry();
         const QImage icon = f.link(1)->icon();
         f.pressIconButton();
@@ -224,13 +206,13 @@ private Q_SLOTS:
         QCOMPARE(f.window.geometry(), frame);
         QCOMPARE(f.link(1)->icon().cacheKey(), icon.cacheKey());
         QVERIFY(!f.profile().needsToBeSaved());
-        QVERIFY(!f.window.saveAsMenuItem->isEnabled());
+        QVERIFY(!f.window.saveAsMenuItem()->isEnabled());
     }
 
     void aReportWithoutAnOpenGrabberIsIgnored()
     {
         Fixture f;
-        Fixture::clickRows(f.window.linkTable, {1});
+        Fixture::clickRows(f.window.linkTable(), {1});
         const QRect frame = f.window.geometry();
         const QImage icon = f.link(1)->icon();
         Q_EMIT f.grabber()->finished(solidImage(Qt::yellow));
@@ -265,7 +247,7 @@ private Q_SLOTS:
         QFETCH(bool, opens);
         Fixture f;
         f.controller->grabberRoundTrip().setSessionChecks(sessionChecks(captureAvailable, compositor));
-        Fixture::clickRows(f.window.linkTable, {0});
+        Fixture::clickRows(f.window.linkTable(), {0});
         const QRect frame = f.window.geometry();
         f.alerts.answers = answers;
         f.pressIconButton();
@@ -281,7 +263,7 @@ private Q_SLOTS:
     {
         Fixture f;
         f.controller->grabberRoundTrip().setSessionChecks(sessionChecks(true, false));
-        Fixture::clickRows(f.window.linkTable, {0});
+        Fixture::clickRows(f.window.linkTable(), {0});
         f.alerts.answers = {1};
         f.pressIconButton();
         QVERIFY(f.grabbing());
@@ -297,7 +279,7 @@ private Q_SLOTS:
     {
         Fixture f;
         f.controller->grabberRoundTrip().setSessionChecks(GrabberRoundTrip::realSessionChecks());
-        Fixture::clickRows(f.window.linkTable, {0});
+        Fixture::clickRows(f.window.linkTable(), {0});
         f.alerts.answers = {1};
         f.pressIconButton();
         QCOMPARE(f.alerts.asked.size(), 1);

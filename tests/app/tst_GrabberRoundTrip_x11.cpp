@@ -1,16 +1,17 @@
 #include "DisplayManagers.h"
 #include "PatternWidget.h"
-#include "PrivateXServer.h"
+#include "PrivateXServerMain.h"
 #include "ScreenPixel.h"
 #include "ScriptedAlerts.h"
+#include "Xdotool.h"
 #include "app/GrabberRoundTrip.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowController.h"
-#include "app/MorphClock.h"
 #include "app/WindowModes.h"
+#include "desktop/CompositorCheck.h"
+#include "desktop/MorphClock.h"
 #include "model/OrbelProfile.h"
 #include "views/ApertureView.h"
-#include "views/CompositorCheck.h"
 #include "views/DataSourceTableModel.h"
 #include "views/IconControlButton.h"
 #include "views/IconGrabberView.h"
@@ -78,7 +79,7 @@ bool setCompositing(bool on)
 // Presses keys as a user does, on the window that has the keyboard.
 void pressKeys(const QString& keys)
 {
-    QProcess::execute(u"xdotool"_s, {u"key"_s, u"--clearmodifiers"_s, keys});
+    Xdotool::run({u"key"_s, u"--clearmodifiers"_s, keys});
 }
 
 // The first differing pixel of two images of the same size, as a message; empty when they are alike.
@@ -128,9 +129,9 @@ private Q_SLOTS:
     void apertureSizesCaptureExactlyTheirSquare();
 
 private:
-    OrbelProfile& profile() { return *controller->currentProfile(); }
+    OrbelProfile& profile() { return *controller->document().profile(); }
     std::shared_ptr<Link> link(int row) { return profile().orbels()->at(0)->links()->at(row); }
-    IconGrabberView* grabber() { return window->iconGrabber; }
+    IconGrabberView* grabber() { return window->iconGrabber(); }
     QRect apertureOnPattern();
     void openGrabber(const QRect& frame);
     void moveWindowBy(const QPoint& delta);
@@ -177,17 +178,17 @@ void TestGrabberRoundTripX11::init()
         orbel->links()->append(site);
     }
     profile().orbels()->append(orbel);
-    controller->orbelTableModel().reloadData();
+    controller->tables().orbelModel().reloadData();
     window->setGeometry(200, 150, 760, 520);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get(), exposeTimeout));
     QTRY_VERIFY(window->isActiveWindow());
     for (QTableView* table :
-         {static_cast<QTableView*>(window->orbelTable), static_cast<QTableView*>(window->linkTable)}) {
-        const QRect cell = table->visualRect(table->model()->index(table == window->orbelTable ? 0 : 1, 0));
+         {static_cast<QTableView*>(window->orbelTable()), static_cast<QTableView*>(window->linkTable())}) {
+        const QRect cell = table->visualRect(table->model()->index(table == window->orbelTable() ? 0 : 1, 0));
         QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     }
-    QCOMPARE(window->linkTable->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(window->linkTable()->selectionModel()->selectedRows().size(), 1);
 }
 
 void TestGrabberRoundTripX11::cleanup()
@@ -208,9 +209,9 @@ void TestGrabberRoundTripX11::openGrabber(const QRect& frame)
 {
     window->setGeometry(frame);
     QTRY_COMPARE(window->geometry(), frame);
-    QTest::mouseClick(window->currentLinkIconButton, Qt::LeftButton);
+    QTest::mouseClick(window->currentLinkIconButton(), Qt::LeftButton);
     QVERIFY(controller->grabberRoundTrip().isGrabbing());
-    QCOMPARE(controller->mainWindowFrame(), frame);
+    QCOMPARE(controller->grabberRoundTrip().mainWindowFrame(), frame);
     QVERIFY(grabber()->isVisible());
     QTRY_VERIFY(grabber()->hasFocus());
     QTRY_VERIFY(netWmState(*window).contains(u"_NET_WM_STATE_ABOVE"_s));
@@ -235,9 +236,8 @@ void TestGrabberRoundTripX11::verifyIcons(const QImage& capture, const QImage& e
 {
     QString mismatch = difference(capture.convertToFormat(QImage::Format_RGB32), expected);
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
-    mismatch =
-        difference(link(1)->icon().convertToFormat(QImage::Format_RGB32),
-                   MainWindowController::polishLinkIcon(expected).convertToFormat(QImage::Format_RGB32));
+    mismatch = difference(link(1)->icon().convertToFormat(QImage::Format_RGB32),
+                          IconWorkflow::polishLinkIcon(expected).convertToFormat(QImage::Format_RGB32));
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 
@@ -277,16 +277,16 @@ void TestGrabberRoundTripX11::snapAndAccept()
     verifyIcons(capture, expected);
     QCOMPARE(link(0)->icon().cacheKey(), before.cacheKey());
     QVERIFY(profile().needsToBeSaved());
-    QVERIFY(window->saveAsMenuItem->isEnabled());
+    QVERIFY(window->saveAsMenuItem()->isEnabled());
 
     // Back where and as large as it was, opaque, in front, in its regular configuration.
     QVERIFY(!controller->grabberRoundTrip().isGrabbing());
-    QVERIFY(window->mainView->isVisible());
+    QVERIFY(window->mainView()->isVisible());
     QTRY_COMPARE(window->geometry(), frame);
     QTRY_VERIFY(window->isActiveWindow());
     QVERIFY(!controller->windowModes().isFloatingTransparent());
     QTRY_VERIFY(!netWmState(*window).contains(u"_NET_WM_STATE_ABOVE"_s));
-    const QPoint middle = window->mainView->mapToGlobal(window->mainView->rect().center());
+    const QPoint middle = window->mainView()->mapToGlobal(window->mainView()->rect().center());
     const QPoint middleOnPattern = middle - pattern.mapToGlobal(QPoint(0, 0));
     QTRY_VERIFY(screenPixel(middle) != known.at(middleOnPattern.x(), middleOnPattern.y()));
 }
@@ -301,7 +301,7 @@ void TestGrabberRoundTripX11::cancelLeavesTheLinkAlone()
     QTest::mouseClick(grabber()->cancelButton(), Qt::LeftButton);
     QCOMPARE(link(1)->icon().cacheKey(), before.cacheKey());
     QVERIFY(!profile().needsToBeSaved());
-    QVERIFY(window->mainView->isVisible());
+    QVERIFY(window->mainView()->isVisible());
     QTRY_COMPARE(window->geometry(), frame);
     QTRY_VERIFY(window->isActiveWindow());
     QTRY_VERIFY(!netWmState(*window).contains(u"_NET_WM_STATE_ABOVE"_s));
@@ -312,7 +312,7 @@ void TestGrabberRoundTripX11::withoutACompositingManagerTheUserIsToldAndSeesASti
     QVERIFY(setCompositing(false));
     QSignalSpy done(grabber(), &IconGrabberView::finished);
     alerts.answers = {1};
-    QTest::mouseClick(window->currentLinkIconButton, Qt::LeftButton);
+    QTest::mouseClick(window->currentLinkIconButton(), Qt::LeftButton);
     QCOMPARE(alerts.asked.size(), 1);
     QCOMPARE(alerts.asked.at(0).title, GrabberRoundTrip::stillPictureTitle);
     alerts.asked.clear();
@@ -331,13 +331,13 @@ void TestGrabberRoundTripX11::withoutACompositingManagerTheUserIsToldAndSeesASti
     QTest::mouseClick(grabber()->okButton(), Qt::LeftButton);
     QCOMPARE(done.size(), 1);
     verifyIcons(done.at(0).at(0).value<QImage>(), known.image(snapped));
-    QVERIFY(window->mainView->isVisible());
+    QVERIFY(window->mainView()->isVisible());
 
     // Said once: the second trip asks nothing (an alert would fail the test).
-    QTest::mouseClick(window->currentLinkIconButton, Qt::LeftButton);
+    QTest::mouseClick(window->currentLinkIconButton(), Qt::LeftButton);
     QVERIFY(controller->grabberRoundTrip().isGrabbing());
     QTest::mouseClick(grabber()->cancelButton(), Qt::LeftButton);
-    QVERIFY(window->mainView->isVisible());
+    QVERIFY(window->mainView()->isVisible());
 }
 
 void TestGrabberRoundTripX11::leaveGrabber(bool accept)
@@ -361,11 +361,11 @@ void TestGrabberRoundTripX11::verifyOpaque(bool iconTransparent)
     const QRgb background = window->palette().color(QPalette::Window).rgb();
     // The focus ring of a table lies just outside it, over the gap between the tables: the keyboard goes
     // to the title field, whose focus shows inside its own frame.
-    window->profileTitleTextField->setFocus(Qt::OtherFocusReason);
-    QWidget* view = window->mainView;
-    const QRect orbels = window->orbelTable->geometry();
-    const QRect links = window->linkTable->geometry();
-    const QRect icon = window->currentLinkIconButton->geometry();
+    window->profileTitleTextField()->setFocus(Qt::OtherFocusReason);
+    QWidget* view = window->mainView();
+    const QRect orbels = window->orbelTable()->geometry();
+    const QRect links = window->linkTable()->geometry();
+    const QRect icon = window->currentLinkIconButton()->geometry();
     QList<QPoint> uncovered = {
         // Between the two tables.
         view->mapToGlobal(QPoint((orbels.right() + links.left()) / 2, orbels.center().y())),
@@ -375,7 +375,7 @@ void TestGrabberRoundTripX11::verifyOpaque(bool iconTransparent)
         view->mapToGlobal(QPoint(2, view->height() - 3))};
     if (iconTransparent)
         uncovered.append(
-            window->currentLinkIconButton->mapToGlobal(window->currentLinkIconButton->rect().center()));
+            window->currentLinkIconButton()->mapToGlobal(window->currentLinkIconButton()->rect().center()));
     for (const QPoint& point : uncovered) {
         QTRY_COMPARE_WITH_TIMEOUT(screenPixel(point), background, 5000);
         QVERIFY(screenSettlesOn(point, background));
@@ -397,11 +397,11 @@ void TestGrabberRoundTripX11::theEditingWindowIsOpaque()
     QImage clear(90, 90, QImage::Format_ARGB32);
     clear.fill(Qt::transparent);
     link(1)->setIcon(clear);
-    controller->followSelection();
+    controller->tables().followSelection();
     verifyOpaque(true);
 
     expectStillPictureNotice(compositing);
-    QTest::mouseClick(window->currentLinkIconButton, Qt::LeftButton);
+    QTest::mouseClick(window->currentLinkIconButton(), Qt::LeftButton);
     QVERIFY(controller->grabberRoundTrip().isGrabbing());
     alerts.asked.clear();
     // Only the grabbing window lets the picture beneath show, around the aperture too.
@@ -411,7 +411,7 @@ void TestGrabberRoundTripX11::theEditingWindowIsOpaque()
     leaveGrabber(false);
     verifyOpaque(true);
 
-    QTest::mouseClick(window->currentLinkIconButton, Qt::LeftButton);
+    QTest::mouseClick(window->currentLinkIconButton(), Qt::LeftButton);
     QVERIFY(controller->grabberRoundTrip().isGrabbing());
     leaveGrabber(true);
     verifyOpaque(false);
@@ -443,17 +443,17 @@ void TestGrabberRoundTripX11::everyTripTakesTheGrabbersOwnSizeAndComesBack()
         window->setGeometry(trip.frame);
         QTRY_COMPARE(window->geometry(), trip.frame);
         const QSize own = grabber()->sizeHint().expandedTo(grabber()->minimumSizeHint());
-        const QRect grabbing = WindowModes::centredFrame(trip.frame, window->mainView->size(), own);
-        QTest::mouseClick(window->currentLinkIconButton, Qt::LeftButton);
+        const QRect grabbing = WindowModes::centredFrame(trip.frame, window->mainView()->size(), own);
+        QTest::mouseClick(window->currentLinkIconButton(), Qt::LeftButton);
         alerts.asked.clear();
         QVERIFY(controller->grabberRoundTrip().isGrabbing());
-        QCOMPARE(controller->mainWindowFrame(), trip.frame);
+        QCOMPARE(controller->grabberRoundTrip().mainWindowFrame(), trip.frame);
         QCOMPARE(grabber()->size(), own);
         QTRY_COMPARE(window->geometry(), grabbing);
         moveWindowBy(QPoint(45, -30));
         leaveGrabber(trip.accept);
         QCOMPARE(window->geometry(), trip.frame);
-        QVERIFY(window->mainView->isVisible());
+        QVERIFY(window->mainView()->isVisible());
         // And it stays there: the window manager agrees.
         QTest::qWait(100);
         QTRY_COMPARE(window->geometry(), trip.frame);
@@ -470,22 +470,22 @@ void TestGrabberRoundTripX11::theKeyboardComesBackWhereItWas_data()
 void TestGrabberRoundTripX11::theKeyboardComesBackWhereItWas()
 {
     QFETCH(bool, inLinkTable);
-    QTableView* table = inLinkTable ? static_cast<QTableView*>(window->linkTable) : window->orbelTable;
+    QTableView* table = inLinkTable ? static_cast<QTableView*>(window->linkTable()) : window->orbelTable();
     table->setFocus(Qt::TabFocusReason);
     QTRY_COMPARE(QApplication::focusWidget(), table);
     const QString title = profile().title();
     for (bool accept : {false, true}) {
-        QTest::mouseClick(window->currentLinkIconButton, Qt::LeftButton);
+        QTest::mouseClick(window->currentLinkIconButton(), Qt::LeftButton);
         QVERIFY(controller->grabberRoundTrip().isGrabbing());
         QTRY_VERIFY(grabber()->hasFocus());
         leaveGrabber(accept);
         QTRY_VERIFY(window->isActiveWindow());
         QTRY_COMPARE(QApplication::focusWidget(), table);
-        QVERIFY(!window->profileTitleTextField->hasSelectedText());
+        QVERIFY(!window->profileTitleTextField()->hasSelectedText());
         // Typing goes to the table, never into the page's title.
         pressKeys(u"x"_s);
         QTest::qWait(100);
-        QCOMPARE(window->profileTitleTextField->text(), title);
+        QCOMPARE(window->profileTitleTextField()->text(), title);
         QCOMPARE(profile().title(), title);
     }
 }
@@ -506,20 +506,20 @@ void TestGrabberRoundTripX11::commandsThatReplaceThePageWaitWhileGrabbing()
 {
     QFETCH(QString, command);
     QFETCH(QString, keys);
-    const QMap<QString, QAction*> actions = {{u"New"_s, window->newMenuItem},
-                                             {u"Open"_s, window->openMenuItem},
-                                             {u"Close"_s, window->closeMenuItem},
-                                             {u"Revert"_s, window->revertMenuItem},
-                                             {u"Quit"_s, window->quitMenuItem}};
+    const QMap<QString, QAction*> actions = {{u"New"_s, window->newMenuItem()},
+                                             {u"Open"_s, window->openMenuItem()},
+                                             {u"Close"_s, window->closeMenuItem()},
+                                             {u"Revert"_s, window->revertMenuItem()},
+                                             {u"Quit"_s, window->quitMenuItem()}};
     // A saved page with changes since: every one of these commands would ask, or replace the page.
     for (int n = 0; n < 2; ++n)
         link(n)->setIconFilename(u"icon_%1.png"_s.arg(n));
     QVERIFY(QDir().mkpath(home.path() + u"/pages"_s));
     QVERIFY(profile().saveToBaseFolder(home.path() + u"/pages"_s, u"Home.rizava"_s));
-    controller->documentChanged();
+    controller->document().markModified();
     for (QAction* action : actions)
         QVERIFY(action->isEnabled());
-    const auto page = controller->currentProfile();
+    const auto page = controller->document().profile();
     QSignalSpy terminate(controller.get(), &MainWindowController::terminateRequested);
     const QRect frame = window->geometry();
     openGrabber(frame);
@@ -541,11 +541,11 @@ void TestGrabberRoundTripX11::commandsThatReplaceThePageWaitWhileGrabbing()
         leaveGrabber(false);
     }
     // Nothing was asked, replaced or ended; the commands are back.
-    QCOMPARE(controller->currentProfile(), page);
+    QCOMPARE(controller->document().profile(), page);
     QVERIFY(profile().needsToBeSaved());
     QCOMPARE(terminate.size(), 0);
     QVERIFY(window->isVisible());
-    QVERIFY(window->mainView->isVisible());
+    QVERIFY(window->mainView()->isVisible());
     for (QAction* action : actions)
         QVERIFY(action->isEnabled());
 }
@@ -585,19 +585,11 @@ void TestGrabberRoundTripX11::apertureSizesCaptureExactlyTheirSquare()
 // The test reads the screen: on a display of its own, tests running beside it cannot get in the way.
 int main(int argc, char** argv)
 {
-    PrivateXServer privateServer(QStringLiteral("1280x1024"));
-    server = &privateServer;
-    if (!PrivateXServer::isAvailable() || !server->waitUntilReady() ||
-        server->startClient(QStringLiteral("openbox")) <= 0 ||
-        (compositingManager = server->startClient(QStringLiteral("xcompmgr"))) <= 0 ||
-        !waitForManagers(server->display())) {
-        std::fprintf(stderr, "no X server with openbox and xcompmgr could be started\n");
-        return 1;
-    }
-    qputenv("DISPLAY", server->display().toLatin1());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
-    TestGrabberRoundTripX11 test;
-    return QTest::qExec(&test, argc, argv);
+    return PrivateXServerMain::run<TestGrabberRoundTripX11>(
+        argc, argv, QStringLiteral("1280x1024"), PrivateXServerMain::Managers::WindowAndCompositing,
+        [](PrivateXServer& privateServer, pid_t compositor) {
+            server = &privateServer;
+            compositingManager = compositor;
+        });
 }
 #include "tst_GrabberRoundTrip_x11.moc"

@@ -1,9 +1,10 @@
 #include "LoopbackHttpServer.h"
 #include "ScriptedAlerts.h"
 #include "WebIconFixtures.h"
+#include "WindowUnderTest.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowController.h"
-#include "app/MorphClock.h"
+#include "desktop/MorphClock.h"
 #include "model/OrbelProfile.h"
 #include "views/DataSourceTableModel.h"
 
@@ -46,20 +47,12 @@ std::unique_ptr<LoopbackHttpServer> siteWithTouchIcon(const QColor& color, std::
 }
 
 // The real window and controller on the X server, with an orbel of links whose icons are their own.
-struct Fixture
+struct Fixture : WindowUnderTest
 {
-    QTemporaryDir home;
-    ScriptedAlerts alerts;
-    MorphClock clock;
-    MainWindow window;
-    std::unique_ptr<MainWindowController> controller;
     std::shared_ptr<Orbel> orbel = std::make_shared<Orbel>();
 
-    explicit Fixture(const QStringList& urls)
+    explicit Fixture(const QStringList& urls) : WindowUnderTest(nullptr, Show::Later)
     {
-        qputenv("HOME", home.path().toLocal8Bit());
-        qputenv("XDG_DATA_HOME", (home.path() + u"/data"_s).toLocal8Bit());
-        controller = std::make_unique<MainWindowController>(window, alerts, clock);
         window.show();
         orbel->setTitle(u"News"_s);
         for (const QString& url : urls) {
@@ -68,10 +61,10 @@ struct Fixture
             link->setIcon(ownIcon());
             orbel->links()->append(link);
         }
-        controller->currentProfile()->orbels()->append(orbel);
-        controller->orbelTableModel().reloadData();
-        window.orbelTable->selectRow(0);
-        window.linkTable->selectAll();
+        controller->document().profile()->orbels()->append(orbel);
+        controller->tables().orbelModel().reloadData();
+        window.orbelTable()->selectRow(0);
+        window.linkTable()->selectAll();
     }
 
     QImage iconOf(int index) const { return orbel->links()->at(index)->icon(); }
@@ -102,11 +95,11 @@ void TestIconRefresh::refreshesEverySelectedLink()
     Fixture f({plain->url(u"/"_s).toString(), broken.url(u"/"_s).toString(), u"file:///home/notes.html"_s,
                u"mailto:someone@example.com"_s, bigFavicon.url(u"/"_s).toString()});
     // Not selected: left alone.
-    f.window.linkTable->selectionModel()->select(f.window.linkTable->model()->index(3, 0),
-                                                 QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    f.window.linkTable()->selectionModel()->select(f.window.linkTable()->model()->index(3, 0),
+                                                   QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
     QSignalSpy finished(&f.controller->iconRefresh(), &IconRefresh::finished);
 
-    f.window.refreshIconsMenuItem->trigger();
+    f.window.refreshIconsMenuItem()->trigger();
     QVERIFY(f.controller->iconRefresh().progressDialog());
     QVERIFY(finished.wait(20000));
 
@@ -120,8 +113,8 @@ void TestIconRefresh::refreshesEverySelectedLink()
     QCOMPARE(f.iconOf(4).pixelColor(48, 48), QColor(Qt::magenta));
     QCOMPARE(broken.requestLines(), (QList<QByteArray>{"GET /favicon.ico HTTP/1.1", "GET / HTTP/1.1",
                                                        "GET /apple-touch-icon.png HTTP/1.1"}));
-    QVERIFY(f.controller->currentProfile()->needsToBeSaved());
-    QVERIFY(f.window.saveAsMenuItem->isEnabled());
+    QVERIFY(f.controller->document().profile()->needsToBeSaved());
+    QVERIFY(f.window.saveAsMenuItem()->isEnabled());
     QVERIFY(f.window.isWindowModified());
     QVERIFY(!f.controller->iconRefresh().isRunning());
     QVERIFY(!f.controller->iconRefresh().progressDialog());
@@ -141,7 +134,7 @@ void TestIconRefresh::cancelStopsBeforeTheNextLink()
     IconRefresh& refresh = f.controller->iconRefresh();
     QSignalSpy finished(&refresh, &IconRefresh::finished);
 
-    f.window.refreshIconsMenuItem->trigger();
+    f.window.refreshIconsMenuItem()->trigger();
     QProgressDialog* progress = refresh.progressDialog();
     QVERIFY(progress);
     QVERIFY(QTest::qWaitForWindowExposed(progress));
@@ -167,7 +160,7 @@ void TestIconRefresh::cancelStopsBeforeTheNextLink()
             QCOMPARE(sites.at(index)->requestLines(), QList<QByteArray>());
         }
     }
-    QVERIFY(f.controller->currentProfile()->needsToBeSaved());
+    QVERIFY(f.controller->document().profile()->needsToBeSaved());
     QVERIFY(!refresh.progressDialog());
     QVERIFY(!refresh.isRunning());
 }
@@ -176,8 +169,8 @@ void TestIconRefresh::offeredOnTheLinksThemselves()
 {
     Fixture f({});
 
-    QCOMPARE(f.window.linkTable->contextMenuPolicy(), Qt::ActionsContextMenu);
-    QVERIFY(f.window.linkTable->actions().contains(f.window.refreshIconsMenuItem));
+    QCOMPARE(f.window.linkTable()->contextMenuPolicy(), Qt::ActionsContextMenu);
+    QVERIFY(f.window.linkTable()->actions().contains(f.window.refreshIconsMenuItem()));
 }
 
 QTEST_MAIN(TestIconRefresh)

@@ -1,8 +1,9 @@
 #include "RecordingDesktop.h"
 #include "ScriptedAlerts.h"
+#include "WindowUnderTest.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowController.h"
-#include "app/MorphClock.h"
+#include "desktop/MorphClock.h"
 #include "model/OrbelProfile.h"
 #include "views/DataSourceTableModel.h"
 #include "views/IconControlButton.h"
@@ -41,21 +42,12 @@ QImage droppedImage(int side)
     return image;
 }
 
-struct Fixture
+struct Fixture : WindowUnderTest
 {
-    QTemporaryDir home;
-    ScriptedAlerts alerts;
-    RecordingDesktop desktop;
-    MorphClock clock;
-    MainWindow window;
-    std::unique_ptr<MainWindowController> controller;
     std::shared_ptr<Orbel> orbel = std::make_shared<Orbel>();
 
-    Fixture()
+    Fixture() : WindowUnderTest(nullptr, Show::Later)
     {
-        qputenv("HOME", home.path().toLocal8Bit());
-        qputenv("XDG_DATA_HOME", (home.path() + u"/data"_s).toLocal8Bit());
-        controller = std::make_unique<MainWindowController>(window, alerts, clock, &desktop);
         window.show();
         orbel->setTitle(u"News"_s);
         for (int n = 0; n < 3; ++n) {
@@ -64,24 +56,24 @@ struct Fixture
             link->setIconFilename(u"icon_%1.png"_s.arg(n + 1));
             orbel->links()->append(link);
         }
-        controller->currentProfile()->orbels()->append(orbel);
-        controller->orbelTableModel().reloadData();
-        window.orbelTable->selectRow(0);
+        controller->document().profile()->orbels()->append(orbel);
+        controller->tables().orbelModel().reloadData();
+        window.orbelTable()->selectRow(0);
     }
 
     void selectLinks(const QList<int>& rows)
     {
-        window.linkTable->clearSelection();
+        window.linkTable()->clearSelection();
         for (int row : rows)
-            window.linkTable->selectionModel()->select(controller->linkTableModel().index(row, 0),
-                                                       QItemSelectionModel::Select |
-                                                           QItemSelectionModel::Rows);
+            window.linkTable()->selectionModel()->select(controller->tables().linkModel().index(row, 0),
+                                                         QItemSelectionModel::Select |
+                                                             QItemSelectionModel::Rows);
     }
 
     // Drags the mime data onto the icon button and drops it there, as the window system would deliver it.
     bool drop(QMimeData* mimeData)
     {
-        IconControlButton* button = window.currentLinkIconButton;
+        IconControlButton* button = window.currentLinkIconButton();
         const QPoint centre = button->rect().center();
         QDragEnterEvent enter(centre, Qt::CopyAction, mimeData, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(button, &enter);
@@ -124,7 +116,7 @@ private Q_SLOTS:
         QFETCH(int, imageSide);
         Fixture f;
         f.selectLinks(selected);
-        QVERIFY(!f.controller->currentProfile()->needsToBeSaved());
+        QVERIFY(!f.controller->document().profile()->needsToBeSaved());
         const int target = *std::min_element(selected.begin(), selected.end());
         const QImage before = f.iconOf(target == 0 ? 1 : 0);
 
@@ -145,10 +137,10 @@ private Q_SLOTS:
         QCOMPARE(f.iconOf(target == 0 ? 1 : 0).cacheKey(), before.cacheKey());
         QCOMPARE(f.orbel->links()->at(target)->iconFilename(), u"icon_%1.png"_s.arg(target + 1));
 
-        QVERIFY(f.controller->currentProfile()->needsToBeSaved());
-        QVERIFY(f.window.saveAsMenuItem->isEnabled());
+        QVERIFY(f.controller->document().profile()->needsToBeSaved());
+        QVERIFY(f.window.saveAsMenuItem()->isEnabled());
         // The button shows the new icon only while exactly one link is selected.
-        const QImage shown = f.window.currentLinkIconButton->image();
+        const QImage shown = f.window.currentLinkIconButton()->image();
         if (selected.size() == 1)
             QCOMPARE(shown, icon);
         else
@@ -165,8 +157,8 @@ private Q_SLOTS:
         f.drop(mimeData);
         delete mimeData;
         QCOMPARE(f.iconOf(0).cacheKey(), before.cacheKey());
-        QVERIFY(!f.controller->currentProfile()->needsToBeSaved());
-        QVERIFY(!f.window.saveAsMenuItem->isEnabled());
+        QVERIFY(!f.controller->document().profile()->needsToBeSaved());
+        QVERIFY(!f.window.saveAsMenuItem()->isEnabled());
         QVERIFY(f.alerts.asked.isEmpty());
     }
 
@@ -175,9 +167,9 @@ private Q_SLOTS:
         Fixture f;
         f.selectLinks({0});
         const QImage before = f.iconOf(0);
-        f.controller->updateIconForCurrentLink(QImage());
+        f.controller->iconWorkflow().updateIconForCurrentLink(QImage());
         QCOMPARE(f.iconOf(0).cacheKey(), before.cacheKey());
-        QVERIFY(!f.controller->currentProfile()->needsToBeSaved());
+        QVERIFY(!f.controller->document().profile()->needsToBeSaved());
     }
 };
 

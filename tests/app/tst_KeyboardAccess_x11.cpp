@@ -30,21 +30,21 @@ struct Fixture : WindowUnderTest
 {
     Fixture()
     {
-        controller->orbelButtonClicked(0);
-        controller->orbelButtonClicked(0);
+        controller->editing().orbelButtonClicked(0);
+        controller->editing().orbelButtonClicked(0);
         // Not selectRow(): it reads the keyboard's modifiers, which a Shift+Tab of the test before may
         // still hold.
-        window.orbelTable->selectionModel()->setCurrentIndex(controller->orbelTableModel().index(0, 0),
-                                                             QItemSelectionModel::ClearAndSelect |
-                                                                 QItemSelectionModel::Rows);
-        controller->linkButtonClicked(0);
-        controller->linkButtonClicked(0);
-        window.linkTable->selectionModel()->setCurrentIndex(controller->linkTableModel().index(0, 0),
-                                                            QItemSelectionModel::ClearAndSelect |
-                                                                QItemSelectionModel::Rows);
+        window.orbelTable()->selectionModel()->setCurrentIndex(controller->tables().orbelModel().index(0, 0),
+                                                               QItemSelectionModel::ClearAndSelect |
+                                                                   QItemSelectionModel::Rows);
+        controller->editing().linkButtonClicked(0);
+        controller->editing().linkButtonClicked(0);
+        window.linkTable()->selectionModel()->setCurrentIndex(controller->tables().linkModel().index(0, 0),
+                                                              QItemSelectionModel::ClearAndSelect |
+                                                                  QItemSelectionModel::Rows);
         // A page with a place, so that the load page button takes part too.
-        controller->currentProfile()->setBasePath(home.path());
-        controller->currentProfile()->setFilename(u"Home.rizava"_s);
+        controller->document().profile()->setBasePath(home.path());
+        controller->document().profile()->setFilename(u"Home.rizava"_s);
         controller->updateMenu();
         window.activateWindow();
     }
@@ -64,16 +64,16 @@ struct Fixture : WindowUnderTest
     QWidget* control(const QString& name) const
     {
         const QHash<QString, QWidget*> controls{
-            {u"title field"_s, window.profileTitleTextField},
-            {u"orbel table"_s, window.orbelTable},
-            {u"add orbel"_s, window.orbelTableButtons->segment(0)},
-            {u"remove orbels"_s, window.orbelTableButtons->segment(1)},
-            {u"combine orbels"_s, window.orbelTableButtons->segment(2)},
-            {u"link table"_s, window.linkTable},
-            {u"add link"_s, window.linkTableButtons->segment(0)},
-            {u"remove links"_s, window.linkTableButtons->segment(1)},
-            {u"icon button"_s, window.currentLinkIconButton},
-            {u"load page button"_s, window.loadPageInBrowserButton},
+            {u"title field"_s, window.profileTitleTextField()},
+            {u"orbel table"_s, window.orbelTable()},
+            {u"add orbel"_s, window.orbelTableButtons()->segment(0)},
+            {u"remove orbels"_s, window.orbelTableButtons()->segment(1)},
+            {u"combine orbels"_s, window.orbelTableButtons()->segment(2)},
+            {u"link table"_s, window.linkTable()},
+            {u"add link"_s, window.linkTableButtons()->segment(0)},
+            {u"remove links"_s, window.linkTableButtons()->segment(1)},
+            {u"icon button"_s, window.currentLinkIconButton()},
+            {u"load page button"_s, window.loadPageInBrowserButton()},
         };
         return controls.value(name);
     }
@@ -159,8 +159,8 @@ private Q_SLOTS:
         QCOMPARE(focus->text(QAccessible::Name), accessibleName(expected));
         QVERIFY(!focus->text(QAccessible::Name).isEmpty());
         // Tab never edits anything on its way.
-        QCOMPARE(f.controller->orbelTableModel().rowCount(), 2);
-        QCOMPARE(f.controller->linkTableModel().rowCount(), 2);
+        QCOMPARE(f.controller->tables().orbelModel().rowCount(), 2);
+        QCOMPARE(f.controller->tables().linkModel().rowCount(), 2);
     }
 
     void commandKeysActOnTheirTable_data()
@@ -193,9 +193,9 @@ private Q_SLOTS:
         control->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(control->hasFocus());
         QTest::keyClick(control, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QCOMPARE(f.controller->currentProfile()->orbels()->size(), orbels);
-        QCOMPARE(f.controller->linkTableModel().rowCount(), links);
-        QVERIFY(f.controller->currentProfile()->needsToBeSaved());
+        QCOMPARE(f.controller->document().profile()->orbels()->size(), orbels);
+        QCOMPARE(f.controller->tables().linkModel().rowCount(), links);
+        QVERIFY(f.controller->document().profile()->needsToBeSaved());
         // A row added from the keyboard is the selected, current row, ready for F2.
         if (key != Qt::Key_Delete && key != Qt::Key_Backspace) {
             const auto* view = qobject_cast<QTableView*>(control);
@@ -220,9 +220,9 @@ private Q_SLOTS:
         QVERIFY(f.ready());
         QWidget* control = f.control(name);
         // Away from the control, then onto it with Tab from the control before it.
-        QWidget* away = control == f.window.loadPageInBrowserButton
-                            ? static_cast<QWidget*>(f.window.profileTitleTextField)
-                            : f.window.loadPageInBrowserButton;
+        QWidget* away = control == f.window.loadPageInBrowserButton()
+                            ? static_cast<QWidget*>(f.window.profileTitleTextField())
+                            : f.window.loadPageInBrowserButton();
         away->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(away->hasFocus());
         const QImage unfocused = screenAround(control);
@@ -280,7 +280,7 @@ private Q_SLOTS:
         Fixture f;
         QVERIFY(f.ready());
         QTemporaryDir pages;
-        auto profile = f.controller->currentProfile();
+        auto profile = f.controller->document().profile();
         if (savedBefore) {
             QVERIFY(profile->saveToBaseFolder(f.home.path(), u"Home.rizava"_s));
         } else {
@@ -288,13 +288,13 @@ private Q_SLOTS:
             profile->setFilename(QString());
         }
         // An edit: saving is possible now.
-        f.window.profileTitleTextField->setFocus(Qt::TabFocusReason);
-        QTest::keyClicks(f.window.profileTitleTextField, u"!"_s);
+        f.window.profileTitleTextField()->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(f.window.profileTitleTextField(), u"!"_s);
         QVERIFY(profile->needsToBeSaved());
         f.alerts.answers = {0, 0};
         f.alerts.savePaths = {pages.path() + u"/Chosen.rizava"_s};
 
-        QTest::keyClick(f.window.profileTitleTextField, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(f.window.profileTitleTextField(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(f.alerts.savePaths.size(), 1 - panelsAsked);
         QVERIFY(!profile->needsToBeSaved());
         QCOMPARE(QFileInfo::exists(pages.path() + u"/Chosen.rizava/rizava.xml"_s), !savedBefore);
@@ -303,13 +303,13 @@ private Q_SLOTS:
     void everyControlHasAName()
     {
         Fixture f;
-        QList<QWidget*> controls{f.window.orbelTableButtons, f.window.linkTableButtons};
+        QList<QWidget*> controls{f.window.orbelTableButtons(), f.window.linkTableButtons()};
         for (QWidget* widget : f.window.findChildren<QWidget*>()) {
             if (widget->focusPolicy() != Qt::NoFocus || qobject_cast<QAbstractButton*>(widget) ||
                 qobject_cast<QAbstractSlider*>(widget))
                 controls.append(widget);
         }
-        controls.append(f.window.iconGrabber->apertureView());
+        controls.append(f.window.iconGrabber()->apertureView());
         for (QWidget* control : std::as_const(controls)) {
             // The tables' own scroll bars and headers are named by Qt itself; a part put away for good
             // (the tables' corner button) is never met.
@@ -338,7 +338,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         Fixture f;
-        IconGrabberView* grabber = f.window.iconGrabber;
+        IconGrabberView* grabber = f.window.iconGrabber();
         const QHash<QString, QWidget*> grabberControls{{u"grabber"_s, grabber},
                                                        {u"aperture"_s, grabber->apertureView()},
                                                        {u"slider"_s, grabber->apertureSizeSlider()},

@@ -1,7 +1,8 @@
 #include "ScriptedAlerts.h"
+#include "WindowUnderTest.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowController.h"
-#include "app/MorphClock.h"
+#include "desktop/MorphClock.h"
 #include "extensions/WebColor.h"
 #include "model/OrbelProfile.h"
 #include "views/DataSourceTableModel.h"
@@ -32,9 +33,9 @@ using MenuStates = QList<bool>;
 
 MenuStates menuStates(const MainWindow& window)
 {
-    return {window.saveMenuItem->isEnabled(),   window.saveAsMenuItem->isEnabled(),
-            window.closeMenuItem->isEnabled(),  window.newMenuItem->isEnabled(),
-            window.revertMenuItem->isEnabled(), window.loadPageInBrowserButton->isEnabled()};
+    return {window.saveMenuItem()->isEnabled(),   window.saveAsMenuItem()->isEnabled(),
+            window.closeMenuItem()->isEnabled(),  window.newMenuItem()->isEnabled(),
+            window.revertMenuItem()->isEnabled(), window.loadPageInBrowserButton()->isEnabled()};
 }
 
 QStringList orbelTitles(const OrbelProfile& profile)
@@ -62,30 +63,22 @@ QImage solidImage(const QColor& color)
 }
 
 // The real window and controller, with a scripted stand-in for the dialogs and a private home folder.
-struct Fixture
+struct Fixture : WindowUnderTest
 {
-    QTemporaryDir home;
-    ScriptedAlerts alerts;
-    MorphClock clock;
-    MainWindow window;
-    std::unique_ptr<MainWindowController> controller;
     // Every command's row changes must follow Qt's model rules.
     std::unique_ptr<QAbstractItemModelTester> orbelModelTester;
     std::unique_ptr<QAbstractItemModelTester> linkModelTester;
 
-    Fixture()
+    Fixture() : WindowUnderTest(nullptr, Show::Later)
     {
-        qputenv("HOME", home.path().toLocal8Bit());
-        qputenv("XDG_DATA_HOME", (home.path() + u"/data"_s).toLocal8Bit());
-        controller = std::make_unique<MainWindowController>(window, alerts, clock);
         orbelModelTester = std::make_unique<QAbstractItemModelTester>(
-            &controller->orbelTableModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+            &controller->tables().orbelModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         linkModelTester = std::make_unique<QAbstractItemModelTester>(
-            &controller->linkTableModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+            &controller->tables().linkModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         window.show();
     }
 
-    OrbelProfile& profile() { return *controller->currentProfile(); }
+    OrbelProfile& profile() { return *controller->document().profile(); }
 
     // Orbels titled by titles, each with linkCounts[i] links titled "<orbel><n>", as if read from a file.
     void populate(const QStringList& titles, const QList<int>& linkCounts = {})
@@ -101,8 +94,8 @@ struct Fixture
             }
             profile().orbels()->append(orbel);
         }
-        controller->orbelTableModel().reloadData();
-        controller->updateHints();
+        controller->tables().orbelModel().reloadData();
+        controller->tables().updateHints();
     }
 
     // Clicks the rows as the user would, the first alone, the others with Ctrl held.
@@ -136,30 +129,30 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&f.window));
         QCOMPARE(f.profile().title(), u"My Favorite Websites"_s);
         QVERIFY(!f.profile().needsToBeSaved());
-        QCOMPARE(f.window.profileTitleTextField->text(), u"My Favorite Websites"_s);
-        QCOMPARE(f.controller->orbelTableDataSource().orbels(), f.profile().orbels());
-        QVERIFY(!f.controller->linkTableDataSource().links());
-        QVERIFY(selectedRows(*f.window.orbelTable).isEmpty());
-        QVERIFY(f.window.orbelTableHint->isVisible());
-        QVERIFY(!f.window.linkTableHint->isVisible());
+        QCOMPARE(f.window.profileTitleTextField()->text(), u"My Favorite Websites"_s);
+        QCOMPARE(f.controller->tables().orbelDataSource().orbels(), f.profile().orbels());
+        QVERIFY(!f.controller->tables().linkDataSource().links());
+        QVERIFY(selectedRows(*f.window.orbelTable()).isEmpty());
+        QVERIFY(f.window.orbelTableHint()->isVisible());
+        QVERIFY(!f.window.linkTableHint()->isVisible());
         QCOMPARE(menuStates(f.window), (MenuStates{false, false, false, true, false, false}));
-        QCOMPARE(f.window.currentLinkIconButton->borderWidth(), 5.0f);
-        QCOMPARE(WebColor::toValue(f.window.currentLinkIconButton->borderColor()), u"#3616b6"_s);
-        QVERIFY(f.window.mainView->isVisible());
-        QVERIFY(!f.window.iconGrabberView->isVisible());
+        QCOMPARE(f.window.currentLinkIconButton()->borderWidth(), 5.0f);
+        QCOMPARE(WebColor::toValue(f.window.currentLinkIconButton()->borderColor()), u"#3616b6"_s);
+        QVERIFY(f.window.mainView()->isVisible());
+        QVERIFY(!f.window.iconGrabberView()->isVisible());
         // A folder the user finds again in the file manager, not one hidden among the data folders.
         const QString startFolder = f.home.path() + u"/Documents/Rizava"_s;
-        QCOMPARE(f.controller->lastUsedSaveLoadPath(), startFolder);
+        QCOMPARE(f.controller->documents().lastUsedSaveLoadPath(), startFolder);
         QVERIFY(QFileInfo(startFolder).isDir());
         QVERIFY(!QFileInfo::exists(f.home.path() + u"/data/Rizava"_s));
         // One word for a group of links, and the hint says what it is.
-        QCOMPARE(f.window.orbelTable->model()->headerData(0, Qt::Horizontal).toString(), u"Orbels"_s);
-        QCOMPARE(f.window.orbelTableHint->text(),
+        QCOMPARE(f.window.orbelTable()->model()->headerData(0, Qt::Horizontal).toString(), u"Orbels"_s);
+        QCOMPARE(f.window.orbelTableHint()->text(),
                  u"An orbel is a named group of links shown together on your page: add one with the + "
                  u"button below."_s);
         QCOMPARE(f.window.windowTitle(), u"Rizava[*]"_s);
         QVERIFY(!f.window.isWindowModified());
-        QCOMPARE(f.controller->editing().nextLinkSerialNumber(), 1);
+        QCOMPARE(f.controller->document().nextIconNumber(), 1);
         QVERIFY(!f.window.windowIcon().pixmap(32, 32).isNull());
     }
 
@@ -188,22 +181,22 @@ private Q_SLOTS:
         QFETCH(QList<int>, selectedAfter);
         Fixture f;
         f.populate({u"A"_s, u"B"_s, u"C"_s}, {2, 3, 1});
-        Fixture::clickRows(f.window.orbelTable, selectBefore);
-        QCOMPARE(selectedRows(*f.window.orbelTable), selectBefore);
+        Fixture::clickRows(f.window.orbelTable(), selectBefore);
+        QCOMPARE(selectedRows(*f.window.orbelTable()), selectBefore);
 
-        Fixture::pressSegment(f.window.orbelTableButtons, segment);
+        Fixture::pressSegment(f.window.orbelTableButtons(), segment);
 
         QCOMPARE(orbelTitles(f.profile()), expectedTitles);
-        QCOMPARE(f.window.orbelTable->model()->rowCount(), expectedTitles.size());
-        QCOMPARE(selectedRows(*f.window.orbelTable), selectedAfter);
+        QCOMPARE(f.window.orbelTable()->model()->rowCount(), expectedTitles.size());
+        QCOMPARE(selectedRows(*f.window.orbelTable()), selectedAfter);
         QVERIFY(f.profile().needsToBeSaved());
         // Unsaved and never saved: Save As and Close on, Save off.
         QCOMPARE(menuStates(f.window), (MenuStates{false, true, true, true, false, false}));
         if (selectedAfter.isEmpty()) {
-            QVERIFY(!f.controller->linkTableDataSource().links());
-            QCOMPARE(f.window.linkTable->model()->rowCount(), 0);
-            QVERIFY(f.window.currentLinkIconButton->image().isNull());
-            QVERIFY(f.window.linkTableHint->isVisible());
+            QVERIFY(!f.controller->tables().linkDataSource().links());
+            QCOMPARE(f.window.linkTable()->model()->rowCount(), 0);
+            QVERIFY(f.window.currentLinkIconButton()->image().isNull());
+            QVERIFY(f.window.linkTableHint()->isVisible());
         }
     }
 
@@ -215,7 +208,7 @@ private Q_SLOTS:
         f.profile().setFilename(u"Home.rizava"_s);
         f.controller->updateMenu();
         QCOMPARE(menuStates(f.window), (MenuStates{false, false, true, true, true, true}));
-        Fixture::pressSegment(f.window.orbelTableButtons, 0);
+        Fixture::pressSegment(f.window.orbelTableButtons(), 0);
         QCOMPARE(menuStates(f.window), (MenuStates{true, true, true, true, true, true}));
     }
 
@@ -223,26 +216,26 @@ private Q_SLOTS:
     {
         Fixture f;
         f.populate({u"A"_s, u"B"_s, u"C"_s}, {1, 3, 2});
-        Fixture::clickRows(f.window.orbelTable, {1});
-        QCOMPARE(f.controller->linkTableDataSource().links(), f.profile().orbels()->at(1)->links());
-        QCOMPARE(f.window.linkTable->model()->rowCount(), 3);
-        QVERIFY(!f.window.linkTableHint->isVisible());
-        QVERIFY(f.window.currentLinkIconButton->image().isNull());
+        Fixture::clickRows(f.window.orbelTable(), {1});
+        QCOMPARE(f.controller->tables().linkDataSource().links(), f.profile().orbels()->at(1)->links());
+        QCOMPARE(f.window.linkTable()->model()->rowCount(), 3);
+        QVERIFY(!f.window.linkTableHint()->isVisible());
+        QVERIFY(f.window.currentLinkIconButton()->image().isNull());
 
-        Fixture::clickRows(f.window.linkTable, {1});
+        Fixture::clickRows(f.window.linkTable(), {1});
         const QImage expected = f.profile().orbels()->at(1)->links()->at(1)->icon();
-        QCOMPARE(f.window.currentLinkIconButton->image().cacheKey(), expected.cacheKey());
+        QCOMPARE(f.window.currentLinkIconButton()->image().cacheKey(), expected.cacheKey());
 
         // Two links selected: no icon.
-        Fixture::clickRows(f.window.linkTable, {0, 2});
-        QVERIFY(f.window.currentLinkIconButton->image().isNull());
+        Fixture::clickRows(f.window.linkTable(), {0, 2});
+        QVERIFY(f.window.currentLinkIconButton()->image().isNull());
 
-        Fixture::clickRows(f.window.linkTable, {1});
-        Fixture::clickRows(f.window.orbelTable, {0, 2});
-        QVERIFY(!f.controller->linkTableDataSource().links());
-        QCOMPARE(f.window.linkTable->model()->rowCount(), 0);
-        QVERIFY(f.window.currentLinkIconButton->image().isNull());
-        QVERIFY(f.window.linkTableHint->isVisible());
+        Fixture::clickRows(f.window.linkTable(), {1});
+        Fixture::clickRows(f.window.orbelTable(), {0, 2});
+        QVERIFY(!f.controller->tables().linkDataSource().links());
+        QCOMPARE(f.window.linkTable()->model()->rowCount(), 0);
+        QVERIFY(f.window.currentLinkIconButton()->image().isNull());
+        QVERIFY(f.window.linkTableHint()->isVisible());
         // Following the selection is no change of the document.
         QVERIFY(!f.profile().needsToBeSaved());
     }
@@ -251,35 +244,35 @@ private Q_SLOTS:
     {
         Fixture f;
         f.populate({u"Empty"_s});
-        Fixture::clickRows(f.window.orbelTable, {0});
-        QVERIFY(!f.window.orbelTableHint->isVisible());
-        QVERIFY(f.window.linkTableHint->isVisible());
+        Fixture::clickRows(f.window.orbelTable(), {0});
+        QVERIFY(!f.window.orbelTableHint()->isVisible());
+        QVERIFY(f.window.linkTableHint()->isVisible());
     }
 
     void linkButtonsEditTheSelectedOrbelAndRefreshTheMenu()
     {
         Fixture f;
         f.populate({u"A"_s, u"B"_s}, {0, 2});
-        Fixture::clickRows(f.window.orbelTable, {0});
-        Fixture::pressSegment(f.window.linkTableButtons, 0);
-        Fixture::pressSegment(f.window.linkTableButtons, 0);
+        Fixture::clickRows(f.window.orbelTable(), {0});
+        Fixture::pressSegment(f.window.linkTableButtons(), 0);
+        Fixture::pressSegment(f.window.linkTableButtons(), 0);
         const auto links = f.profile().orbels()->at(0)->links();
         QCOMPARE(links->size(), 2);
         QCOMPARE(links->at(0)->iconFilename(), u"icon_1.png"_s);
         QCOMPARE(links->at(1)->iconFilename(), u"icon_2.png"_s);
         QCOMPARE(links->at(0)->title(), u"linkName"_s);
-        QCOMPARE(f.window.linkTable->model()->rowCount(), 2);
-        QVERIFY(selectedRows(*f.window.linkTable).isEmpty());
-        QVERIFY(!f.window.linkTableHint->isVisible());
+        QCOMPARE(f.window.linkTable()->model()->rowCount(), 2);
+        QVERIFY(selectedRows(*f.window.linkTable()).isEmpty());
+        QVERIFY(!f.window.linkTableHint()->isVisible());
         QVERIFY(f.profile().needsToBeSaved());
         QCOMPARE(menuStates(f.window), (MenuStates{false, true, true, true, false, false}));
 
-        Fixture::clickRows(f.window.linkTable, {0});
-        Fixture::pressSegment(f.window.linkTableButtons, 1);
+        Fixture::clickRows(f.window.linkTable(), {0});
+        Fixture::pressSegment(f.window.linkTableButtons(), 1);
         QCOMPARE(links->size(), 1);
         QCOMPARE(links->at(0)->iconFilename(), u"icon_2.png"_s);
-        QVERIFY(selectedRows(*f.window.linkTable).isEmpty());
-        QVERIFY(f.window.currentLinkIconButton->image().isNull());
+        QVERIFY(selectedRows(*f.window.linkTable()).isEmpty());
+        QVERIFY(f.window.currentLinkIconButton()->image().isNull());
     }
 
     void deleteRemovesTheSelectedLinkWhereverItStands_data()
@@ -297,12 +290,12 @@ private Q_SLOTS:
         Fixture f;
         QVERIFY(QTest::qWaitForWindowExposed(&f.window));
         f.populate({u"A"_s, u"B"_s}, {3, 1});
-        Fixture::clickRows(f.window.orbelTable, {0});
-        f.window.linkTable->setFocus(Qt::TabFocusReason);
+        Fixture::clickRows(f.window.orbelTable(), {0});
+        f.window.linkTable()->setFocus(Qt::TabFocusReason);
         for (int step = 0; step < row; ++step)
-            QTest::keyClick(f.window.linkTable, Qt::Key_Down);
-        QCOMPARE(selectedRows(*f.window.linkTable), QList<int>{row});
-        QTest::keyClick(f.window.linkTable, Qt::Key_Delete);
+            QTest::keyClick(f.window.linkTable(), Qt::Key_Down);
+        QCOMPARE(selectedRows(*f.window.linkTable()), QList<int>{row});
+        QTest::keyClick(f.window.linkTable(), Qt::Key_Delete);
 
         QStringList titles;
         for (const auto& link : *f.profile().orbels()->at(0)->links())
@@ -310,12 +303,12 @@ private Q_SLOTS:
         QCOMPARE(titles, left);
         // The table shows exactly what is left, row for row.
         QStringList shown;
-        for (int r = 0; r < f.window.linkTable->model()->rowCount(); ++r)
-            shown.append(f.window.linkTable->model()->index(r, 0).data().toString());
+        for (int r = 0; r < f.window.linkTable()->model()->rowCount(); ++r)
+            shown.append(f.window.linkTable()->model()->index(r, 0).data().toString());
         QCOMPARE(shown, left);
-        QVERIFY(selectedRows(*f.window.linkTable).isEmpty());
+        QVERIFY(selectedRows(*f.window.linkTable()).isEmpty());
         // No row is left marked as current without being selected.
-        QVERIFY(!f.window.linkTable->currentIndex().isValid());
+        QVERIFY(!f.window.linkTable()->currentIndex().isValid());
         QVERIFY(f.profile().needsToBeSaved());
     }
 
@@ -323,11 +316,11 @@ private Q_SLOTS:
     {
         Fixture f;
         f.populate({u"A"_s, u"B"_s});
-        Fixture::clickRows(f.window.orbelTable, {0, 1});
-        Fixture::pressSegment(f.window.linkTableButtons, 0);
+        Fixture::clickRows(f.window.orbelTable(), {0, 1});
+        Fixture::pressSegment(f.window.linkTableButtons(), 0);
         QVERIFY(f.profile().orbels()->at(0)->links()->isEmpty());
         QVERIFY(f.profile().orbels()->at(1)->links()->isEmpty());
-        QCOMPARE(f.controller->editing().nextLinkSerialNumber(), 2);
+        QCOMPARE(f.controller->document().nextIconNumber(), 2);
         QVERIFY(f.profile().needsToBeSaved());
     }
 
@@ -357,17 +350,17 @@ private Q_SLOTS:
         f.populate({u"A"_s}, {int(taken.size())});
         for (int i = 0; i < taken.size(); ++i)
             f.profile().orbels()->at(0)->links()->at(i)->setIconFilename(taken.at(i));
-        f.controller->editing().setNextLinkSerialNumber(start);
+        f.controller->document().setNextIconNumber(start);
         QStringList names;
         for (int i = 0; i < expected.size(); ++i)
-            names.append(f.controller->generateIconFilename());
+            names.append(f.controller->document().freshIconFilename());
         QCOMPARE(names, expected);
     }
 
     void typingTheTitleChangesTheProfileAtEveryKeystroke()
     {
         Fixture f;
-        QLineEdit* field = f.window.profileTitleTextField;
+        QLineEdit* field = f.window.profileTitleTextField();
         field->selectAll();
         QTest::keyClicks(field, u"Ho"_s);
         QCOMPARE(f.profile().title(), u"Ho"_s);
@@ -403,16 +396,16 @@ private Q_SLOTS:
         QFETCH(bool, marked);
         Fixture f;
         f.populate({u"A"_s}, {2});
-        f.window.orbelTable->selectRow(0);
+        f.window.orbelTable()->selectRow(0);
         QVERIFY(!f.profile().needsToBeSaved());
         if (table < 0) {
-            QLineEdit* field = f.window.profileTitleTextField;
+            QLineEdit* field = f.window.profileTitleTextField();
             QGuiApplication::clipboard()->setText(text.isNull() ? field->text() : text);
             field->selectAll();
             field->paste();
             QCOMPARE(f.profile().title(), text.isNull() ? u"My Favorite Websites"_s : text);
         } else {
-            QTableView* view = table == 0 ? f.window.orbelTable : f.window.linkTable;
+            QTableView* view = table == 0 ? f.window.orbelTable() : f.window.linkTable();
             const QModelIndex cell = view->model()->index(0, column);
             const QString before = cell.data().toString();
             view->setCurrentIndex(cell);
@@ -429,7 +422,7 @@ private Q_SLOTS:
             QCOMPARE(view->model()->index(0, column).data().toString(), text.isNull() ? before : text);
         }
         QCOMPARE(f.profile().needsToBeSaved(), marked);
-        QCOMPARE(f.window.saveAsMenuItem->isEnabled(), marked);
+        QCOMPARE(f.window.saveAsMenuItem()->isEnabled(), marked);
         QCOMPARE(f.window.isWindowModified(), marked);
     }
 
@@ -451,13 +444,13 @@ private Q_SLOTS:
         QFETCH(bool, takenBack);
         QFETCH(bool, marked);
         Fixture f;
-        QLineEdit* field = f.window.profileTitleTextField;
+        QLineEdit* field = f.window.profileTitleTextField();
         field->setFocus();
         field->end(false);
         QTest::keyClick(field, Qt::Key_X);
         QVERIFY(f.profile().needsToBeSaved());
         if (between == u"orbel"_s)
-            Fixture::pressSegment(f.window.orbelTableButtons, 0);
+            Fixture::pressSegment(f.window.orbelTableButtons(), 0);
         if (between == u"save"_s) {
             QVERIFY(f.profile().saveToBaseFolder(f.home.path(), u"Page.rizava"_s));
             f.controller->updateMenu();
@@ -466,14 +459,14 @@ private Q_SLOTS:
             QTest::keyClick(field, Qt::Key_Backspace);
         QCOMPARE(f.profile().title(), takenBack ? u"My Favorite Websites"_s : u"My Favorite Websitesx"_s);
         QCOMPARE(f.profile().needsToBeSaved(), marked);
-        QCOMPARE(f.window.saveAsMenuItem->isEnabled(), marked);
+        QCOMPARE(f.window.saveAsMenuItem()->isEnabled(), marked);
         QCOMPARE(f.window.isWindowModified(), marked);
     }
 
     void theWholeTitleRetypedMarksNothing()
     {
         Fixture f;
-        QLineEdit* field = f.window.profileTitleTextField;
+        QLineEdit* field = f.window.profileTitleTextField();
         field->setFocus();
         field->selectAll();
         QTest::keyClicks(field, u"My Favorite Websites"_s);
@@ -487,7 +480,7 @@ private Q_SLOTS:
     {
         Fixture f;
         f.populate({u"A"_s});
-        QTableView* table = f.window.orbelTable;
+        QTableView* table = f.window.orbelTable();
         const QModelIndex cell = table->model()->index(0, 0);
         table->setCurrentIndex(cell);
         table->edit(cell);
@@ -542,9 +535,9 @@ private Q_SLOTS:
         }
         // The quit that follows the closing of the last window asks no second time.
         if (closes)
-            QVERIFY(f.controller->applicationShouldTerminate());
+            QVERIFY(f.controller->quitRules().applicationShouldTerminate());
         QCOMPARE(f.alerts.asked.size(), alerts);
-        QVERIFY(MainWindowController::applicationShouldTerminateAfterLastWindowClosed());
+        QVERIFY(QuitRules::applicationShouldTerminateAfterLastWindowClosed());
     }
 
     void quitCommand_data()
@@ -566,7 +559,7 @@ private Q_SLOTS:
         f.profile().setNeedsToBeSaved(unsaved);
         f.alerts.answers = answers;
         QSignalSpy terminate(f.controller.get(), &MainWindowController::terminateRequested);
-        f.window.quitMenuItem->trigger();
+        f.window.quitMenuItem()->trigger();
         QCOMPARE(terminate.count(), terminates ? 1 : 0);
         QCOMPARE(f.alerts.asked.size(), answers.size());
         QCOMPARE(f.profile().needsToBeSaved(), unsaved);
@@ -613,8 +606,8 @@ private Q_SLOTS:
                 profile->setTitle(QString());
             profile->setNeedsToBeSaved(unsaved);
         }
-        f.controller->setCurrentProfile(profile);
-        QCOMPARE(f.controller->orbelTableDataSource().orbels(), profile ? profile->orbels() : nullptr);
+        f.controller->document().setProfile(profile);
+        QCOMPARE(f.controller->tables().orbelDataSource().orbels(), profile ? profile->orbels() : nullptr);
         f.controller->updateMenu();
         QCOMPARE(menuStates(f.window), expected);
         // Without a profile nothing is unsaved: the window closes without asking.

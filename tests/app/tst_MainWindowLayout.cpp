@@ -34,11 +34,11 @@ private Q_SLOTS:
         f.resize(QSize(1, 1));
         const QSize smallest = f.window.size();
         QVERIFY(smallest.width() <= 800 && smallest.height() <= 600);
-        QVERIFY(f.window.orbelTable->width() >= 140);
-        QVERIFY(f.window.linkTable->width() >= 300);
-        QVERIFY(f.window.linkTable->width() > f.window.orbelTable->width());
-        QVERIFY(f.window.orbelTable->height() >= 120);
-        QVERIFY(f.window.linkTable->height() >= 120);
+        QVERIFY(f.window.orbelTable()->width() >= 140);
+        QVERIFY(f.window.linkTable()->width() >= 300);
+        QVERIFY(f.window.linkTable()->width() > f.window.orbelTable()->width());
+        QVERIFY(f.window.orbelTable()->height() >= 120);
+        QVERIFY(f.window.linkTable()->height() >= 120);
     }
 
     void extraWidthGoesMostlyToTheLinks()
@@ -46,11 +46,11 @@ private Q_SLOTS:
         Fixture f;
         QVERIFY(QTest::qWaitForWindowExposed(&f.window));
         f.resize(QSize(800, 500));
-        const int orbelsBefore = f.window.orbelTable->width();
-        const int linksBefore = f.window.linkTable->width();
+        const int orbelsBefore = f.window.orbelTable()->width();
+        const int linksBefore = f.window.linkTable()->width();
         f.resize(QSize(1800, 500));
-        const int orbelsGained = f.window.orbelTable->width() - orbelsBefore;
-        const int linksGained = f.window.linkTable->width() - linksBefore;
+        const int orbelsGained = f.window.orbelTable()->width() - orbelsBefore;
+        const int linksGained = f.window.linkTable()->width() - linksBefore;
         QVERIFY(linksGained > 0);
         QVERIFY2(linksGained >= 3 * orbelsGained,
                  qPrintable(u"links gained %1, orbels %2"_s.arg(linksGained).arg(orbelsGained)));
@@ -69,8 +69,8 @@ private Q_SLOTS:
         Fixture f;
         QVERIFY(QTest::qWaitForWindowExposed(&f.window));
         f.resize(size);
-        const QHeaderView* header = f.window.linkTable->horizontalHeader();
-        const int width = f.window.linkTable->viewport()->width();
+        const QHeaderView* header = f.window.linkTable()->horizontalHeader();
+        const int width = f.window.linkTable()->viewport()->width();
         QVERIFY(qAbs(header->sectionSize(0) - width / 2) <= 1);
         QVERIFY(qAbs(header->sectionSize(0) + header->sectionSize(1) - width) <= 1);
         QCOMPARE(header->sectionResizeMode(0), QHeaderView::Interactive);

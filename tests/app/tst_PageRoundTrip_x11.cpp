@@ -48,15 +48,15 @@ private Q_SLOTS:
             Session first(home.path());
             QVERIFY(first.start());
             MainWindow& layout = first.layout().window;
-            first.pressSegment(layout.orbelTableButtons, 0);
-            first.editCell(layout.orbelTable, 0, 0, u"News"_s);
-            first.click(first.layout().cell(layout.orbelTable, 0, 0));
+            first.pressSegment(layout.orbelTableButtons(), 0);
+            first.editCell(layout.orbelTable(), 0, 0, u"News"_s);
+            first.click(first.layout().cell(layout.orbelTable(), 0, 0));
             for (int n = 0; n < 3; ++n)
-                first.pressSegment(layout.linkTableButtons, 0);
-            first.editCell(layout.linkTable, 0, 0, u"Example"_s);
-            first.editCell(layout.linkTable, 0, 1, u"https://example.org/"_s);
-            first.editCell(layout.linkTable, 2, 0, u"Third"_s);
-            first.click(first.layout().centreOf(layout.profileTitleTextField));
+                first.pressSegment(layout.linkTableButtons(), 0);
+            first.editCell(layout.linkTable(), 0, 0, u"Example"_s);
+            first.editCell(layout.linkTable(), 0, 1, u"https://example.org/"_s);
+            first.editCell(layout.linkTable(), 2, 0, u"Third"_s);
+            first.click(first.layout().centreOf(layout.profileTitleTextField()));
             first.key(u"ctrl+a"_s);
             first.type(u"Start"_s);
 
@@ -87,8 +87,8 @@ private Q_SLOTS:
             QVERIFY(second.waitForWindows(1));
             // Two edits that end with the page as it was, so that Save As is offered.
             MainWindow& layout = second.layout().window;
-            second.editCell(layout.orbelTable, 0, 0, u"Other"_s);
-            second.editCell(layout.orbelTable, 0, 0, u"News"_s);
+            second.editCell(layout.orbelTable(), 0, 0, u"Other"_s);
+            second.editCell(layout.orbelTable(), 0, 0, u"News"_s);
             QVERIFY(second.chooseInPanel(u"a"_s, pages.path() + u"/Copy"_s));
             QVERIFY(second.waitForWindows(2));
             second.key(u"Return"_s);

@@ -1,7 +1,7 @@
 #include "AppSession.h"
+#include "desktop/Sound.h"
 #include "model/OrbelProfile.h"
 #include "views/IconControlButton.h"
-#include "views/Sound.h"
 
 #include <QClipboard>
 #include <QDirIterator>
@@ -103,7 +103,7 @@ private Q_SLOTS:
         QCOMPARE(session.windowName(), u"Rizava"_s);
 
         // The page title pasted over itself is no change.
-        session.click(session.layout().centreOf(layout.profileTitleTextField));
+        session.click(session.layout().centreOf(layout.profileTitleTextField()));
         session.key(u"ctrl+a"_s);
         session.key(u"ctrl+c"_s);
         session.key(u"ctrl+v"_s);
@@ -125,7 +125,7 @@ private Q_SLOTS:
         QVERIFY(session.waitForWindows(1));
         QTRY_COMPARE(session.windowName(), u"Rizava"_s);
         QGuiApplication::clipboard()->setText(u"nothing copied"_s);
-        session.click(session.layout().centreOf(layout.profileTitleTextField));
+        session.click(session.layout().centreOf(layout.profileTitleTextField()));
         session.key(u"ctrl+a"_s);
         session.key(u"ctrl+c"_s);
         QCOMPARE(clipboardText(), u"My Favorite Websites"_s);
@@ -142,8 +142,8 @@ private Q_SLOTS:
 
         // The grabber's pop sound plays from a file among the temporary files, not in the folder the
         // program was started in.
-        session.click(session.layout().cell(layout.linkTable, 0, 0));
-        session.click(session.layout().centreOf(layout.currentLinkIconButton));
+        session.click(session.layout().cell(layout.linkTable(), 0, 0));
+        session.click(session.layout().centreOf(layout.currentLinkIconButton()));
         QTest::qWait(1000);
         session.key(u"space"_s);
         QTRY_VERIFY(QFileInfo::exists(played));
@@ -156,7 +156,7 @@ private Q_SLOTS:
         session.key(u"Escape"_s);
         QTest::qWait(1000);
 
-        session.click(session.layout().centreOf(layout.profileTitleTextField));
+        session.click(session.layout().centreOf(layout.profileTitleTextField()));
         session.key(u"End"_s);
         session.type(u"!"_s);
         QTRY_COMPARE(session.windowName(), u"Good* \u2014 Rizava"_s);

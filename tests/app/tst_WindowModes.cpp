@@ -1,4 +1,4 @@
-#include "app/MorphClock.h"
+#include "SteppingClock.h"
 #include "app/ViewContainer.h"
 #include "app/WindowModes.h"
 
@@ -10,24 +10,6 @@
 #include <functional>
 
 namespace {
-
-// Advances by a fixed step at every reading and lets the test look at each step.
-class SteppingClock : public MorphClock
-{
-public:
-    qint64 step = 100;
-    qint64 now = 0;
-    std::function<void(qint64)> onReading;
-
-    void start() override { now = -step; }
-    qint64 elapsed() override
-    {
-        now += step;
-        if (onReading)
-            onReading(now);
-        return now;
-    }
-};
 
 // A window whose whole area is a container of two views, as big as the outgoing view.
 struct Fixture

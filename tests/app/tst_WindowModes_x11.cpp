@@ -1,7 +1,8 @@
-#include "../app/ScriptedAlerts.h"
+#include "ScriptedAlerts.h"
+#include "WindowUnderTest.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowController.h"
-#include "app/MorphClock.h"
+#include "desktop/MorphClock.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -66,20 +67,12 @@ bool isRed(const QColor& colour)
 }
 
 // The real window and controller on the X server, over the red backdrop.
-struct Fixture
+struct Fixture : WindowUnderTest
 {
-    QTemporaryDir home;
     Backdrop backdrop;
-    ScriptedAlerts alerts;
-    MorphClock clock;
-    MainWindow window;
-    std::unique_ptr<MainWindowController> controller;
 
-    Fixture()
+    Fixture() : WindowUnderTest(nullptr, Show::Later)
     {
-        qputenv("HOME", home.path().toLocal8Bit());
-        qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
-        controller = std::make_unique<MainWindowController>(window, alerts, clock);
         backdrop.setGeometry(0, 0, 900, 800);
         backdrop.show();
         window.setGeometry(150, 150, 600, 450);
@@ -103,27 +96,29 @@ private Q_SLOTS:
         QTRY_VERIFY(!isRed(screenColourAt(centre)));
 
         const QRect mainFrame = f.window.geometry();
-        QVERIFY(f.controller->morphFromView(f.window.mainView, f.window.iconGrabberView, QRect(0, 0, 0, 0)));
-        f.controller->configureWindowAsFloatingTransparent();
-        QVERIFY(f.window.iconGrabberView->isVisible());
-        QVERIFY(!f.window.mainView->isVisible());
+        QVERIFY(f.controller->windowModes().morphFromView(f.window.mainView(), f.window.iconGrabberView(),
+                                                          QRect(0, 0, 0, 0)));
+        f.controller->windowModes().configureWindowAsFloatingTransparent();
+        QVERIFY(f.window.iconGrabberView()->isVisible());
+        QVERIFY(!f.window.mainView()->isVisible());
         // The centre stays where it was, up to the rounding of an odd difference.
         QVERIFY((f.window.geometry().center() - mainFrame.center()).manhattanLength() <= 2);
         QVERIFY(f.window.geometry().width() < mainFrame.width());
         // The grabber's place holder draws nothing: the backdrop shows through the window's middle.
         const QPoint grabberCentre =
-            f.window.iconGrabberView->mapToGlobal(f.window.iconGrabberView->rect().center());
+            f.window.iconGrabberView()->mapToGlobal(f.window.iconGrabberView()->rect().center());
         QTRY_VERIFY2_WITH_TIMEOUT(isRed(screenColourAt(grabberCentre)),
                                   qPrintable(u"seen: "_s + screenColourAt(grabberCentre).name()), 5000);
         QTRY_VERIFY(netWmState(f.window).contains(u"_NET_WM_STATE_ABOVE"_s));
 
-        QVERIFY(f.controller->morphFromView(f.window.iconGrabberView, f.window.mainView, mainFrame));
-        f.controller->configureWindowAsRegular();
+        QVERIFY(f.controller->windowModes().morphFromView(f.window.iconGrabberView(), f.window.mainView(),
+                                                          mainFrame));
+        f.controller->windowModes().configureWindowAsRegular();
         QTRY_COMPARE(f.window.geometry().size(), mainFrame.size());
         QTRY_VERIFY_WITH_TIMEOUT(!isRed(screenColourAt(f.window.mapToGlobal(f.window.rect().center()))),
                                  5000);
         QTRY_VERIFY(!netWmState(f.window).contains(u"_NET_WM_STATE_ABOVE"_s));
-        QVERIFY(f.window.mainView->isVisible());
+        QVERIFY(f.window.mainView()->isVisible());
     }
 
     void userInputWaitsWhileTheViewsMorph()
@@ -138,8 +133,8 @@ private Q_SLOTS:
                                  u"sleep"_s, u"0.2"_s, u"click"_s, u"1"_s});
         QTest::qWait(50);
         presses.morphing = true;
-        QVERIFY(
-            f.controller->morphFromView(f.window.mainView, f.window.iconGrabberView, f.window.geometry()));
+        QVERIFY(f.controller->windowModes().morphFromView(f.window.mainView(), f.window.iconGrabberView(),
+                                                          f.window.geometry()));
         presses.morphing = false;
         QTRY_COMPARE_WITH_TIMEOUT(presses.after.size(), 1, 5000);
         QVERIFY(presses.during.isEmpty());

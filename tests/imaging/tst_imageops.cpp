@@ -4,7 +4,6 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRasterWindow>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
@@ -140,8 +139,6 @@ private Q_SLOTS:
     void circularImageRejects_data();
     void circularImageRejects();
     void circularImageOfNoDiameterIsTransparent();
-
-    void captureUnavailableOffscreen();
 
     void polishLinkIcon_data();
     void polishLinkIcon();
@@ -540,17 +537,6 @@ void TestImageOps::circularImageOfNoDiameterIsTransparent()
     const QImage result = ImageOps::createCircularImage(filled(2, 3, red), 8, Qt::black, 0.4f);
     QCOMPARE(result.size(), QSize(2, 3));
     QVERIFY(allPixels(result, result.rect(), qRgba(0, 0, 0, 0)));
-}
-
-void TestImageOps::captureUnavailableOffscreen()
-{
-    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("offscreen"));
-    QVERIFY(!ImageOps::screenCaptureAvailable());
-    QRasterWindow window;
-    window.resize(50, 50);
-    window.show();
-    QVERIFY(ImageOps::partialScreenCapture(&window, QRectF()).isNull());
-    QVERIFY(ImageOps::partialScreenCapture(nullptr, QRectF(0, 0, 10, 10)).isNull());
 }
 
 void TestImageOps::polishLinkIcon_data()

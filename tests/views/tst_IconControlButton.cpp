@@ -1,4 +1,4 @@
-#include "../app/ScriptedAlerts.h"
+#include "ScriptedAlerts.h"
 #include "WebIconFixtures.h"
 #include "views/IconControlButton.h"
 

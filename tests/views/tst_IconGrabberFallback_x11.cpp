@@ -1,6 +1,6 @@
 #include "DisplayManagers.h"
 #include "PatternWidget.h"
-#include "PrivateXServer.h"
+#include "PrivateXServerMain.h"
 #include "ScreenPixel.h"
 #include "views/ApertureView.h"
 #include "views/IconGrabberView.h"
@@ -8,7 +8,6 @@
 
 #include <QVBoxLayout>
 #include <QtTest>
-#include <cstdio>
 
 namespace {
 
@@ -90,15 +89,7 @@ void TestIconGrabberFallback::withoutCompositor()
 
 int main(int argc, char** argv)
 {
-    PrivateXServer server(QStringLiteral("1024x768"));
-    if (!PrivateXServer::isAvailable() || !server.waitUntilReady()) {
-        std::fprintf(stderr, "no X server could be started\n");
-        return 1;
-    }
-    qputenv("DISPLAY", server.display().toLatin1());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
-    TestIconGrabberFallback test;
-    return QTest::qExec(&test, argc, argv);
+    return PrivateXServerMain::run<TestIconGrabberFallback>(argc, argv, QStringLiteral("1024x768"),
+                                                            PrivateXServerMain::Managers::None);
 }
 #include "tst_IconGrabberFallback_x11.moc"

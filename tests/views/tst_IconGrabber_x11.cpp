@@ -1,6 +1,6 @@
 #include "DisplayManagers.h"
 #include "PatternWidget.h"
-#include "PrivateXServer.h"
+#include "PrivateXServerMain.h"
 #include "ScreenPixel.h"
 #include "views/ApertureView.h"
 #include "views/IconGrabberView.h"
@@ -9,7 +9,6 @@
 #include <QSignalSpy>
 #include <QVBoxLayout>
 #include <QtTest>
-#include <cstdio>
 
 namespace {
 
@@ -200,17 +199,7 @@ void TestIconGrabber::apertureIsSeeThroughThenFrozen()
 // own, tests running beside it can neither get in its way nor find its windows in their captures.
 int main(int argc, char** argv)
 {
-    PrivateXServer server(QStringLiteral("1280x1024"));
-    if (!PrivateXServer::isAvailable() || !server.waitUntilReady() ||
-        server.startClient(QStringLiteral("openbox")) <= 0 ||
-        server.startClient(QStringLiteral("xcompmgr")) <= 0 || !waitForManagers(server.display())) {
-        std::fprintf(stderr, "no X server with openbox and xcompmgr could be started\n");
-        return 1;
-    }
-    qputenv("DISPLAY", server.display().toLatin1());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
-    TestIconGrabber test;
-    return QTest::qExec(&test, argc, argv);
+    return PrivateXServerMain::run<TestIconGrabber>(argc, argv, QStringLiteral("1280x1024"),
+                                                    PrivateXServerMain::Managers::WindowAndCompositing);
 }
 #include "tst_IconGrabber_x11.moc"

@@ -1,6 +1,6 @@
 #include "DisplayManagers.h"
 
-#include "views/CompositorCheck.h"
+#include "desktop/CompositorCheck.h"
 
 #include <QGuiApplication>
 #include <QTest>

@@ -4,7 +4,7 @@
 #include "ScriptedAlerts.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowController.h"
-#include "app/MorphClock.h"
+#include "desktop/MorphClock.h"
 #include "views/SegmentedControl.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
 #include "PrivateXServer.h"
-#include "views/CompositorCheck.h"
+#include "desktop/CompositorCheck.h"
 
 #include <QStandardPaths>
 #include <QtTest>

@@ -1,6 +1,6 @@
 #include "PatternWidget.h"
 #include "ScreenPixel.h"
-#include "views/ViewScreenCapture.h"
+#include "desktop/ViewScreenCapture.h"
 
 #include <QWidget>
 #include <QtTest>

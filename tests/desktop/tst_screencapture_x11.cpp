@@ -1,6 +1,6 @@
 #include "ScreenPattern.h"
 #include "ScreenPixel.h"
-#include "imaging/ImageOps.h"
+#include "desktop/ScreenCapture.h"
 
 #include <QPainter>
 #include <QRasterWindow>
@@ -61,7 +61,7 @@ private:
 
 void TestScreenCapture::initTestCase()
 {
-    QVERIFY(ImageOps::screenCaptureAvailable());
+    QVERIFY(ScreenCapture::screenCaptureAvailable());
     place(pattern, QRect(40, 660, 400, 300));
     QVERIFY(QTest::qWaitForWindowExposed(&pattern));
     place(cover, QRect(100, 720, 200, 150));
@@ -90,7 +90,7 @@ void TestScreenCapture::capturesWhatLiesBeneath()
 {
     QFETCH(QRectF, rect);
     QFETCH(QRect, onPattern);
-    const QImage shot = ImageOps::partialScreenCapture(&cover, rect);
+    const QImage shot = ScreenCapture::partialScreenCapture(&cover, rect);
     QCOMPARE(shot.size(), onPattern.size());
     for (int y = 0; y < shot.height(); ++y) {
         for (int x = 0; x < shot.width(); ++x) {
@@ -121,29 +121,29 @@ void TestScreenCapture::narrowAreas_data()
 void TestScreenCapture::narrowAreas()
 {
     QFETCH(QRectF, rect);
-    QVERIFY(ImageOps::partialScreenCapture(&cover, rect).isNull());
+    QVERIFY(ScreenCapture::partialScreenCapture(&cover, rect).isNull());
     QVERIFY(cover.isVisible());
-    QVERIFY(ImageOps::partialScreenCapture(nullptr, QRectF()).isNull());
+    QVERIFY(ScreenCapture::partialScreenCapture(nullptr, QRectF()).isNull());
 }
 
 void TestScreenCapture::unavailableInAWaylandSession()
 {
     // Through XWayland the X server would show black for every window that is not an X11 client's.
     qputenv("WAYLAND_DISPLAY", "wayland-0");
-    const bool available = ImageOps::screenCaptureAvailable();
-    const QImage shot = ImageOps::partialScreenCapture(&cover, QRectF());
+    const bool available = ScreenCapture::screenCaptureAvailable();
+    const QImage shot = ScreenCapture::partialScreenCapture(&cover, QRectF());
     qunsetenv("WAYLAND_DISPLAY");
     QVERIFY(!available);
     QVERIFY(shot.isNull());
     QVERIFY(cover.isVisible());
-    QVERIFY(ImageOps::screenCaptureAvailable());
+    QVERIFY(ScreenCapture::screenCaptureAvailable());
 }
 
 void TestScreenCapture::hiddenWindowStaysHidden()
 {
     // A hidden window covers nothing: the picture is the pattern, and the window is not shown by it.
     cover.hide();
-    const QImage shot = ImageOps::partialScreenCapture(&cover, QRectF(0, 0, 20, 10));
+    const QImage shot = ScreenCapture::partialScreenCapture(&cover, QRectF(0, 0, 20, 10));
     QCOMPARE(shot.size(), QSize(20, 10));
     QCOMPARE(shot.pixel(0, 0), known.at(60, 60));
     QCOMPARE(shot.pixel(19, 9), known.at(79, 69));

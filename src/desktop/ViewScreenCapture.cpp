@@ -1,6 +1,6 @@
-#include "views/ViewScreenCapture.h"
+#include "desktop/ViewScreenCapture.h"
 
-#include "imaging/ImageOps.h"
+#include "desktop/ScreenCapture.h"
 
 #include <QWidget>
 #include <QWindow>
@@ -28,5 +28,5 @@ QImage ViewScreenCapture::partialScreenCapture(QWidget* window, QWidget* view, c
     const QRectF inWindow(source->mapTo(topLevel, local.topLeft()), local.size());
     if (isZeroRect(inWindow))
         return {};
-    return ImageOps::partialScreenCapture(topLevel->windowHandle(), inWindow);
+    return ScreenCapture::partialScreenCapture(topLevel->windowHandle(), inWindow);
 }

@@ -1,4 +1,4 @@
-#include "views/CompositorCheck.h"
+#include "desktop/CompositorCheck.h"
 
 #include <QByteArray>
 #include <QGuiApplication>

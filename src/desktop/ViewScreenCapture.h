@@ -12,7 +12,7 @@ namespace ViewScreenCapture {
 
 // What the screen shows beneath window (and every window above it) inside rect, given in view's
 // coordinates; a null view stands for the window itself, and the zero rectangle for the view's whole
-// area. Null when capture is not available (see ImageOps::screenCaptureAvailable), window is
+// area. Null when capture is not available (see ScreenCapture::screenCaptureAvailable), window is
 // null or not a top-level window's widget, or the area is 1 pixel wide or less.
 QImage partialScreenCapture(QWidget* window, QWidget* view, const QRectF& rect);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Desktop.h"
+#include "desktop/Desktop.h"
 
 // The user's desktop: files and URLs open in the applications the user chose for them.
 class SystemDesktop : public Desktop

@@ -1,4 +1,4 @@
-#include "app/SystemDesktop.h"
+#include "desktop/SystemDesktop.h"
 
 #include <QDesktopServices>
 

@@ -1,4 +1,4 @@
-#include "app/BusyCursor.h"
+#include "desktop/BusyCursor.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -1,5 +1,5 @@
 #include "FakeSoundPlayers.h"
-#include "views/Sound.h"
+#include "desktop/Sound.h"
 
 #include <QDir>
 #include <QFile>

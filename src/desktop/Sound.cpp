@@ -1,4 +1,4 @@
-#include "views/Sound.h"
+#include "desktop/Sound.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +17,7 @@ namespace {
 QString resourceFor(const QString& name)
 {
     if (name == QStringLiteral("Pop"))
-        return QStringLiteral(":/rizava/views/pop.wav");
+        return QStringLiteral(":/rizava/desktop/pop.wav");
     return {};
 }
 

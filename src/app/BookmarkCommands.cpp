@@ -1,0 +1,98 @@
+#include "app/BookmarkCommands.h"
+
+#include "app/BookmarkImportDialog.h"
+#include "app/IconRefresh.h"
+#include "app/PageTables.h"
+#include "desktop/BusyCursor.h"
+#include "model/BookmarkHtmlWriter.h"
+#include "model/OrbelProfile.h"
+#include "model/PageDocument.h"
+#include "views/Alerts.h"
+#include "views/DataSourceTableModel.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+BookmarkCommands::BookmarkCommands(PageDocument& document, PageTables& tables, IconRefresh& iconRefresh,
+                                   Alerts& alerts, QWidget& window, std::function<QString()> startFolder,
+                                   QObject* parent)
+    : QObject(parent), m_document(document), m_tables(tables), m_iconRefresh(iconRefresh), m_alerts(alerts),
+      m_window(window), m_startFolder(std::move(startFolder))
+{}
+
+void BookmarkCommands::openBookmarkImport()
+{
+    BookmarkImportDialog dialog(QDir::homePath(), &m_window);
+    if (dialog.exec() == QDialog::Accepted)
+        importBookmarks(dialog);
+}
+
+void BookmarkCommands::importBookmarks(const BookmarkImportDialog& dialog)
+{
+    BookmarkImport::Summary summary;
+    LinkList withoutIcons;
+    {
+        // Every stored icon is decoded and polished here.
+        const BusyCursor busy;
+        const OrbelList orbels =
+            dialog.chosenOrbels([this] { return m_document.freshIconFilename(); }, &summary);
+        const auto profile = m_document.profile();
+        if (!orbels.isEmpty() && profile && profile->orbels()) {
+            profile->orbels()->append(orbels);
+            m_tables.orbelModel().reloadData();
+            m_tables.updateHints();
+            m_document.markModified();
+            for (const auto& orbel : orbels) {
+                for (const auto& link : *orbel->links()) {
+                    if (link->hasDefaultIcon())
+                        withoutIcons.append(link);
+                }
+            }
+        }
+    }
+    // The sites are asked one link at a time, the window usable meanwhile; the summary follows the last.
+    if (dialog.fetchesIcons() &&
+        m_iconRefresh.refreshLinks(withoutIcons, tr("Import Bookmarks"),
+                                   tr("Fetching the icons of the imported links\u2026"))) {
+        connect(
+            &m_iconRefresh, &IconRefresh::finished, this,
+            [this, summary](int fetched) mutable {
+                summary.linksWithFetchedIcons = fetched;
+                showImportSummary(summary);
+            },
+            Qt::SingleShotConnection);
+        return;
+    }
+    showImportSummary(summary);
+}
+
+void BookmarkCommands::showImportSummary(const BookmarkImport::Summary& summary)
+{
+    m_alerts.runAlert(
+        {tr("Bookmarks imported"), BookmarkImport::summaryText(summary), {}, Alerts::Presentation::Sheet, 1});
+}
+
+void BookmarkCommands::exportBookmarks()
+{
+    const auto profile = m_document.profile();
+    if (!profile)
+        return;
+    // Named after the page folder, which a file name can always be made of; a title could hold a slash.
+    QString name = QFileInfo(profile->filename()).completeBaseName();
+    if (name.isEmpty())
+        name = tr("Bookmarks");
+    const QString path = m_alerts.runExportPanel(m_startFolder(), name + QStringLiteral(".html"));
+    if (path.isEmpty())
+        return;
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(BookmarkHtmlWriter::write(*profile)) >= 0 &&
+        file.commit())
+        return;
+    m_alerts.runAlert({tr("The bookmarks could not be exported."),
+                       tr("\u201C%1\u201D could not be written: %2")
+                           .arg(QDir::toNativeSeparators(path), file.errorString()),
+                       {},
+                       Alerts::Presentation::Sheet,
+                       1});
+}

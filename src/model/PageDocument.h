@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class OrbelProfile;
+
+// The page being edited: the current profile, with its place on disk and its unsaved flag, and the
+// numbering of fresh icon file names. Every change of any of them goes through here and is announced,
+// so that whatever shows the page follows without being told by hand.
+class PageDocument : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Starts with a fresh untitled profile and icon number 1.
+    explicit PageDocument(QObject* parent = nullptr);
+    ~PageDocument() override;
+
+    // Null only when a caller made it so.
+    std::shared_ptr<OrbelProfile> profile() const { return m_profile; }
+    // Lets go of the old profile and makes profile current.
+    void setProfile(std::shared_ptr<OrbelProfile> profile);
+
+    // True when the profile has a base folder and a folder name to be saved to again.
+    bool hasPlace() const;
+    bool isModified() const;
+    // Whatever changed the page marks it: saving becomes possible and quitting asks first.
+    void markModified();
+    // Sets the unsaved flag as it is, without counting as an edit (a title typed back as it was).
+    void setModified(bool modified);
+    // Saves the profile as the page folder name inside base; on success the profile has that place and
+    // nothing left to save.
+    bool saveTo(const QString& base, const QString& name);
+
+    // icon_N.png for the next N that no link of the current profile uses. N grows with each call and
+    // starts over at 1 after the largest 32-bit value.
+    QString freshIconFilename();
+    int nextIconNumber() const { return m_nextIconNumber; }
+    void setNextIconNumber(int number) { m_nextIconNumber = number; }
+
+Q_SIGNALS:
+    // Another profile became current.
+    void profileReplaced();
+    // The page's content was edited (markModified).
+    void edited();
+    // The unsaved flag or the place may have changed.
+    void stateChanged();
+
+private:
+    std::shared_ptr<OrbelProfile> m_profile;
+    int m_nextIconNumber = 1;
+};
