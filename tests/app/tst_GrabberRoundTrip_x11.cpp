@@ -498,6 +498,7 @@ void TestGrabberRoundTripX11::commandsThatReplaceThePageWaitWhileGrabbing_data()
     QTest::newRow("Open") << u"Open"_s << u"ctrl+o"_s;
     QTest::newRow("Close") << u"Close"_s << u"ctrl+w"_s;
     QTest::newRow("Revert") << u"Revert"_s << QString();
+    QTest::newRow("Import Bookmarks") << u"Import Bookmarks"_s << QString();
     QTest::newRow("Quit") << u"Quit"_s << u"ctrl+q"_s;
     QTest::newRow("the window's close box") << QString() << QString();
 }
@@ -510,6 +511,7 @@ void TestGrabberRoundTripX11::commandsThatReplaceThePageWaitWhileGrabbing()
                                              {u"Open"_s, window->openMenuItem()},
                                              {u"Close"_s, window->closeMenuItem()},
                                              {u"Revert"_s, window->revertMenuItem()},
+                                             {u"Import Bookmarks"_s, window->importBookmarksMenuItem()},
                                              {u"Quit"_s, window->quitMenuItem()}};
     // A saved page with changes since: every one of these commands would ask, or replace the page.
     for (int n = 0; n < 2; ++n)
