@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ScreenshotPortal.h"
+#include "desktop/ScreenshotPortal.h"
 
 #include <QImage>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "app/ScreenshotPortal.h"
+#include "desktop/ScreenshotPortal.h"
 
 #include <QDBusError>
 #include <QDBusMessage>
