@@ -1,5 +1,5 @@
 #include "ImmutableFlag.h"
-#include "ScriptedAlerts.h"
+#include "WindowUnderTest.h"
 #include "app/GrabberRoundTrip.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowController.h"
@@ -28,19 +28,10 @@ QImage solidImage(const QColor& color)
 
 // The real window and controller on the offscreen platform, with a page of two orbels whose links have
 // icons of their own.
-struct Fixture
+struct Fixture : WindowUnderTest
 {
-    QTemporaryDir home;
-    ScriptedAlerts alerts;
-    MorphClock clock;
-    MainWindow window;
-    std::unique_ptr<MainWindowController> controller;
-
     Fixture()
     {
-        qputenv("HOME", home.path().toLocal8Bit());
-        qputenv("XDG_DATA_HOME", (home.path() + u"/data"_s).toLocal8Bit());
-        controller = std::make_unique<MainWindowController>(window, alerts, clock);
         const QList<std::pair<QString, QList<std::pair<QString, QString>>>> page{
             {u"News & Weather"_s,
              {{u"Daily <News>"_s, u"https://news.example/?a=1&b=2"_s},
@@ -60,10 +51,8 @@ struct Fixture
             controller->document().profile()->orbels()->append(orbel);
         }
         controller->tables().orbelModel().reloadData();
-        window.show();
     }
 
-    OrbelProfile& profile() { return *controller->document().profile(); }
     void exportBookmarks() { window.exportBookmarksMenuItem()->trigger(); }
 };
 

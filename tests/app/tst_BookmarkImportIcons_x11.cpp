@@ -1,6 +1,6 @@
 #include "LoopbackHttpServer.h"
-#include "ScriptedAlerts.h"
 #include "WebIconFixtures.h"
+#include "WindowUnderTest.h"
 #include "app/BookmarkCommands.h"
 #include "app/BookmarkImportDialog.h"
 #include "app/IconWorkflow.h"
@@ -59,21 +59,12 @@ QByteArray bookmarkFile(const QList<std::pair<QString, QByteArray>>& links)
 
 // The real window and controller on the X server, with an empty page, and the import panel that reads
 // the bookmark file.
-struct Fixture
+struct Fixture : WindowUnderTest
 {
-    QTemporaryDir home;
-    ScriptedAlerts alerts;
-    MorphClock clock;
-    MainWindow window;
-    std::unique_ptr<MainWindowController> controller;
     std::unique_ptr<BookmarkImportDialog> dialog;
 
     explicit Fixture(const QByteArray& bookmarks)
     {
-        qputenv("HOME", home.path().toLocal8Bit());
-        qputenv("XDG_DATA_HOME", (home.path() + u"/data"_s).toLocal8Bit());
-        controller = std::make_unique<MainWindowController>(window, alerts, clock);
-        window.show();
         QFile file(home.filePath(u"bookmarks.html"_s));
         if (file.open(QIODevice::WriteOnly))
             file.write(bookmarks);
