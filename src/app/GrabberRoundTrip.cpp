@@ -7,8 +7,10 @@
 #include "views/Alerts.h"
 #include "views/IconGrabberView.h"
 
+#include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QTableView>
+#include <QTimer>
 
 const QString GrabberRoundTrip::noCaptureTitle = QStringLiteral("The icon grabber can't see your screen");
 const QString GrabberRoundTrip::noCaptureText =
@@ -22,10 +24,43 @@ const QString GrabberRoundTrip::stillPictureText =
                    "aperture as you move the window. Put the picture you want on the screen before you "
                    "continue.");
 
+const QString GrabberRoundTrip::noPortalTitle = QStringLiteral("No screenshot portal is running");
+const QString GrabberRoundTrip::noPortalText =
+    QStringLiteral("In a Wayland session the icon grabber sees the screen only through the desktop's "
+                   "screenshot portal (org.freedesktop.portal.Screenshot), and none answers here. Installing "
+                   "xdg-desktop-portal with your desktop's portal backend brings it. You can still drop an "
+                   "image or an image file on the icon button.");
+const QString GrabberRoundTrip::refusedTitle = QStringLiteral("Taking a picture of the screen was refused");
+const QString GrabberRoundTrip::refusedText =
+    QStringLiteral("The desktop did not let Rizava take a picture of the screen, so the icon grabber has "
+                   "nothing to aim at. Try again if that was a mistake; your desktop's privacy settings may "
+                   "also allow screenshots for Rizava. You can still drop an image or an image file on the "
+                   "icon button.");
+const QString GrabberRoundTrip::noPictureTitle = QStringLiteral("The screenshot portal gave no picture");
+const QString GrabberRoundTrip::noPictureText =
+    QStringLiteral("The desktop's screenshot portal did not deliver a picture of the screen in time, or "
+                   "delivered one that could not be read, so the icon grabber has nothing to aim at. You can "
+                   "still drop an image or an image file on the icon button.");
+
+namespace {
+
+// Time for the compositor to take the hidden window off the screen before the portal pictures it.
+constexpr int stepAsideMilliseconds = 250;
+
+bool waylandSession()
+{
+    return QGuiApplication::platformName() == QStringLiteral("wayland") ||
+           qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ||
+           qEnvironmentVariable("XDG_SESSION_TYPE") == QStringLiteral("wayland");
+}
+
+} // namespace
+
 GrabberRoundTrip::SessionChecks GrabberRoundTrip::realSessionChecks()
 {
     return {[] { return ScreenCapture::screenCaptureAvailable(); },
-            [] { return CompositorCheck::compositingManagerRuns(); }};
+            [] { return CompositorCheck::compositingManagerRuns(); },
+            [] { return !ScreenCapture::screenCaptureAvailable() && waylandSession(); }};
 }
 
 GrabberRoundTrip::GrabberRoundTrip(MainWindow& window, WindowModes& modes, Alerts& alerts, QObject* parent)
@@ -55,20 +90,78 @@ bool GrabberRoundTrip::sessionAllowsGrabbing()
                             Alerts::Presentation::Modal}) == 1;
 }
 
+void GrabberRoundTrip::setScreenshotPortal(ScreenshotPortal* portal)
+{
+    if (m_portal != nullptr && m_portal->parent() == this)
+        delete m_portal;
+    else if (m_portal != nullptr)
+        disconnect(m_portal, nullptr, this, nullptr);
+    m_portal = portal;
+    connect(m_portal, &ScreenshotPortal::finished, this, &GrabberRoundTrip::takeStillPicture);
+}
+
 void GrabberRoundTrip::startGrabbing()
 {
-    if (m_grabbing || !exactlyOneLinkSelected() || !sessionAllowsGrabbing())
+    if (m_grabbing || m_waitingForPicture || !exactlyOneLinkSelected())
         return;
+    if (m_checks.stillPictureThroughPortal && m_checks.stillPictureThroughPortal()) {
+        requestStillPicture();
+        return;
+    }
+    if (!sessionAllowsGrabbing())
+        return;
+    if (enterGrabber())
+        m_window.iconGrabber()->start();
+}
+
+void GrabberRoundTrip::requestStillPicture()
+{
+    if (m_portal == nullptr)
+        setScreenshotPortal(new ScreenshotPortal(QDBusConnection::sessionBus(), this));
+    m_waitingForPicture = true;
+    // The picture is of what the user wants to grab from, not of this window.
+    m_window.hide();
+    QTimer::singleShot(stepAsideMilliseconds, this, [this] {
+        if (m_portal != nullptr)
+            m_portal->requestScreenshot();
+    });
+}
+
+void GrabberRoundTrip::takeStillPicture(ScreenshotPortal::Outcome outcome, const QImage& picture)
+{
+    if (!m_waitingForPicture)
+        return;
+    m_waitingForPicture = false;
+    m_window.show();
+    if (outcome == ScreenshotPortal::Outcome::Taken) {
+        if (exactlyOneLinkSelected() && enterGrabber())
+            m_window.iconGrabber()->startOnStillPicture(picture);
+        return;
+    }
+    QString title = noPictureTitle;
+    QString text = noPictureText;
+    if (outcome == ScreenshotPortal::Outcome::NoPortal) {
+        title = noPortalTitle;
+        text = noPortalText;
+    } else if (outcome == ScreenshotPortal::Outcome::Refused) {
+        title = refusedTitle;
+        text = refusedText;
+    }
+    m_alerts.runAlert({title, text, {QStringLiteral("OK")}, Alerts::Presentation::Modal});
+}
+
+bool GrabberRoundTrip::enterGrabber()
+{
     MainWindow& window = m_window;
     m_mainWindowFrame = window.geometry();
     m_focusBeforeGrabbing = window.focusWidget();
     if (!m_modes.morphFromView(window.mainView(), window.iconGrabberView(), QRect(0, 0, 0, 0)))
-        return;
+        return false;
     m_grabbing = true;
     m_modes.configureWindowAsFloatingTransparent();
     // Commands that replace the page would drop the capture under way.
     Q_EMIT grabbingChanged(true);
-    window.iconGrabber()->start();
+    return true;
 }
 
 void GrabberRoundTrip::finishGrabbing(const QImage& image)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "desktop/ScreenshotPortal.h"
+
 #include <QImage>
 #include <QObject>
 #include <QPointer>
@@ -14,7 +16,9 @@ class WindowModes;
 // The trip from editing into the icon grabber and back. The window turns into the floating see-through
 // lens for the one selected link; when the user leaves the grabber it returns to exactly the frame it had,
 // and a captured picture becomes that link's icon. Where the session cannot show the screen through the
-// lens, the user is told first instead of being shown black.
+// lens, the user is told first instead of being shown black. In a Wayland session the window steps aside
+// while the desktop's screenshot portal pictures the screen, and the lens aims over that still picture;
+// where the portal is missing or refuses, the user is told so.
 class GrabberRoundTrip : public QObject
 {
     Q_OBJECT
@@ -25,6 +29,9 @@ public:
     {
         std::function<bool()> screenCaptureAvailable;
         std::function<bool()> compositingManagerRuns;
+        // Where the grabber cannot picture the screen itself but the desktop's screenshot portal may (a
+        // Wayland session): the grabber then aims over a still picture from the portal. Unset is false.
+        std::function<bool()> stillPictureThroughPortal = {};
     };
     // The checks of the session this application runs in.
     static SessionChecks realSessionChecks();
@@ -33,6 +40,11 @@ public:
     GrabberRoundTrip(MainWindow& window, WindowModes& modes, Alerts& alerts, QObject* parent = nullptr);
 
     void setSessionChecks(SessionChecks checks) { m_checks = std::move(checks); }
+    // The portal the grabber asks for a still picture; by default one on the session bus, made when first
+    // needed. portal is not owned and must outlive this object.
+    void setScreenshotPortal(ScreenshotPortal* portal);
+    // While the window waits, out of the picture, for the portal's answer.
+    bool isWaitingForPicture() const { return m_waitingForPicture; }
 
     // Opens the grabber, only with exactly one link selected and where the session lets it see the screen.
     void startGrabbing();
@@ -51,6 +63,12 @@ public:
     static const QString noCaptureText;
     static const QString stillPictureTitle;
     static const QString stillPictureText;
+    static const QString noPortalTitle;
+    static const QString noPortalText;
+    static const QString refusedTitle;
+    static const QString refusedText;
+    static const QString noPictureTitle;
+    static const QString noPictureText;
 
 Q_SIGNALS:
     // The grabber opened or closed: the commands that would replace the page are off while it is open.
@@ -61,6 +79,10 @@ Q_SIGNALS:
 private:
     bool exactlyOneLinkSelected() const;
     bool sessionAllowsGrabbing();
+    // The morph into the grabber and its floating configuration; false when the morph was refused.
+    bool enterGrabber();
+    void requestStillPicture();
+    void takeStillPicture(ScreenshotPortal::Outcome outcome, const QImage& picture);
 
     MainWindow& m_window;
     WindowModes& m_modes;
@@ -70,4 +92,6 @@ private:
     QPointer<QWidget> m_focusBeforeGrabbing;
     bool m_grabbing = false;
     bool m_toldAboutStillPicture = false;
+    QPointer<ScreenshotPortal> m_portal;
+    bool m_waitingForPicture = false;
 };

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <cmath>
 
 ApertureView::ApertureView(QWidget* parent) : QWidget(parent)
 {
@@ -44,7 +45,9 @@ void ApertureView::clearCurrentImage()
 
 QImage ApertureView::snap()
 {
-    const QImage capture = ViewScreenCapture::partialScreenCapture(window(), this, apertureSquare());
+    const QImage capture = m_stillPicture.isNull()
+                               ? ViewScreenCapture::partialScreenCapture(window(), this, apertureSquare())
+                               : m_stillPicture.copy(stillPictureArea());
     // The aperture keeps a picture of its own: the capture handed out may be changed by its new owner.
     m_currentImage = capture.copy();
     m_live = false;
@@ -57,6 +60,48 @@ void ApertureView::setBackdrop(const QImage& picture, const QPoint& screenOrigin
     m_backdrop = picture;
     m_backdropOrigin = screenOrigin;
     update();
+}
+
+void ApertureView::setStillPicture(const QImage& picture)
+{
+    m_stillPicture =
+        picture.isNull() ? QImage() : picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    m_stillPicture.setDevicePixelRatio(1);
+    m_stillOffset = QPoint((m_stillPicture.width() - width()) / 2, (m_stillPicture.height() - height()) / 2);
+    update();
+}
+
+QPoint ApertureView::firstAperturePixel() const
+{
+    // As a capture of the screen counts it: the pixel under the square's top-left corner. An aperture of
+    // odd size lies at half a pixel and must not take a row and a column more.
+    const QRectF square = apertureSquare();
+    return {static_cast<int>(std::floor(square.x())), static_cast<int>(std::floor(square.y()))};
+}
+
+QPoint ApertureView::stillPictureOffset() const
+{
+    const QPoint first = firstAperturePixel();
+    const int s = std::max(m_apertureSize, 0);
+    const auto bound = [](int value, int lowest, int highest) {
+        return std::clamp(value, lowest, std::max(lowest, highest));
+    };
+    return {bound(m_stillOffset.x(), -first.x(), m_stillPicture.width() - s - first.x()),
+            bound(m_stillOffset.y(), -first.y(), m_stillPicture.height() - s - first.y())};
+}
+
+void ApertureView::moveStillPicture(const QPoint& delta)
+{
+    // From where the picture shows: the aperture may have grown since it last moved.
+    m_stillOffset = stillPictureOffset() + delta;
+    m_stillOffset = stillPictureOffset();
+    update();
+}
+
+QRect ApertureView::stillPictureArea() const
+{
+    const int s = std::max(m_apertureSize, 0);
+    return {firstAperturePixel() + stillPictureOffset(), QSize(s, s)};
 }
 
 QImage ApertureView::backdropBeneath(const QWidget* widget, const QRectF& area) const
@@ -79,7 +124,10 @@ void ApertureView::paintEvent(QPaintEvent*)
     // Copy, not blend: inside the disc the window's pixels become the picture's, transparency included,
     // which is what lets the screen show through.
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    if (m_live && !m_backdrop.isNull())
+    if (m_live && !m_stillPicture.isNull())
+        // Whole pixels, one to one: the aperture shows exactly the pixels a snap takes.
+        painter.drawImage(-stillPictureOffset(), m_stillPicture);
+    else if (m_live && !m_backdrop.isNull())
         painter.drawImage(square, backdropBeneath(this, square));
     else if (!m_currentImage.isNull())
         painter.drawImage(square, m_currentImage);

@@ -55,6 +55,22 @@ public:
     // the backdrop does not reach.
     QImage backdropBeneath(const QWidget* widget, const QRectF& area) const;
 
+    // Where the screen can only be pictured as a whole (a Wayland session): a still picture of the screen
+    // at its real pixel scale that moves beneath the aperture. It starts with the aperture over its middle.
+    // While live the aperture shows the part beneath it and snap() takes exactly the apertureSize ×
+    // apertureSize pixels it shows. A null picture ends this.
+    void setStillPicture(const QImage& picture);
+    QImage stillPicture() const { return m_stillPicture; }
+    // The picture's pixel beneath the view's top-left corner; the picture never moves so far that the
+    // aperture would leave it.
+    QPoint stillPictureOffset() const;
+    // Moves the picture beneath the aperture by delta pixels (a positive x brings what lies to the right
+    // into the aperture) and repaints.
+    void moveStillPicture(const QPoint& delta);
+    // The picture's pixels the aperture takes: apertureSize × apertureSize from the pixel beneath the
+    // aperture square's top-left.
+    QRect stillPictureArea() const;
+
     // Repaints at once.
     void display() { repaint(); }
 
@@ -63,6 +79,7 @@ protected:
 
 private:
     void initialize();
+    QPoint firstAperturePixel() const;
 
     int m_apertureSize = 0;
     QImage m_currentImage;
@@ -71,4 +88,6 @@ private:
     bool m_live = true;
     QImage m_backdrop;
     QPoint m_backdropOrigin;
+    QImage m_stillPicture;
+    QPoint m_stillOffset;
 };

@@ -9,6 +9,7 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -21,6 +22,22 @@ namespace {
 constexpr int sliderSteps = 10000;
 // Room for the largest aperture the slider reaches (290 points) and its ring.
 constexpr int apertureViewSide = 300;
+
+// How far an arrow key moves a still picture beneath the aperture: a pixel, or ten with Shift.
+QPoint arrowStep(const QKeyEvent* event)
+{
+    const int step = event->modifiers().testFlag(Qt::ShiftModifier) ? 10 : 1;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        return {-step, 0};
+    case Qt::Key_Right:
+        return {step, 0};
+    case Qt::Key_Up:
+        return {0, -step};
+    default:
+        return {0, step};
+    }
+}
 
 } // namespace
 
@@ -148,9 +165,26 @@ void IconGrabberView::updateApertureSize()
 void IconGrabberView::start()
 {
     // Shown first: the picture taken where there is no see-through needs the window's place on screen.
-    QWidget* top = window();
-    top->show();
+    window()->show();
     prepareSeeThrough();
+    showInFront();
+}
+
+void IconGrabberView::startOnStillPicture(const QImage& picture)
+{
+    leave();
+    m_apertureView->setStillPicture(picture);
+    m_noticeLabel->setText(QStringLiteral("The aperture shows a picture of your screen taken as the grabber "
+                                          "opened. Drag the picture, or aim with the arrow keys, until what "
+                                          "you want is inside the ring."));
+    m_noticeLabel->show();
+    window()->show();
+    showInFront();
+}
+
+void IconGrabberView::showInFront()
+{
+    QWidget* top = window();
     top->raise();
     top->activateWindow();
     setFocus(Qt::OtherFocusReason);
@@ -198,6 +232,8 @@ void IconGrabberView::leave()
         m_watchedWindow->removeEventFilter(this);
     m_watchedWindow = nullptr;
     m_apertureView->setBackdrop(QImage(), QPoint());
+    m_apertureView->setStillPicture(QImage());
+    m_draggingStillPicture = false;
     update();
 }
 
@@ -208,8 +244,62 @@ bool IconGrabberView::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+bool IconGrabberView::stillPictureMovable() const
+{
+    return !m_apertureView->stillPicture().isNull() && !m_apertureIsFull;
+}
+
+void IconGrabberView::moveStillPicture(const QPoint& delta)
+{
+    m_apertureView->moveStillPicture(delta);
+    update();
+}
+
+void IconGrabberView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !stillPictureMovable()) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    m_draggingStillPicture = true;
+    m_dragPosition = event->globalPosition().toPoint();
+    event->accept();
+}
+
+void IconGrabberView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_draggingStillPicture || !stillPictureMovable()) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    // The picture follows the pointer, so what lies opposite the drag comes into the aperture.
+    const QPoint position = event->globalPosition().toPoint();
+    moveStillPicture(m_dragPosition - position);
+    m_dragPosition = position;
+    event->accept();
+}
+
+void IconGrabberView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!m_draggingStillPicture) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    m_draggingStillPicture = false;
+    event->accept();
+}
+
 void IconGrabberView::paintEvent(QPaintEvent*)
 {
+    const QImage still = m_apertureView->stillPicture();
+    if (!still.isNull()) {
+        // The still picture goes on beyond the aperture, one to one, so the user sees where it leads.
+        QPainter painter(this);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(rect(), palette().window());
+        painter.drawImage(m_apertureView->pos() - m_apertureView->stillPictureOffset(), still);
+        return;
+    }
     // Without see-through, the still picture of the screen stands in for it around the aperture too, so
     // the unpainted parts of the window do not show black.
     const QImage backdrop = m_apertureView->backdrop();
@@ -234,6 +324,17 @@ void IconGrabberView::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Escape:
         button = m_cancelButton;
         break;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (!stillPictureMovable()) {
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        moveStillPicture(arrowStep(event));
+        event->accept();
+        return;
     default:
         QWidget::keyPressEvent(event);
         return;

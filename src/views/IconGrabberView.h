@@ -19,7 +19,8 @@ class SoundButton;
 // the grabber always opens aiming.
 //
 // Keys: Space presses the capture button; Enter snaps while aiming and accepts while captured; Escape
-// cancels.
+// cancels. Over a still picture of the screen, dragging the picture or the arrow keys (with Shift, ten
+// pixels at a time) move it beneath the aperture while aiming.
 class IconGrabberView : public QWidget
 {
     Q_OBJECT
@@ -55,6 +56,10 @@ public Q_SLOTS:
     // Shows the grabber's window in front with the keyboard. Where the window cannot be see-through it
     // first takes one picture of the screen beneath and shows it in the aperture, and says so.
     void start();
+    // Where the window cannot see the screen and goes where the desktop puts it (a Wayland session): shows
+    // the grabber's window in front with the keyboard, over picture, a still picture of the whole screen
+    // that the user moves beneath the aperture, and says so.
+    void startOnStillPicture(const QImage& picture);
     void snap();
     void accept();
     void cancel();
@@ -68,6 +73,9 @@ Q_SIGNALS:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -75,6 +83,10 @@ private:
     void prepareSeeThrough();
     void takeBackdrop();
     void leave();
+    void showInFront();
+    // Whether the picture beneath the aperture can be moved now: over a still picture, while aiming.
+    bool stillPictureMovable() const;
+    void moveStillPicture(const QPoint& delta);
 
     ApertureView* m_apertureView = nullptr;
     SoundButton* m_captureButton = nullptr;
@@ -85,4 +97,6 @@ private:
     QPointer<QWidget> m_watchedWindow;
     QImage m_currentIcon;
     bool m_apertureIsFull = false;
+    bool m_draggingStillPicture = false;
+    QPoint m_dragPosition;
 };

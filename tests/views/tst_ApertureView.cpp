@@ -42,6 +42,9 @@ private Q_SLOTS:
     void resetAfterSnapIsLiveAgain();
     void newSizeWaitsForAClear();
     void backdropShowsWhatLiesBeneath();
+    void stillPictureStaysBeneathTheAperture_data();
+    void stillPictureStaysBeneathTheAperture();
+    void stillPictureSnapsWhatItShows();
 };
 
 void TestApertureView::startsWithTheDefaults()
@@ -206,6 +209,63 @@ void TestApertureView::backdropShowsWhatLiesBeneath()
     QCOMPARE(rendered(view).pixelColor(100, 100), ground);
     view.reset();
     view.setBackdrop(QImage(), QPoint());
+    QCOMPARE(qAlpha(rendered(view).pixel(100, 100)), 0);
+}
+
+void TestApertureView::stillPictureStaysBeneathTheAperture_data()
+{
+    QTest::addColumn<QPoint>("move");
+    QTest::addColumn<int>("grownSize");
+    QTest::addColumn<QRect>("expected");
+
+    // A 200 × 200 view over a 600 × 400 picture: an aperture of 100 starts at (250, 150).
+    QTest::newRow("middle") << QPoint() << 100 << QRect(250, 150, 100, 100);
+    QTest::newRow("moved") << QPoint(-30, 12) << 100 << QRect(220, 162, 100, 100);
+    QTest::newRow("held at the top-left") << QPoint(-1000, -1000) << 100 << QRect(0, 0, 100, 100);
+    QTest::newRow("held at the bottom-right") << QPoint(1000, 1000) << 100 << QRect(500, 300, 100, 100);
+    // Grown at the edge, the aperture takes the picture's edge rows and no more.
+    QTest::newRow("grown at the right edge") << QPoint(1000, 0) << 180 << QRect(420, 110, 180, 180);
+    QTest::newRow("grown, odd size, top edge") << QPoint(0, -1000) << 151 << QRect(224, 0, 151, 151);
+}
+
+void TestApertureView::stillPictureStaysBeneathTheAperture()
+{
+    QFETCH(QPoint, move);
+    QFETCH(int, grownSize);
+    QFETCH(QRect, expected);
+    ApertureView view(QRect(0, 0, 200, 200), nullptr);
+    view.setApertureSize(100);
+    const QImage picture = pattern(QSize(600, 400));
+    view.setStillPicture(picture);
+    view.moveStillPicture(move);
+    view.setApertureSize(grownSize);
+    QCOMPARE(view.stillPictureArea(), expected);
+    QCOMPARE(view.snap(), picture.copy(expected).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+}
+
+void TestApertureView::stillPictureSnapsWhatItShows()
+{
+    ApertureView view(QRect(0, 0, 200, 200), nullptr);
+    view.setApertureSize(101);
+    view.setBorderWidth(0);
+    view.clearCurrentImage();
+    const QImage picture = pattern(QSize(640, 480));
+    view.setStillPicture(picture);
+    view.moveStillPicture(QPoint(17, -9));
+    const QRect area = view.stillPictureArea();
+    QCOMPARE(area.size(), QSize(101, 101));
+    // One to one: the view's pixel at the aperture's first pixel and everywhere inside the disc is the
+    // picture's pixel the snap takes there.
+    const QImage canvas = rendered(view);
+    const QPoint first(49, 49);
+    for (const QPoint at : {QPoint(50, 50), QPoint(20, 50), QPoint(80, 50), QPoint(50, 20), QPoint(50, 80)})
+        QCOMPARE(canvas.pixel(first + at), picture.pixel(area.topLeft() + at));
+    const QImage capture = view.snap();
+    QCOMPARE(capture.convertToFormat(QImage::Format_RGB32), picture.copy(area));
+
+    // Without the picture the aperture is see-through again once reset.
+    view.setStillPicture(QImage());
+    view.reset();
     QCOMPARE(qAlpha(rendered(view).pixel(100, 100)), 0);
 }
 

@@ -1,0 +1,387 @@
+#include "PatternWidget.h"
+#include "PrivateBus.h"
+#include "ScriptedAlerts.h"
+#include "app/GrabberRoundTrip.h"
+#include "app/MainWindow.h"
+#include "app/MainWindowController.h"
+#include "desktop/MorphClock.h"
+#include "desktop/ScreenshotPortal.h"
+#include "imaging/ImageOps.h"
+#include "model/OrbelProfile.h"
+#include "model/ProfileText.h"
+#include "views/ApertureView.h"
+#include "views/DataSourceTableModel.h"
+#include "views/IconControlButton.h"
+#include "views/IconGrabberView.h"
+
+#include <QDBusConnection>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSlider>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+#include <cmath>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The output scripts/with-wayland gives sway.
+constexpr QSize outputSize(1280, 1024);
+constexpr ScreenPattern known(90, 0, 3);
+constexpr int windowTimeout = 20000;
+
+// The test's own windows go on taking the compositor's events meanwhile: input sent to them by another
+// program reaches them only so.
+QByteArray run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!QTest::qWaitFor([&process] { return process.state() == QProcess::NotRunning; }, 15000))
+        return {};
+    return process.readAllStandardOutput();
+}
+
+QString swaymsg(const QString& command)
+{
+    return QString::fromUtf8(run(u"swaymsg"_s, {command}));
+}
+
+// The screen as the compositor shows it.
+QImage screen()
+{
+    return QImage::fromData(run(u"grim"_s, {u"-t"_s, u"png"_s, u"-"_s}), "PNG")
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// Keys as a person presses them, on the window sway gives the keyboard to.
+void wtype(const QStringList& arguments)
+{
+    // Each run brings a virtual keyboard of its own: the pause lets the window take it up (and its keymap)
+    // before the first key.
+    run(u"wtype"_s, QStringList{u"-s"_s, u"400"_s} + arguments);
+}
+
+// Every window sway manages, as its tree describes them.
+QList<QJsonObject> swayWindows()
+{
+    QList<QJsonObject> windows;
+    std::function<void(const QJsonObject&)> visit = [&](const QJsonObject& node) {
+        if (node.contains(u"pid"_s) && node.value(u"pid"_s).toInt() > 0)
+            windows.append(node);
+        for (const QString& key : {u"nodes"_s, u"floating_nodes"_s})
+            for (const QJsonValue child : node.value(key).toArray())
+                visit(child.toObject());
+    };
+    visit(QJsonDocument::fromJson(run(u"swaymsg"_s, {u"-t"_s, u"get_tree"_s})).object());
+    return windows;
+}
+
+// Where sway shows the content of the first window of process pid that is not the test's pattern; null
+// when it shows none.
+QRect windowOnScreen(qint64 pid)
+{
+    for (const QJsonObject& node : swayWindows()) {
+        const QString name = node.value(u"name"_s).toString();
+        if (node.value(u"pid"_s).toInteger() != pid || name == u"Pattern"_s)
+            continue;
+        const QJsonObject rect = node.value(u"rect"_s).toObject();
+        const QJsonObject inner = node.value(u"window_rect"_s).toObject();
+        return {rect.value(u"x"_s).toInt() + inner.value(u"x"_s).toInt(),
+                rect.value(u"y"_s).toInt() + inner.value(u"y"_s).toInt(), inner.value(u"width"_s).toInt(),
+                inner.value(u"height"_s).toInt()};
+    }
+    return {};
+}
+
+// The title sway shows for the program's main window (its first window); empty when it shows none.
+QString windowName(qint64 pid)
+{
+    for (const QJsonObject& node : swayWindows())
+        if (node.value(u"pid"_s).toInteger() == pid)
+            return node.value(u"name"_s).toString();
+    return {};
+}
+
+QImage solidImage(const QColor& color, int side = 90)
+{
+    QImage image(side, side, QImage::Format_ARGB32);
+    image.fill(color);
+    return image;
+}
+
+// The first differing pixel of two images, as a message; empty when they are alike.
+QString difference(const QImage& actual, const QImage& expected)
+{
+    if (actual.size() != expected.size())
+        return u"size %1×%2, expected %3×%4"_s.arg(actual.width())
+            .arg(actual.height())
+            .arg(expected.width())
+            .arg(expected.height());
+    for (int y = 0; y < actual.height(); ++y)
+        for (int x = 0; x < actual.width(); ++x)
+            if (actual.pixel(x, y) != expected.pixel(x, y))
+                return u"pixel (%1, %2) is %3, expected %4"_s.arg(x)
+                    .arg(y)
+                    .arg(actual.pixel(x, y), 0, 16)
+                    .arg(expected.pixel(x, y), 0, 16);
+    return {};
+}
+
+} // namespace
+
+// The application as a native Wayland client of a headless sway, its grabber seeing the screen through the
+// real desktop portal: a window with a known picture fills the screen, the main window floats above it.
+class TestGrabberRoundTripWayland : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void roundTripStoresThePixelsUnderTheAperture_data();
+    void roundTripStoresThePixelsUnderTheAperture();
+    void withoutAPortalTheUserIsTold();
+    void theProgramEditsAndSavesAPage();
+
+private:
+    std::shared_ptr<Link> link(int row)
+    {
+        return controller->document().profile()->orbels()->at(0)->links()->at(row);
+    }
+    static QRect mainWindowOnScreen() { return windowOnScreen(QCoreApplication::applicationPid()); }
+
+    QTemporaryDir home;
+    PatternWidget pattern{known, Qt::FramelessWindowHint};
+    QImage reference;
+    ScriptedAlerts alerts;
+    MorphClock clock;
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<MainWindowController> controller;
+};
+
+void TestGrabberRoundTripWayland::initTestCase()
+{
+    QCOMPARE(QGuiApplication::platformName(), u"wayland"_s);
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home.path() + u"/data"_s).toLocal8Bit());
+    // Floating windows keep the size they ask for and open in the middle of the output: the pattern
+    // fills it, the main window lies above.
+    swaymsg(u"for_window [shell=\"xdg_shell\"] floating enable"_s);
+    pattern.setWindowTitle(u"Pattern"_s);
+    pattern.resize(outputSize);
+    pattern.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pattern, windowTimeout));
+    QTRY_VERIFY_WITH_TIMEOUT(QTest::qWaitForWindowExposed(&pattern), windowTimeout);
+    // The screen as the test knows it, with nothing of the application's above the pattern.
+    QTRY_VERIFY_WITH_TIMEOUT(screen().pixel(outputSize.width() - 1, outputSize.height() - 1) ==
+                                 known.at(outputSize.width() - 1, outputSize.height() - 1),
+                             windowTimeout);
+    reference = screen();
+    const QString unlike = difference(
+        reference, known.image(QRect(QPoint(0, 0), outputSize)).convertToFormat(QImage::Format_RGB32));
+    QVERIFY2(unlike.isEmpty(), qPrintable(unlike));
+}
+
+void TestGrabberRoundTripWayland::init()
+{
+    window = std::make_unique<MainWindow>();
+    controller = std::make_unique<MainWindowController>(*window, alerts, clock);
+    auto orbel = std::make_shared<Orbel>();
+    orbel->setTitle(u"News"_s);
+    for (int n = 0; n < 2; ++n) {
+        auto link = std::make_shared<Link>();
+        link->setTitle(u"News"_s + QString::number(n));
+        link->setIcon(solidImage(QColor::fromHsv(90 * n, 255, 255)));
+        orbel->links()->append(link);
+    }
+    controller->document().profile()->orbels()->append(orbel);
+    controller->tables().orbelModel().reloadData();
+    window->resize(760, 520);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get(), windowTimeout));
+    window->orbelTable()->selectRow(0);
+    window->linkTable()->selectRow(0);
+    alerts.asked.clear();
+    alerts.answers.clear();
+}
+
+void TestGrabberRoundTripWayland::cleanup()
+{
+    controller.reset();
+    window.reset();
+}
+
+void TestGrabberRoundTripWayland::roundTripStoresThePixelsUnderTheAperture_data()
+{
+    QTest::addColumn<float>("sliderValue");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QPoint>("expectedMove");
+
+    QTest::newRow("arrow keys") << 0.5f
+                                << QStringList{u"-k"_s, u"Right"_s, u"-k"_s, u"Right"_s, u"-k"_s, u"Down"_s}
+                                << QPoint(2, 1);
+    QTest::newRow("shift arrows, odd size")
+        << 0.3f << QStringList{u"-M"_s, u"shift"_s, u"-k"_s, u"Left"_s, u"-k"_s, u"Up"_s, u"-m"_s, u"shift"_s}
+        << QPoint(-10, -10);
+}
+
+void TestGrabberRoundTripWayland::roundTripStoresThePixelsUnderTheAperture()
+{
+    QFETCH(float, sliderValue);
+    QFETCH(QStringList, keys);
+    QFETCH(QPoint, expectedMove);
+    IconGrabberView* grabber = window->iconGrabber();
+    grabber->apertureSizeSlider()->setValue(qRound(sliderValue * grabber->apertureSizeSlider()->maximum()));
+    const QImage before = link(0)->icon();
+
+    QTest::mouseClick(window->currentLinkIconButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(controller->grabberRoundTrip().isGrabbing(), windowTimeout);
+    QVERIFY(alerts.asked.isEmpty());
+    QVERIFY(QTest::qWaitForWindowExposed(window.get(), windowTimeout));
+    // The portal's picture is the screen as it was, the application's own window out of it.
+    ApertureView* aperture = grabber->apertureView();
+    const QString unlike =
+        difference(aperture->stillPicture().convertToFormat(QImage::Format_RGB32), reference);
+    QVERIFY2(unlike.isEmpty(), qPrintable(unlike));
+
+    QRect onScreen;
+    QTRY_VERIFY_WITH_TIMEOUT(!(onScreen = mainWindowOnScreen()).isNull(), windowTimeout);
+    // Aimed with the keyboard: sway's headless session has no pointer device, so its own pointer reaches
+    // no client.
+    wtype(keys);
+    const int s = aperture->apertureSize();
+    const QRectF square = aperture->apertureSquare();
+    const QPoint first(int(std::floor(square.x())), int(std::floor(square.y())));
+    // The aperture starts over the middle of the screen's picture.
+    const QPoint middle((outputSize.width() - aperture->width()) / 2,
+                        (outputSize.height() - aperture->height()) / 2);
+    const QRect area(middle + first + expectedMove, QSize(s, s));
+    QTRY_COMPARE_WITH_TIMEOUT(aperture->stillPictureArea(), area, 5000);
+
+    // On the screen, the aperture shows those very pixels at their own scale.
+    QTest::qWait(300);
+    const QImage shown = screen();
+    const QPoint centreOnScreen =
+        onScreen.topLeft() + aperture->mapTo(window.get(), first) + QPoint(s / 2, s / 2);
+    for (const QPoint offset : {QPoint(0, 0), QPoint(-s / 4, s / 5), QPoint(s / 5, -s / 4), QPoint(1, 1)})
+        QCOMPARE(QColor(shown.pixel(centreOnScreen + offset)),
+                 QColor(reference.pixel(area.topLeft() + QPoint(s / 2, s / 2) + offset)));
+
+    // Snap! with Space, OK with Enter, as a person presses them.
+    wtype({u"-k"_s, u"space"_s});
+    QTRY_VERIFY_WITH_TIMEOUT(grabber->apertureIsFull(), 5000);
+    wtype({u"-k"_s, u"Return"_s});
+    QTRY_VERIFY_WITH_TIMEOUT(!controller->grabberRoundTrip().isGrabbing(), windowTimeout);
+    const QImage expected = reference.copy(area);
+    QString unlikeCapture =
+        difference(grabber->currentIcon().convertToFormat(QImage::Format_RGB32), expected);
+    QVERIFY2(unlikeCapture.isEmpty(), qPrintable(unlikeCapture));
+    QVERIFY(link(0)->icon().cacheKey() != before.cacheKey());
+    const QString unlikeIcon =
+        difference(link(0)->icon().convertToFormat(QImage::Format_RGB32),
+                   ImageOps::polishLinkIcon(expected).convertToFormat(QImage::Format_RGB32));
+    QVERIFY2(unlikeIcon.isEmpty(), qPrintable(unlikeIcon));
+    QVERIFY(window->mainView()->isVisible());
+}
+
+void TestGrabberRoundTripWayland::withoutAPortalTheUserIsTold()
+{
+    PrivateBus bus;
+    QVERIFY(!bus.address().isEmpty());
+    ScreenshotPortal portal(QDBusConnection::connectToBus(bus.address(), u"portal-less"_s));
+    controller->grabberRoundTrip().setScreenshotPortal(&portal);
+    const QImage before = link(0)->icon();
+    alerts.answers = {1};
+
+    QTest::mouseClick(window->currentLinkIconButton(), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(alerts.asked.size(), 1, windowTimeout);
+    QCOMPARE(alerts.asked.first().title, GrabberRoundTrip::noPortalTitle);
+    QCOMPARE(alerts.asked.first().informativeText, GrabberRoundTrip::noPortalText);
+    // The window is back as it was, for the image the user may drop on the icon button instead.
+    QVERIFY(QTest::qWaitForWindowExposed(window.get(), windowTimeout));
+    QTRY_VERIFY_WITH_TIMEOUT(!mainWindowOnScreen().isNull(), windowTimeout);
+    QVERIFY(window->mainView()->isVisible());
+    QVERIFY(!controller->grabberRoundTrip().isGrabbing());
+    QCOMPARE(link(0)->icon().cacheKey(), before.cacheKey());
+}
+
+void TestGrabberRoundTripWayland::theProgramEditsAndSavesAPage()
+{
+    QTemporaryDir programHome;
+    QTemporaryDir pages;
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"HOME"_s, programHome.path());
+    environment.insert(u"QT_QPA_PLATFORM"_s, u"wayland"_s);
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QStringLiteral(RIZAVA_APP_PATH), {});
+    QVERIFY(program.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(!windowOnScreen(program.processId()).isNull(), windowTimeout);
+    // A native client of the compositor, not one through an X server.
+    bool native = false;
+    for (const QJsonObject& node : swayWindows())
+        if (node.value(u"pid"_s).toInteger() == program.processId())
+            native = node.value(u"shell"_s).toString() == u"xdg_shell"_s;
+    QVERIFY(native);
+
+    // The page's title has the keyboard when the window opens. Typed at its end: a selection would go to
+    // the compositor's primary selection, whose data Qt's Wayland platform never frees.
+    wtype({u"-k"_s, u"End"_s, u" on Sway"_s});
+    // The edit shows as the unsaved mark in the title.
+    QTRY_VERIFY_WITH_TIMEOUT(windowName(program.processId()).contains(u'*'), 5000);
+    // The program's windows by their titles: the main window, its alert, its save panel.
+    const auto programWindows = [&program] {
+        QStringList names;
+        for (const QJsonObject& node : swayWindows())
+            if (node.value(u"pid"_s).toInteger() == program.processId())
+                names.append(node.value(u"name"_s).toString());
+        return names;
+    };
+    // An empty page is saved only when the user insists.
+    wtype({u"-M"_s, u"ctrl"_s, u"-k"_s, u"s"_s, u"-m"_s, u"ctrl"_s});
+    QTRY_COMPARE_WITH_TIMEOUT(programWindows().size(), 2, windowTimeout);
+    const QString alert = programWindows().last();
+    wtype({u"-k"_s, u"Tab"_s, u"-k"_s, u"space"_s});
+    // The save panel opens as a window of its own.
+    QTRY_VERIFY_WITH_TIMEOUT(programWindows().size() == 2 && !programWindows().contains(alert),
+                             windowTimeout);
+    // Sway may hand the keyboard back to the main window as the alert goes: the user clicks the panel.
+    const QString panel = programWindows().last();
+    swaymsg(u"[pid=%1 title=\"^%2$\"] focus"_s.arg(program.processId()).arg(panel));
+    QTest::qWait(500);
+    const QString folder = pages.filePath(u"Sway"_s);
+    wtype({u"-M"_s, u"ctrl"_s, u"-k"_s, u"a"_s, u"-m"_s, u"ctrl"_s});
+    wtype({folder});
+    wtype({u"-k"_s, u"Return"_s});
+    const QString profile = folder + u".rizava/rizava.xml"_s;
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(profile), windowTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(windowName(program.processId()), u"Sway \u2014 Rizava"_s, windowTimeout);
+    QFile saved(profile);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY(
+        ProfileText::decode(saved.readAll()).value_or(QString()).contains(u"My Favorite Websites on Sway"_s));
+
+    swaymsg(u"[pid=%1] focus"_s.arg(program.processId()));
+    // The first save tells where the page is, in a panel of the window that Close dismisses.
+    wtype({u"-k"_s, u"Return"_s});
+    wtype({u"-M"_s, u"ctrl"_s, u"-k"_s, u"q"_s, u"-m"_s, u"ctrl"_s});
+    QVERIFY(QTest::qWaitFor([&program] { return program.state() == QProcess::NotRunning; }, 15000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+}
+
+QTEST_MAIN(TestGrabberRoundTripWayland)
+#include "tst_GrabberRoundTrip_wayland.moc"
