@@ -93,6 +93,9 @@ void IconGrabberView::buildLayout()
     panelLayout->addWidget(m_apertureSizeSlider);
     panelLayout->addLayout(buttons);
     panelLayout->addWidget(m_noticeLabel);
+    // Where the desktop gives the window more room than it asked for (a tiling one), the notice stays
+    // beneath the buttons it explains.
+    panelLayout->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_apertureView, 0, Qt::AlignHCenter);
@@ -174,9 +177,9 @@ void IconGrabberView::startOnStillPicture(const QImage& picture)
 {
     leave();
     m_apertureView->setStillPicture(picture);
-    m_noticeLabel->setText(QStringLiteral("The aperture shows a picture of your screen taken as the grabber "
-                                          "opened. Drag the picture, or aim with the arrow keys, until what "
-                                          "you want is inside the ring."));
+    m_noticeLabel->setText(
+        tr("The aperture shows a picture of your screen taken as the grabber opened. Drag "
+           "the picture, or aim with the arrow keys, until what you want is inside the ring."));
     m_noticeLabel->show();
     window()->show();
     showInFront();
