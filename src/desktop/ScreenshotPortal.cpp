@@ -5,6 +5,8 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QRandomGenerator>
 #include <QUrl>
@@ -132,8 +134,7 @@ void ScreenshotPortal::takeResponse(uint response, const QVariantMap& results)
         finish(Outcome::Failed);
         return;
     }
-    QImageReader reader(uri.toLocalFile());
-    QImage picture = reader.read();
+    QImage picture = readAndRemove(uri.toLocalFile());
     if (picture.isNull()) {
         finish(Outcome::Failed);
         return;
@@ -141,6 +142,18 @@ void ScreenshotPortal::takeResponse(uint response, const QVariantMap& results)
     // One picture pixel is one point in every image of the application.
     picture.setDevicePixelRatio(1);
     finish(Outcome::Taken, picture.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+}
+
+QImage ScreenshotPortal::readAndRemove(const QString& path)
+{
+    QImage picture = QImageReader(path).read();
+    // The picture was taken for aiming only: a desktop that saves screenshots among the user's pictures
+    // would otherwise gather one for every opening of the grabber, and a shared folder would keep what was
+    // on the screen for anyone to read.
+    const QFileInfo file(path);
+    if (file.isFile() && !file.isSymLink())
+        QFile::remove(path);
+    return picture;
 }
 
 void ScreenshotPortal::finish(Outcome outcome, const QImage& picture)

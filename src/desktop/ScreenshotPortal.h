@@ -12,7 +12,8 @@ class QDBusPendingCallWatcher;
 // A picture of the whole screen from the desktop's screenshot portal (org.freedesktop.portal.Screenshot),
 // the one way a Wayland client may see other programs' windows. The request is asynchronous: the portal
 // answers on a request object of its own, perhaps after asking the user, and every request ends in exactly
-// one finished signal, within bounded time, whatever the portal does.
+// one finished signal, within bounded time, whatever the portal does. The portal's picture file is removed
+// once read.
 class ScreenshotPortal : public QObject
 {
     Q_OBJECT
@@ -60,6 +61,7 @@ private:
     void listenOn(const QString& requestPath);
     void stopListening();
     void finish(Outcome outcome, const QImage& picture = {});
+    static QImage readAndRemove(const QString& path);
 
     QDBusConnection m_bus;
     QTimer m_answerTimer;

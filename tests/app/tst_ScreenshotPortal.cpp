@@ -17,6 +17,8 @@
 #include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -133,6 +135,8 @@ private Q_SLOTS:
     void outcomes();
     void withoutABusThereIsNoPortal();
     void aRequestUnderWayIsNotRepeated();
+    void thePictureFileIsRemovedOnceRead_data();
+    void thePictureFileIsRemovedOnceRead();
     void roundTripAimsOverTheStillPicture_data();
     void roundTripAimsOverTheStillPicture();
     void failuresAreToldAndTheWindowComesBack_data();
@@ -155,8 +159,6 @@ void TestScreenshotPortal::initTestCase()
     QCoreApplication::setApplicationName(u"Rizava"_s);
     qRegisterMetaType<ScreenshotPortal::Outcome>();
     picture = screenPicture(QSize(640, 480));
-    picturePath = files.filePath(u"screen.png"_s);
-    QVERIFY(picture.save(picturePath));
 }
 
 void TestScreenshotPortal::init()
@@ -164,6 +166,9 @@ void TestScreenshotPortal::init()
     bus = std::make_unique<PrivateBus>();
     QVERIFY2(!bus->address().isEmpty(), "dbus-daemon did not start");
     fake = std::make_unique<FakeScreenshotPortal>(busConnection(*bus, u"portal%1"_s.arg(++connections)));
+    // A file of its own for every request: the client removes the portal's picture once read.
+    picturePath = files.filePath(u"screen%1.png"_s.arg(connections));
+    QVERIFY(picture.save(picturePath));
     fake->results = {{u"uri"_s, QUrl::fromLocalFile(picturePath).toString()}};
 }
 
@@ -242,6 +247,33 @@ void TestScreenshotPortal::outcomes()
         if (!fake->requestPaths.isEmpty())
             QVERIFY(fake->requestPaths.first().endsWith(u'/' + token));
     }
+}
+
+void TestScreenshotPortal::thePictureFileIsRemovedOnceRead_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<ScreenshotPortal::Outcome>("expected");
+
+    QTest::newRow("a picture") << QByteArray() << ScreenshotPortal::Outcome::Taken;
+    QTest::newRow("not a picture") << QByteArray("no image here") << ScreenshotPortal::Outcome::Failed;
+}
+
+void TestScreenshotPortal::thePictureFileIsRemovedOnceRead()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(ScreenshotPortal::Outcome, expected);
+    if (!content.isEmpty()) {
+        QFile file(picturePath);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(content), content.size());
+    }
+    QVERIFY(fake->registerOnBus());
+    ScreenshotPortal portal(busConnection(*bus, u"client%1"_s.arg(++connections)));
+
+    const QList<QVariant> answer = ask(portal);
+    QCOMPARE(answer.size(), 2);
+    QCOMPARE(answer.at(0).value<ScreenshotPortal::Outcome>(), expected);
+    QVERIFY(!QFileInfo::exists(picturePath));
 }
 
 void TestScreenshotPortal::withoutABusThereIsNoPortal()
