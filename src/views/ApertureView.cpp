@@ -45,9 +45,11 @@ void ApertureView::clearCurrentImage()
 
 QImage ApertureView::snap()
 {
-    const QImage capture = m_stillPicture.isNull()
-                               ? ViewScreenCapture::partialScreenCapture(window(), this, apertureSquare())
-                               : m_stillPicture.copy(stillPictureArea());
+    QImage capture = m_stillPicture.isNull()
+                         ? ViewScreenCapture::partialScreenCapture(window(), this, apertureSquare())
+                         : m_stillPicture.copy(stillPictureArea());
+    // The icon is the pixels themselves, whatever the screen's scale.
+    capture.setDevicePixelRatio(1);
     // The aperture keeps a picture of its own: the capture handed out may be changed by its new owner.
     m_currentImage = capture.copy();
     m_live = false;
@@ -66,9 +68,20 @@ void ApertureView::setStillPicture(const QImage& picture)
 {
     m_stillPicture =
         picture.isNull() ? QImage() : picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    m_stillPicture.setDevicePixelRatio(1);
-    m_stillOffset = QPoint((m_stillPicture.width() - width()) / 2, (m_stillPicture.height() - height()) / 2);
+    const QSize shown = (QSizeF(size()) * stillPictureScale()).toSize();
+    m_stillOffset =
+        QPoint((m_stillPicture.width() - shown.width()) / 2, (m_stillPicture.height() - shown.height()) / 2);
     update();
+}
+
+qreal ApertureView::stillPictureScale() const
+{
+    return m_stillPicture.isNull() ? 1.0 : m_stillPicture.devicePixelRatio();
+}
+
+int ApertureView::stillApertureSide() const
+{
+    return qRound(std::max(m_apertureSize, 0) * stillPictureScale());
 }
 
 QPoint ApertureView::firstAperturePixel() const
@@ -76,32 +89,34 @@ QPoint ApertureView::firstAperturePixel() const
     // As a capture of the screen counts it: the pixel under the square's top-left corner. An aperture of
     // odd size lies at half a pixel and must not take a row and a column more.
     const QRectF square = apertureSquare();
-    return {static_cast<int>(std::floor(square.x())), static_cast<int>(std::floor(square.y()))};
+    const qreal scale = stillPictureScale();
+    return {static_cast<int>(std::floor(square.x() * scale)),
+            static_cast<int>(std::floor(square.y() * scale))};
 }
 
 QPoint ApertureView::stillPictureOffset() const
 {
     const QPoint first = firstAperturePixel();
-    const int s = std::max(m_apertureSize, 0);
+    const int side = stillApertureSide();
     const auto bound = [](int value, int lowest, int highest) {
         return std::clamp(value, lowest, std::max(lowest, highest));
     };
-    return {bound(m_stillOffset.x(), -first.x(), m_stillPicture.width() - s - first.x()),
-            bound(m_stillOffset.y(), -first.y(), m_stillPicture.height() - s - first.y())};
+    return {bound(m_stillOffset.x(), -first.x(), m_stillPicture.width() - side - first.x()),
+            bound(m_stillOffset.y(), -first.y(), m_stillPicture.height() - side - first.y())};
 }
 
 void ApertureView::moveStillPicture(const QPoint& delta)
 {
     // From where the picture shows: the aperture may have grown since it last moved.
-    m_stillOffset = stillPictureOffset() + delta;
+    m_stillOffset = stillPictureOffset() + (QPointF(delta) * stillPictureScale()).toPoint();
     m_stillOffset = stillPictureOffset();
     update();
 }
 
 QRect ApertureView::stillPictureArea() const
 {
-    const int s = std::max(m_apertureSize, 0);
-    return {firstAperturePixel() + stillPictureOffset(), QSize(s, s)};
+    const int side = stillApertureSide();
+    return {firstAperturePixel() + stillPictureOffset(), QSize(side, side)};
 }
 
 QImage ApertureView::backdropBeneath(const QWidget* widget, const QRectF& area) const
@@ -125,8 +140,9 @@ void ApertureView::paintEvent(QPaintEvent*)
     // which is what lets the screen show through.
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     if (m_live && !m_stillPicture.isNull())
-        // Whole pixels, one to one: the aperture shows exactly the pixels a snap takes.
-        painter.drawImage(-stillPictureOffset(), m_stillPicture);
+        // Whole pixels, one to one on a screen of the picture's scale: the aperture shows exactly the
+        // pixels a snap takes.
+        painter.drawImage(-QPointF(stillPictureOffset()) / stillPictureScale(), m_stillPicture);
     else if (m_live && !m_backdrop.isNull())
         painter.drawImage(square, backdropBeneath(this, square));
     else if (!m_currentImage.isNull())

@@ -56,19 +56,22 @@ public:
     QImage backdropBeneath(const QWidget* widget, const QRectF& area) const;
 
     // Where the screen can only be pictured as a whole (a Wayland session): a still picture of the screen
-    // at its real pixel scale that moves beneath the aperture. It starts with the aperture over its middle.
-    // While live the aperture shows the part beneath it and snap() takes exactly the apertureSize ×
-    // apertureSize pixels it shows. A null picture ends this.
+    // that moves beneath the aperture, shown at its real pixel scale: its device pixel ratio says how many
+    // of its pixels make a point, as on the screen it pictures. It starts with the aperture over its middle.
+    // While live the aperture shows the part beneath it and snap() takes exactly the pixels it shows:
+    // apertureSize points a side, as many pixels as the picture has there. A null picture ends this.
     void setStillPicture(const QImage& picture);
     QImage stillPicture() const { return m_stillPicture; }
+    // The picture's pixels per point (1 without a picture).
+    qreal stillPictureScale() const;
     // The picture's pixel beneath the view's top-left corner; the picture never moves so far that the
     // aperture would leave it.
     QPoint stillPictureOffset() const;
-    // Moves the picture beneath the aperture by delta pixels (a positive x brings what lies to the right
+    // Moves the picture beneath the aperture by delta points (a positive x brings what lies to the right
     // into the aperture) and repaints.
     void moveStillPicture(const QPoint& delta);
-    // The picture's pixels the aperture takes: apertureSize × apertureSize from the pixel beneath the
-    // aperture square's top-left.
+    // The picture's pixels the aperture takes: a square from the pixel beneath the aperture square's
+    // top-left, apertureSize points a side.
     QRect stillPictureArea() const;
 
     // Repaints at once.
@@ -80,6 +83,7 @@ protected:
 private:
     void initialize();
     QPoint firstAperturePixel() const;
+    int stillApertureSide() const;
 
     int m_apertureSize = 0;
     QImage m_currentImage;

@@ -23,7 +23,7 @@ constexpr int sliderSteps = 10000;
 // Room for the largest aperture the slider reaches (290 points) and its ring.
 constexpr int apertureViewSide = 300;
 
-// How far an arrow key moves a still picture beneath the aperture: a pixel, or ten with Shift.
+// How far an arrow key moves a still picture beneath the aperture: a point, or ten with Shift.
 QPoint arrowStep(const QKeyEvent* event)
 {
     const int step = event->modifiers().testFlag(Qt::ShiftModifier) ? 10 : 1;
@@ -176,7 +176,10 @@ void IconGrabberView::start()
 void IconGrabberView::startOnStillPicture(const QImage& picture)
 {
     leave();
-    m_apertureView->setStillPicture(picture);
+    // The portal's picture has the screen's pixels: as many per point as the window has.
+    QImage onScreen = picture;
+    onScreen.setDevicePixelRatio(devicePixelRatioF());
+    m_apertureView->setStillPicture(onScreen);
     m_noticeLabel->setText(
         tr("The aperture shows a picture of your screen taken as the grabber opened. Drag "
            "the picture, or aim with the arrow keys, until what you want is inside the ring."));
@@ -300,7 +303,9 @@ void IconGrabberView::paintEvent(QPaintEvent*)
         QPainter painter(this);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.fillRect(rect(), palette().window());
-        painter.drawImage(m_apertureView->pos() - m_apertureView->stillPictureOffset(), still);
+        painter.drawImage(QPointF(m_apertureView->pos()) - QPointF(m_apertureView->stillPictureOffset()) /
+                                                               m_apertureView->stillPictureScale(),
+                          still);
         return;
     }
     // Without see-through, the still picture of the screen stands in for it around the aperture too, so

@@ -1,6 +1,7 @@
 #include "views/ApertureView.h"
 
 #include <QtTest>
+#include <cmath>
 
 namespace {
 
@@ -44,6 +45,7 @@ private Q_SLOTS:
     void backdropShowsWhatLiesBeneath();
     void stillPictureStaysBeneathTheAperture_data();
     void stillPictureStaysBeneathTheAperture();
+    void stillPictureSnapsWhatItShows_data();
     void stillPictureSnapsWhatItShows();
 };
 
@@ -214,54 +216,89 @@ void TestApertureView::backdropShowsWhatLiesBeneath()
 
 void TestApertureView::stillPictureStaysBeneathTheAperture_data()
 {
+    QTest::addColumn<qreal>("scale");
     QTest::addColumn<QPoint>("move");
     QTest::addColumn<int>("grownSize");
     QTest::addColumn<QRect>("expected");
 
-    // A 200 × 200 view over a 600 × 400 picture: an aperture of 100 starts at (250, 150).
-    QTest::newRow("middle") << QPoint() << 100 << QRect(250, 150, 100, 100);
-    QTest::newRow("moved") << QPoint(-30, 12) << 100 << QRect(220, 162, 100, 100);
-    QTest::newRow("held at the top-left") << QPoint(-1000, -1000) << 100 << QRect(0, 0, 100, 100);
-    QTest::newRow("held at the bottom-right") << QPoint(1000, 1000) << 100 << QRect(500, 300, 100, 100);
+    // A 200 × 200 view over a picture of 600 × 400 points: an aperture of 100 starts at (250, 150).
+    QTest::newRow("middle") << 1.0 << QPoint() << 100 << QRect(250, 150, 100, 100);
+    QTest::newRow("moved") << 1.0 << QPoint(-30, 12) << 100 << QRect(220, 162, 100, 100);
+    QTest::newRow("held at the top-left") << 1.0 << QPoint(-1000, -1000) << 100 << QRect(0, 0, 100, 100);
+    QTest::newRow("held at the bottom-right")
+        << 1.0 << QPoint(1000, 1000) << 100 << QRect(500, 300, 100, 100);
     // Grown at the edge, the aperture takes the picture's edge rows and no more.
-    QTest::newRow("grown at the right edge") << QPoint(1000, 0) << 180 << QRect(420, 110, 180, 180);
-    QTest::newRow("grown, odd size, top edge") << QPoint(0, -1000) << 151 << QRect(224, 0, 151, 151);
+    QTest::newRow("grown at the right edge") << 1.0 << QPoint(1000, 0) << 180 << QRect(420, 110, 180, 180);
+    QTest::newRow("grown, odd size, top edge") << 1.0 << QPoint(0, -1000) << 151 << QRect(224, 0, 151, 151);
+    // A screen of two pixels a point: the aperture takes twice as many pixels a side, and a move of a
+    // point is two of them.
+    QTest::newRow("scale 2, middle") << 2.0 << QPoint() << 100 << QRect(500, 300, 200, 200);
+    QTest::newRow("scale 2, moved") << 2.0 << QPoint(-30, 12) << 100 << QRect(440, 324, 200, 200);
+    QTest::newRow("scale 2, held at the bottom-right")
+        << 2.0 << QPoint(1000, 1000) << 100 << QRect(1000, 600, 200, 200);
+    QTest::newRow("scale 2, grown at the right edge")
+        << 2.0 << QPoint(1000, 0) << 180 << QRect(840, 220, 360, 360);
+    QTest::newRow("scale 2, grown, odd size, top edge")
+        << 2.0 << QPoint(0, -1000) << 151 << QRect(449, 0, 302, 302);
 }
 
 void TestApertureView::stillPictureStaysBeneathTheAperture()
 {
+    QFETCH(qreal, scale);
     QFETCH(QPoint, move);
     QFETCH(int, grownSize);
     QFETCH(QRect, expected);
     ApertureView view(QRect(0, 0, 200, 200), nullptr);
     view.setApertureSize(100);
-    const QImage picture = pattern(QSize(600, 400));
+    QImage picture = pattern((QSizeF(600, 400) * scale).toSize());
+    picture.setDevicePixelRatio(scale);
     view.setStillPicture(picture);
     view.moveStillPicture(move);
     view.setApertureSize(grownSize);
     QCOMPARE(view.stillPictureArea(), expected);
-    QCOMPARE(view.snap(), picture.copy(expected).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    const QImage capture = view.snap();
+    QCOMPARE(capture.devicePixelRatio(), 1.0);
+    QImage taken = picture.copy(expected).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    taken.setDevicePixelRatio(1);
+    QCOMPARE(capture, taken);
+}
+
+void TestApertureView::stillPictureSnapsWhatItShows_data()
+{
+    QTest::addColumn<qreal>("scale");
+
+    QTest::newRow("a pixel a point") << 1.0;
+    QTest::newRow("two pixels a point") << 2.0;
 }
 
 void TestApertureView::stillPictureSnapsWhatItShows()
 {
+    QFETCH(qreal, scale);
     ApertureView view(QRect(0, 0, 200, 200), nullptr);
     view.setApertureSize(101);
     view.setBorderWidth(0);
     view.clearCurrentImage();
-    const QImage picture = pattern(QSize(640, 480));
+    QImage picture = pattern((QSizeF(640, 480) * scale).toSize());
+    picture.setDevicePixelRatio(scale);
     view.setStillPicture(picture);
     view.moveStillPicture(QPoint(17, -9));
     const QRect area = view.stillPictureArea();
-    QCOMPARE(area.size(), QSize(101, 101));
-    // One to one: the view's pixel at the aperture's first pixel and everywhere inside the disc is the
-    // picture's pixel the snap takes there.
-    const QImage canvas = rendered(view);
-    const QPoint first(49, 49);
+    const int side = qRound(101 * scale);
+    QCOMPARE(area.size(), QSize(side, side));
+    // One to one on a screen of the picture's scale: the view's pixel at the aperture's first pixel and
+    // everywhere inside the disc is the picture's pixel the snap takes there.
+    QImage canvas((QSizeF(view.size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    canvas.setDevicePixelRatio(scale);
+    canvas.fill(ground);
+    view.render(&canvas, {}, {}, QWidget::DrawChildren);
+    const QPoint first = QPoint(1, 1) * static_cast<int>(std::floor(49.5 * scale));
     for (const QPoint at : {QPoint(50, 50), QPoint(20, 50), QPoint(80, 50), QPoint(50, 20), QPoint(50, 80)})
-        QCOMPARE(canvas.pixel(first + at), picture.pixel(area.topLeft() + at));
+        QCOMPARE(canvas.pixel(first + at * scale), picture.pixel(area.topLeft() + at * scale));
     const QImage capture = view.snap();
-    QCOMPARE(capture.convertToFormat(QImage::Format_RGB32), picture.copy(area));
+    QCOMPARE(capture.size(), QSize(side, side));
+    QImage taken = picture.copy(area);
+    taken.setDevicePixelRatio(1);
+    QCOMPARE(capture.convertToFormat(QImage::Format_RGB32), taken);
 
     // Without the picture the aperture is see-through again once reset.
     view.setStillPicture(QImage());
