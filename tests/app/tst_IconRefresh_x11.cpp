@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -111,8 +112,13 @@ void TestIconRefresh::refreshesEverySelectedLink()
         QCOMPARE(f.iconOf(index), ownIcon());
     QCOMPARE(f.iconOf(4).size(), QSize(96, 96));
     QCOMPARE(f.iconOf(4).pixelColor(48, 48), QColor(Qt::magenta));
-    QCOMPARE(broken.requestLines(), (QList<QByteArray>{"GET /favicon.ico HTTP/1.1", "GET / HTTP/1.1",
-                                                       "GET /apple-touch-icon.png HTTP/1.1"}));
+    // The favicon and the page are asked for together; the root touch icon once the page named none.
+    QList<QByteArray> brokenLines = broken.requestLines();
+    QVERIFY(brokenLines.indexOf("GET / HTTP/1.1") <
+            brokenLines.indexOf("GET /apple-touch-icon.png HTTP/1.1"));
+    std::sort(brokenLines.begin(), brokenLines.end());
+    QCOMPARE(brokenLines, (QList<QByteArray>{"GET / HTTP/1.1", "GET /apple-touch-icon.png HTTP/1.1",
+                                             "GET /favicon.ico HTTP/1.1"}));
     QVERIFY(f.controller->document().profile()->needsToBeSaved());
     QVERIFY(f.window.saveAsMenuItem()->isEnabled());
     QVERIFY(f.window.isWindowModified());

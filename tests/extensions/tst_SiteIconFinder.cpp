@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <algorithm>
 
 using Routes = QList<std::pair<QByteArray, CannedResponse>>;
 Q_DECLARE_METATYPE(Routes)
@@ -57,6 +58,8 @@ private Q_SLOTS:
     void choosesTheSharpestIcon_data();
     void choosesTheSharpestIcon();
     void aBigFaviconEndsTheSearch();
+    void asksForTheFaviconAndThePageTogether_data();
+    void asksForTheFaviconAndThePageTogether();
     void readsOnlyThePagesFirstTwoMegabytes();
     void slowCandidatesShareOneTimeBound();
     void noIconAnywhere();
@@ -183,7 +186,59 @@ void TestSiteIconFinder::aBigFaviconEndsTheSearch()
     QCOMPARE(found.source, SiteIconFinder::Source::Favicon);
     QCOMPARE(found.image, favicon);
     QCOMPARE(found.image.size(), QSize(96, 96));
-    QCOMPARE(site.requestLines(), QList<QByteArray>(2, "GET /favicon.ico HTTP/1.1"));
+    // The page, asked for beside the favicon, is dropped unread: nothing it declares is fetched.
+    QCOMPARE(site.requestLines().count("GET /favicon.ico HTTP/1.1"), 2);
+    QVERIFY(!requested(site, "/touch.png"));
+}
+
+void TestSiteIconFinder::asksForTheFaviconAndThePageTogether_data()
+{
+    QTest::addColumn<Routes>("routes");
+    QTest::addColumn<SiteIconFinder::Source>("source");
+    QTest::addColumn<int>("boundMs");
+    using Source = SiteIconFinder::Source;
+    const auto slow = [](CannedResponse response, int ms) {
+        response.delay = std::chrono::milliseconds(ms);
+        return response;
+    };
+
+    // Each bound lies well below the time the requests would take one after the other.
+    QTest::newRow("a slow small favicon and a slow page: waited for together")
+        << Routes{{"/favicon.ico", slow(favicon({16}, {Qt::red}), 800)},
+                  {"/", slow(html("<link rel=apple-touch-icon href=/touch.png>"), 800)},
+                  {"/touch.png", image({180, 180}, Qt::blue)}}
+        << Source::TouchIcon << 1400;
+    QTest::newRow("the root touch icon asked for while the favicon comes")
+        << Routes{{"/favicon.ico", slow(favicon({16}, {Qt::red}), 800)},
+                  {"/", html("<title>Home</title>")},
+                  {"/apple-touch-icon.png", slow(image({180, 180}, Qt::green), 700)}}
+        << Source::RootTouchIcon << 1300;
+    QTest::newRow("a big favicon does not wait for a slow page")
+        << Routes{{"/favicon.ico", favicon({96}, {Qt::red})},
+                  {"/", slow(html("<link rel=apple-touch-icon href=/touch.png>"), 1500)},
+                  {"/touch.png", image({180, 180}, Qt::blue)}}
+        << Source::Favicon << 1000;
+}
+
+void TestSiteIconFinder::asksForTheFaviconAndThePageTogether()
+{
+    QFETCH(Routes, routes);
+    QFETCH(SiteIconFinder::Source, source);
+    QFETCH(int, boundMs);
+    LoopbackHttpServer site;
+    if (!site.listenOnWebPort())
+        QSKIP("cannot listen on port 80 of a loopback address");
+    for (const auto& [path, response] : routes)
+        site.serve(path, response);
+
+    IconFetcher fetcher(testLimits());
+    QElapsedTimer clock;
+    clock.start();
+    const SiteIconFinder::Found found = SiteIconFinder(fetcher).find(site.url(QStringLiteral("/")));
+    const qint64 elapsed = clock.elapsed();
+
+    QCOMPARE(found.source, source);
+    QVERIFY2(elapsed < boundMs, qPrintable(QString::number(elapsed)));
 }
 
 void TestSiteIconFinder::readsOnlyThePagesFirstTwoMegabytes()
@@ -249,8 +304,12 @@ void TestSiteIconFinder::noIconAnywhere()
     QVERIFY(found.image.isNull());
     QCOMPARE(found.source, SiteIconFinder::Source::None);
     QCOMPARE(found.faviconOutcome, IconFetcher::Outcome::HttpError);
-    QCOMPARE(site.requestLines(), (QList<QByteArray>{"GET /favicon.ico HTTP/1.1", "GET / HTTP/1.1",
-                                                     "GET /apple-touch-icon.png HTTP/1.1"}));
+    // The favicon and the page are asked for together; the root touch icon once the page named none.
+    QList<QByteArray> lines = site.requestLines();
+    QVERIFY(lines.indexOf("GET / HTTP/1.1") < lines.indexOf("GET /apple-touch-icon.png HTTP/1.1"));
+    std::sort(lines.begin(), lines.end());
+    QCOMPARE(lines, (QList<QByteArray>{"GET / HTTP/1.1", "GET /apple-touch-icon.png HTTP/1.1",
+                                       "GET /favicon.ico HTTP/1.1"}));
 }
 
 QTEST_GUILESS_MAIN(TestSiteIconFinder)
