@@ -4,6 +4,10 @@
 // - a site that needs its page and its web app manifest for a 512 px maskable icon.
 // Each is measured in this process and as a run of rizava-tool favicon (what a user waits for, process
 // start-up included), and against the favicon alone, which is all such an address got before.
+// The comparison that must stay within 10 %: the same favicon-only site (argument 1, the small favicon
+// and a page that declares nothing) by the old path, BM_FaviconAlone/1, and by the finder,
+// BM_FinishedIcon/1. Times are wall-clock times: the waiting is the cost, and the tool's work happens in
+// another process.
 //   build/bench/bench_siteicon
 #include "LoopbackHttpServer.h"
 #include "WebIconFixtures.h"
@@ -113,16 +117,22 @@ void BM_FinishedIconByTool(benchmark::State& state)
 }
 
 // Arguments: the kind of site.
-BENCHMARK(BM_FaviconAlone)->Arg(LargeFavicon)->Arg(SmallFaviconOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FaviconAlone)
+    ->Arg(LargeFavicon)
+    ->Arg(SmallFaviconOnly)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FinishedIcon)
     ->Arg(LargeFavicon)
     ->Arg(SmallFaviconOnly)
     ->Arg(PageAndManifest)
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FinishedIconByTool)
     ->Arg(LargeFavicon)
     ->Arg(SmallFaviconOnly)
     ->Arg(PageAndManifest)
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
