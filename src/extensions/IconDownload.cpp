@@ -41,7 +41,14 @@ IconDownload::IconDownload(QNetworkAccessManager& network, const IconFetcher::Li
 
 IconDownload::~IconDownload()
 {
-    dropReply();
+    // Never destroyed from within a signal of its reply, so the reply can go at once, and with it the
+    // answers still queued for it: an answer that reached an aborted reply later (a 404 asked for on the
+    // chance it is needed) would be a second error and a warning.
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        m_reply.reset();
+    }
 }
 
 void IconDownload::waitForAny(const QList<IconDownload*>& downloads)

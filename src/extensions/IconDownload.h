@@ -13,7 +13,8 @@ class QNetworkReply;
 
 // One download under way by an IconFetcher's rules (redirects followed by hand, the body bounded, the
 // deadline kept), which goes on while the caller starts others. It finishes by itself: with the body,
-// with a failure, or timed out at its deadline. Destroying it before then drops the request.
+// with a failure, or timed out at its deadline. Destroying it before then drops the request; it is
+// not to be destroyed from a slot of its own finished signal.
 class IconDownload : public QObject
 {
     Q_OBJECT
