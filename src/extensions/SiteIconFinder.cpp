@@ -204,14 +204,23 @@ SiteIconFinder::Found SiteIconFinder::find(const QUrl& address)
     if (!faviconUrl.isValid())
         return favicon;
 
-    // The page is asked for together with the favicon, so that a site whose favicon is small has its
-    // page's answer at hand by then; a large favicon ends the search and drops what is still coming. The
-    // manifest and the root touch icon are asked for as soon as the page says they are wanted.
+    // The page and the root touch icon are asked for together with the favicon, so that a site whose
+    // favicon is small has their answers at hand by then; a large favicon ends the search and drops what
+    // is still coming. The root touch icon's answer is used only where the page declares nothing (or
+    // declares that very address), and is dropped as soon as the page shows it is not wanted. The
+    // manifest is asked for as soon as the page names it.
     const QUrl rootTouchUrl = faviconUrl.resolved(QUrl(QStringLiteral("/apple-touch-icon.png")));
     std::unique_ptr<IconDownload> faviconDownload = m_fetcher.start(faviconUrl, deadline);
     std::unique_ptr<IconDownload> pageDownload = m_fetcher.start(address, deadline, true);
+    std::unique_ptr<IconDownload> rootTouchDownload = m_fetcher.start(rootTouchUrl, deadline);
     std::unique_ptr<IconDownload> manifestDownload;
-    std::unique_ptr<IconDownload> rootTouchDownload;
+    const auto dropRootTouchIfUnwanted = [&](const QList<Candidate>& declared) {
+        const bool named = std::any_of(declared.begin(), declared.end(), [&](const Candidate& candidate) {
+            return candidate.url == rootTouchUrl;
+        });
+        if (!declared.isEmpty() && !named)
+            rootTouchDownload.reset();
+    };
     QList<Candidate> candidates;
     bool faviconRead = false;
     bool candidatesKnown = false;
@@ -241,6 +250,7 @@ SiteIconFinder::Found SiteIconFinder::find(const QUrl& address)
             if (!page.failure && looksLikeHtml(page.body, page.contentType)) {
                 const PageIconLinks links = PageIconLinks::scan(page.body, page.url);
                 candidates = pageIcons(links);
+                dropRootTouchIfUnwanted(candidates);
                 if (links.manifestUrl.isValid()) {
                     manifestDownload = m_fetcher.start(links.manifestUrl, deadline);
                     candidatesKnown = false;
@@ -253,9 +263,8 @@ SiteIconFinder::Found SiteIconFinder::find(const QUrl& address)
             candidatesKnown = true;
             if (!manifest.failure)
                 candidates.append(manifestIcons(manifest.body, manifest.url));
+            dropRootTouchIfUnwanted(candidates);
         }
-        if (candidatesKnown && candidates.isEmpty() && !rootTouchDownload)
-            rootTouchDownload = m_fetcher.start(rootTouchUrl, deadline);
     }
     if (candidates.isEmpty()) {
         Candidate root;

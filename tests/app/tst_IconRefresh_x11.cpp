@@ -112,10 +112,8 @@ void TestIconRefresh::refreshesEverySelectedLink()
         QCOMPARE(f.iconOf(index), ownIcon());
     QCOMPARE(f.iconOf(4).size(), QSize(96, 96));
     QCOMPARE(f.iconOf(4).pixelColor(48, 48), QColor(Qt::magenta));
-    // The favicon and the page are asked for together; the root touch icon once the page named none.
+    // The favicon, the page and the root touch icon are asked for together, in no set order.
     QList<QByteArray> brokenLines = broken.requestLines();
-    QVERIFY(brokenLines.indexOf("GET / HTTP/1.1") <
-            brokenLines.indexOf("GET /apple-touch-icon.png HTTP/1.1"));
     std::sort(brokenLines.begin(), brokenLines.end());
     QCOMPARE(brokenLines, (QList<QByteArray>{"GET / HTTP/1.1", "GET /apple-touch-icon.png HTTP/1.1",
                                              "GET /favicon.ico HTTP/1.1"}));

@@ -130,6 +130,30 @@ void TestSiteIconFinder::choosesTheSharpestIcon_data()
                   {"/", html("<html><head><title>Home</title></head></html>")},
                   {"/apple-touch-icon.png", image({180, 180}, Qt::green)}}
         << "/" << Source::RootTouchIcon << "/apple-touch-icon.png" << QSize(180, 180) << QColor(Qt::green);
+    QTest::newRow("a declared icon keeps its place though the root touch icon is larger")
+        << Routes{{"/favicon.ico", favicon({16}, {Qt::red})},
+                  {"/", html("<link rel=icon sizes=64x64 href=/icon.png>")},
+                  {"/icon.png", image({64, 64}, Qt::blue)},
+                  {"/apple-touch-icon.png", image({180, 180}, Qt::green)}}
+        << "/" << Source::PageIcon << "/icon.png" << QSize(64, 64) << QColor(Qt::blue);
+    QTest::newRow("a manifest's icon keeps its place though the root touch icon is larger")
+        << Routes{{"/", html("<link rel=manifest href=/m.json>")},
+                  {"/m.json",
+                   CannedResponse::content(R"({"icons": [{"src": "/a.png"}]})", "application/json")},
+                  {"/a.png", image({96, 96}, Qt::blue)},
+                  {"/apple-touch-icon.png", image({180, 180}, Qt::green)}}
+        << "/" << Source::ManifestIcon << "/a.png" << QSize(96, 96) << QColor(Qt::blue);
+    QTest::newRow("the root touch icon when the manifest lists no icons")
+        << Routes{{"/favicon.ico", favicon({16}, {Qt::red})},
+                  {"/", html("<link rel=manifest href=/m.json>")},
+                  {"/m.json", CannedResponse::content(R"({"icons": []})", "application/json")},
+                  {"/apple-touch-icon.png", image({180, 180}, Qt::green)}}
+        << "/" << Source::RootTouchIcon << "/apple-touch-icon.png" << QSize(180, 180) << QColor(Qt::green);
+    QTest::newRow("the root touch icon declared by the page is the page's")
+        << Routes{{"/favicon.ico", favicon({16}, {Qt::red})},
+                  {"/", html("<link rel=apple-touch-icon href=/apple-touch-icon.png>")},
+                  {"/apple-touch-icon.png", image({180, 180}, Qt::green)}}
+        << "/" << Source::TouchIcon << "/apple-touch-icon.png" << QSize(180, 180) << QColor(Qt::green);
     QTest::newRow("a redirected page's links resolved against its base")
         << Routes{{"/start", CannedResponse::redirect("/docs/page.html", 301)},
                   {"/docs/page.html",
@@ -213,6 +237,16 @@ void TestSiteIconFinder::asksForTheFaviconAndThePageTogether_data()
                   {"/", html("<title>Home</title>")},
                   {"/apple-touch-icon.png", slow(image({180, 180}, Qt::green), 700)}}
         << Source::RootTouchIcon << 1300;
+    QTest::newRow("the root touch icon asked for with a slow page")
+        << Routes{{"/favicon.ico", favicon({16}, {Qt::red})},
+                  {"/", slow(html("<title>Home</title>"), 700)},
+                  {"/apple-touch-icon.png", slow(image({180, 180}, Qt::green), 700)}}
+        << Source::RootTouchIcon << 1150;
+    QTest::newRow("a slow page naming the root touch icon, a slow root touch icon")
+        << Routes{{"/favicon.ico", favicon({16}, {Qt::red})},
+                  {"/", slow(html("<link rel=apple-touch-icon href=/apple-touch-icon.png>"), 700)},
+                  {"/apple-touch-icon.png", slow(image({180, 180}, Qt::green), 700)}}
+        << Source::TouchIcon << 1150;
     QTest::newRow("a big favicon does not wait for a slow page")
         << Routes{{"/favicon.ico", favicon({96}, {Qt::red})},
                   {"/", slow(html("<link rel=apple-touch-icon href=/touch.png>"), 1500)},
@@ -239,6 +273,10 @@ void TestSiteIconFinder::asksForTheFaviconAndThePageTogether()
 
     QCOMPARE(found.source, source);
     QVERIFY2(elapsed < boundMs, qPrintable(QString::number(elapsed)));
+    // Asking early never means asking twice.
+    const QList<QByteArray> lines = site.requestLines();
+    for (const QByteArray& line : lines)
+        QVERIFY2(lines.count(line) == 1, line.constData());
 }
 
 void TestSiteIconFinder::readsOnlyThePagesFirstTwoMegabytes()
@@ -304,9 +342,8 @@ void TestSiteIconFinder::noIconAnywhere()
     QVERIFY(found.image.isNull());
     QCOMPARE(found.source, SiteIconFinder::Source::None);
     QCOMPARE(found.faviconOutcome, IconFetcher::Outcome::HttpError);
-    // The favicon and the page are asked for together; the root touch icon once the page named none.
+    // The favicon, the page and the root touch icon are asked for together, in no set order.
     QList<QByteArray> lines = site.requestLines();
-    QVERIFY(lines.indexOf("GET / HTTP/1.1") < lines.indexOf("GET /apple-touch-icon.png HTTP/1.1"));
     std::sort(lines.begin(), lines.end());
     QCOMPARE(lines, (QList<QByteArray>{"GET / HTTP/1.1", "GET /apple-touch-icon.png HTTP/1.1",
                                        "GET /favicon.ico HTTP/1.1"}));
