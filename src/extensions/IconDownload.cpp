@@ -20,6 +20,14 @@ QNetworkRequest requestFor(const QUrl& url)
     return request;
 }
 
+// A reply that has met an error already (a 404 whose finished signal is still to come) is over: aborting it
+// would be a second error, which Qt reports as an internal problem.
+void abortUnlessFailed(QNetworkReply& reply)
+{
+    if (reply.error() == QNetworkReply::NoError)
+        reply.abort();
+}
+
 } // namespace
 
 IconDownload::IconDownload(QNetworkAccessManager& network, const IconFetcher::Limits& limits, const QUrl& url,
@@ -46,7 +54,7 @@ IconDownload::~IconDownload()
     // chance it is needed) would be a second error and a warning.
     if (m_reply) {
         m_reply->disconnect(this);
-        m_reply->abort();
+        abortUnlessFailed(*m_reply);
         m_reply.reset();
     }
 }
@@ -178,7 +186,7 @@ void IconDownload::dropReply()
     if (!m_reply)
         return;
     m_reply->disconnect(this);
-    m_reply->abort();
+    abortUnlessFailed(*m_reply);
     // The reply may be the one whose signal is being handled.
     m_reply.release()->deleteLater();
 }
