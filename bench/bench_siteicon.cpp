@@ -1,10 +1,16 @@
-// Time to a finished link icon (found, fetched and polished) from web sites on loopback addresses:
-// - a site whose favicon is already large, where the work is exactly a single favicon fetch;
-// - a site that offers only a small favicon, where the page and the root touch icon are asked for too;
-// - a site that needs its page and its web app manifest for a 512 px maskable icon.
-// Each is measured in this process and as a run of rizava-tool favicon (what a user waits for, process
-// start-up included), and against the favicon alone, which is all such an address got before.
-//   build/bench/bench_siteicon
+// Time to a finished link icon (found, fetched and polished) from web sites on loopback addresses.
+// Arguments: the kind of site, then the milliseconds the site takes to answer each request (404s too).
+// Kinds: 0, a site whose favicon is already large (the finder stops at the favicon); 1, a site that offers
+// only a small favicon and a page that declares nothing (the page and the root touch icon are asked for
+// together with the favicon); 2, a site that needs its page and its web app manifest for a 512 px icon.
+// Delays: 0 ms, where every extra request is pure CPU on this machine, and 20 ms, a typical round trip
+// across a network, where requests asked for side by side overlap in their waiting as they do for users.
+// The comparison that must stay within 10 %, each pair at the same arguments: the favicon alone (all an
+// address got before), BM_FaviconAlone, against the finder, BM_FinishedIcon, for
+//   /0/0 and /0/20 (big favicon) and /1/0 and /1/20 (small favicon only).
+// BM_FinishedIconByTool runs rizava-tool favicon at 0 ms (what a user waits for, process start-up
+// included). Times are wall-clock times: the waiting is the cost, and the tool works in another process.
+//   bench/site-icon.sh --benchmark_repetitions=5
 #include "LoopbackHttpServer.h"
 #include "WebIconFixtures.h"
 #include "extensions/SiteIconFinder.h"
@@ -26,11 +32,13 @@ enum SiteKind
     PageAndManifest,
 };
 
-std::unique_ptr<LoopbackHttpServer> makeSite(int kind)
+// A site of kind that answers each request after latencyMs.
+std::unique_ptr<LoopbackHttpServer> makeSite(int kind, int latencyMs)
 {
     auto site = std::make_unique<LoopbackHttpServer>();
     if (!site->listenOnWebPort())
         return nullptr;
+    site->setLatency(std::chrono::milliseconds(latencyMs));
     using WebIconFixtures::ico;
     using WebIconFixtures::png;
     switch (kind) {
@@ -62,7 +70,7 @@ std::unique_ptr<LoopbackHttpServer> makeSite(int kind)
 
 void BM_FinishedIcon(benchmark::State& state)
 {
-    const auto site = makeSite(int(state.range(0)));
+    const auto site = makeSite(int(state.range(0)), int(state.range(1)));
     if (!site) {
         state.SkipWithError("cannot listen on port 80 of a loopback address");
         return;
@@ -80,7 +88,7 @@ void BM_FinishedIcon(benchmark::State& state)
 // The favicon alone, polished: all a dropped address got before the page and its manifest were read.
 void BM_FaviconAlone(benchmark::State& state)
 {
-    const auto site = makeSite(int(state.range(0)));
+    const auto site = makeSite(int(state.range(0)), int(state.range(1)));
     if (!site) {
         state.SkipWithError("cannot listen on port 80 of a loopback address");
         return;
@@ -95,7 +103,7 @@ void BM_FaviconAlone(benchmark::State& state)
 
 void BM_FinishedIconByTool(benchmark::State& state)
 {
-    const auto site = makeSite(int(state.range(0)));
+    const auto site = makeSite(int(state.range(0)), int(state.range(1)));
     QTemporaryDir out;
     if (!site || !out.isValid()) {
         state.SkipWithError("cannot listen on port 80 of a loopback address");
@@ -112,17 +120,18 @@ void BM_FinishedIconByTool(benchmark::State& state)
     }
 }
 
-// Arguments: the kind of site.
-BENCHMARK(BM_FaviconAlone)->Arg(LargeFavicon)->Arg(SmallFaviconOnly)->Unit(benchmark::kMillisecond);
+// Arguments: the kind of site, and the milliseconds it takes to answer each request.
+BENCHMARK(BM_FaviconAlone)
+    ->ArgsProduct({{LargeFavicon, SmallFaviconOnly}, {0, 20}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FinishedIcon)
-    ->Arg(LargeFavicon)
-    ->Arg(SmallFaviconOnly)
-    ->Arg(PageAndManifest)
+    ->ArgsProduct({{LargeFavicon, SmallFaviconOnly, PageAndManifest}, {0, 20}})
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FinishedIconByTool)
-    ->Arg(LargeFavicon)
-    ->Arg(SmallFaviconOnly)
-    ->Arg(PageAndManifest)
+    ->ArgsProduct({{LargeFavicon, SmallFaviconOnly, PageAndManifest}, {0}})
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

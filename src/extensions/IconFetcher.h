@@ -8,8 +8,8 @@
 #include <memory>
 #include <optional>
 
+class IconDownload;
 class QNetworkAccessManager;
-class QNetworkReply;
 
 // Fetches a small image from a web server and waits for it, for a caller that needs the answer before it
 // goes on (a drop is handled to its end before the next event). The wait runs a local event loop that
@@ -76,16 +76,20 @@ public:
     // The body at url by the same rules. With firstPartOnly, a longer body is cut at maxBodyBytes instead
     // of refused: a page names its icons near its start.
     Download download(const QUrl& url, const QDeadlineTimer& deadline, bool firstPartOnly = false);
+    // The same download begun and left to go on, so that several can be under way at once; see
+    // IconDownload for waiting on it.
+    std::unique_ptr<IconDownload> start(const QUrl& url, const QDeadlineTimer& deadline,
+                                        bool firstPartOnly = false);
+    // The image a download brought, as fetch gives it.
+    Result imageOf(const Download& download) const;
 
+    // Whether an address may be asked for at all: a valid http or https one.
+    static bool fetchable(const QUrl& url);
     // Whether a redirect from one address to another may be followed: only to http or https, and never
     // from https down to http.
     static bool redirectAllowed(const QUrl& from, const QUrl& to);
 
 private:
-    struct Response;
-    Response get(const QUrl& url, const QDeadlineTimer& deadline, bool firstPartOnly);
-    static void readStatus(const QNetworkReply& reply, Response& response);
-
     Limits m_limits;
     std::unique_ptr<QNetworkAccessManager> m_network;
 };

@@ -1,5 +1,6 @@
 #include "extensions/SiteIconFinder.h"
 
+#include "extensions/IconDownload.h"
 #include "extensions/PageIconLinks.h"
 #include "extensions/UrlInfo.h"
 #include "imaging/ImageFileReader.h"
@@ -148,6 +149,23 @@ QString sourceName(SiteIconFinder::Source source)
     return QStringLiteral("none");
 }
 
+// The candidates of a page's <link> icons.
+QList<Candidate> pageIcons(const PageIconLinks& links)
+{
+    QList<Candidate> candidates;
+    for (const PageIconLinks::Icon& icon : links.icons) {
+        Candidate candidate;
+        candidate.url = icon.url;
+        candidate.source =
+            icon.touchIcon ? SiteIconFinder::Source::TouchIcon : SiteIconFinder::Source::PageIcon;
+        const Sizes sizes = parseSizes(icon.sizes);
+        candidate.declaredSide = sizes.largest;
+        candidate.scalable = sizes.any || looksLikeSvg(icon.url, icon.type);
+        candidates.append(candidate);
+    }
+    return candidates;
+}
+
 } // namespace
 
 QString SiteIconFinder::Found::description() const
@@ -183,40 +201,74 @@ SiteIconFinder::Found SiteIconFinder::find(const QUrl& address)
     const QDeadlineTimer deadline(m_fetcher.limits().timeout);
     const QUrl faviconUrl = UrlInfo::bestIconUrl(address);
     Found favicon;
-    if (faviconUrl.isValid()) {
-        const IconFetcher::Result result = m_fetcher.fetch(faviconUrl, deadline);
-        favicon.image = result.image;
-        favicon.faviconOutcome = result.outcome;
-        if (!favicon.image.isNull()) {
-            favicon.source = Source::Favicon;
-            favicon.url = faviconUrl;
-        }
-    }
-    if (sideOf(favicon.image) >= goodWidth || !faviconUrl.isValid() || deadline.hasExpired())
+    if (!faviconUrl.isValid())
         return favicon;
 
+    // The page and the root touch icon are asked for together with the favicon, so that a site whose
+    // favicon is small has their answers at hand by then; a large favicon ends the search and drops what
+    // is still coming. The root touch icon's answer is used only where the page declares nothing (or
+    // declares that very address), and is dropped as soon as the page shows it is not wanted. The
+    // manifest is asked for as soon as the page names it.
+    const QUrl rootTouchUrl = faviconUrl.resolved(QUrl(QStringLiteral("/apple-touch-icon.png")));
+    std::unique_ptr<IconDownload> faviconDownload = m_fetcher.start(faviconUrl, deadline);
+    std::unique_ptr<IconDownload> pageDownload = m_fetcher.start(address, deadline, true);
+    std::unique_ptr<IconDownload> rootTouchDownload = m_fetcher.start(rootTouchUrl, deadline);
+    std::unique_ptr<IconDownload> manifestDownload;
+    const auto dropRootTouchIfUnwanted = [&](const QList<Candidate>& declared) {
+        const bool named = std::any_of(declared.begin(), declared.end(), [&](const Candidate& candidate) {
+            return candidate.url == rootTouchUrl;
+        });
+        if (!declared.isEmpty() && !named)
+            rootTouchDownload.reset();
+    };
     QList<Candidate> candidates;
-    const IconFetcher::Download page = m_fetcher.download(address, deadline, true);
-    if (!page.failure && looksLikeHtml(page.body, page.contentType)) {
-        const PageIconLinks links = PageIconLinks::scan(page.body, page.url);
-        for (const PageIconLinks::Icon& icon : links.icons) {
-            Candidate candidate;
-            candidate.url = icon.url;
-            candidate.source = icon.touchIcon ? Source::TouchIcon : Source::PageIcon;
-            const Sizes sizes = parseSizes(icon.sizes);
-            candidate.declaredSide = sizes.largest;
-            candidate.scalable = sizes.any || looksLikeSvg(icon.url, icon.type);
-            candidates.append(candidate);
+    bool faviconRead = false;
+    bool candidatesKnown = false;
+    while (!faviconRead || !candidatesKnown) {
+        QList<IconDownload*> going;
+        for (const auto* download : {&faviconDownload, &pageDownload, &manifestDownload})
+            if (*download)
+                going.append(download->get());
+        IconDownload::waitForAny(going);
+        if (faviconDownload && faviconDownload->isFinished()) {
+            const IconFetcher::Result result = m_fetcher.imageOf(faviconDownload->result());
+            faviconDownload.reset();
+            faviconRead = true;
+            favicon.image = result.image;
+            favicon.faviconOutcome = result.outcome;
+            if (!favicon.image.isNull()) {
+                favicon.source = Source::Favicon;
+                favicon.url = faviconUrl;
+            }
+            if (sideOf(favicon.image) >= goodWidth || deadline.hasExpired())
+                return favicon;
         }
-        if (links.manifestUrl.isValid()) {
-            const IconFetcher::Download manifest = m_fetcher.download(links.manifestUrl, deadline);
+        if (pageDownload && pageDownload->isFinished()) {
+            const IconFetcher::Download page = pageDownload->result();
+            pageDownload.reset();
+            candidatesKnown = true;
+            if (!page.failure && looksLikeHtml(page.body, page.contentType)) {
+                const PageIconLinks links = PageIconLinks::scan(page.body, page.url);
+                candidates = pageIcons(links);
+                dropRootTouchIfUnwanted(candidates);
+                if (links.manifestUrl.isValid()) {
+                    manifestDownload = m_fetcher.start(links.manifestUrl, deadline);
+                    candidatesKnown = false;
+                }
+            }
+        }
+        if (manifestDownload && manifestDownload->isFinished()) {
+            const IconFetcher::Download manifest = manifestDownload->result();
+            manifestDownload.reset();
+            candidatesKnown = true;
             if (!manifest.failure)
                 candidates.append(manifestIcons(manifest.body, manifest.url));
+            dropRootTouchIfUnwanted(candidates);
         }
     }
     if (candidates.isEmpty()) {
         Candidate root;
-        root.url = faviconUrl.resolved(QUrl(QStringLiteral("/apple-touch-icon.png")));
+        root.url = rootTouchUrl;
         root.source = Source::RootTouchIcon;
         candidates.append(root);
     }
@@ -255,7 +307,11 @@ SiteIconFinder::Found SiteIconFinder::find(const QUrl& address)
     for (const Candidate& candidate : unique) {
         if (deadline.hasExpired())
             break;
-        const IconFetcher::Download body = m_fetcher.download(candidate.url, deadline);
+        const std::unique_ptr<IconDownload> going = candidate.url == rootTouchUrl && rootTouchDownload
+                                                        ? std::move(rootTouchDownload)
+                                                        : m_fetcher.start(candidate.url, deadline);
+        IconDownload::waitForAny({going.get()});
+        const IconFetcher::Download& body = going->result();
         if (body.failure)
             continue;
         const QImage image = decode(body.body, body.contentType, m_fetcher.limits().maxImagePixels);

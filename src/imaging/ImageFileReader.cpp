@@ -77,11 +77,55 @@ bool exceedsAllocationLimit(const QSize& size)
     return area(size) * 4 > static_cast<qint64>(limitMegabytes) * 1024 * 1024;
 }
 
+// The format of the common image files, told by their first bytes. Naming it to the reader spares the
+// reader its own guess, which loads every installed image plugin (and the libraries behind them) to ask
+// each whether it knows the data: most of the time a short command spends. Empty for anything else,
+// which the plugins are asked about as before.
+QByteArray formatOf(QIODevice& device)
+{
+    const QByteArray start = device.peek(12);
+    if (start.startsWith("\x89PNG\r\n\x1a\n"))
+        return "png";
+    if (start.startsWith("\xff\xd8\xff"))
+        return "jpeg";
+    if (start.startsWith("GIF87a") || start.startsWith("GIF89a"))
+        return "gif";
+    if (start.startsWith(QByteArrayView("\0\0\1\0", 4)))
+        return "ico";
+    if (start.startsWith("BM"))
+        return "bmp";
+    if (start.startsWith("RIFF") && start.mid(8, 4) == "WEBP")
+        return "webp";
+    return {};
+}
+
+// Readies the reader for the device's data and says whether it can read it. The format the content
+// shows is named to the reader, which then asks only that format's reader; anything else, and data a
+// named format's reader turns down after all, is left to the reader's own guess, as it always was.
+bool prepare(QImageReader& reader)
+{
+    QIODevice& device = *reader.device();
+    const qint64 start = device.pos();
+    const QByteArray format = formatOf(device);
+    if (!format.isEmpty()) {
+        reader.setFormat(format);
+        reader.setAutoDetectImageFormat(false);
+        if (reader.canRead())
+            return true;
+        device.seek(start);
+    }
+    reader.setFormat({});
+    reader.setAutoDetectImageFormat(true);
+    reader.setDecideFormatFromContent(true);
+    // Drops the reader of the format named before.
+    reader.setDevice(&device);
+    return reader.canRead();
+}
+
 QImage decode(QImageReader& reader, const QString& name, QString* errorMessage, int minimumSide,
               int maximumSide)
 {
-    reader.setDecideFormatFromContent(true);
-    if (!reader.canRead())
+    if (!prepare(reader))
         return failure(
             errorMessage,
             QStringLiteral("%1 is not an image that can be read: %2").arg(name, reader.errorString()));
@@ -146,6 +190,7 @@ QImage ImageFileReader::readLargestData(const QByteArray& data, qint64 maxPixels
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    prepare(reader);
     QImage largest;
     const int count = std::max(reader.imageCount(), 1);
     for (int index = 0; index < count; ++index) {

@@ -188,7 +188,7 @@ private Q_SLOTS:
         } else {
             QVERIFY(link.hasDefaultIcon());
         }
-        QCOMPARE(site.requestLines().value(0), "GET /favicon.ico HTTP/1.1");
+        QVERIFY(site.requestLines().contains("GET /favicon.ico HTTP/1.1"));
         QCOMPARE(f.linkTableColumn(0), (QStringList{u"Site 0"_s, link.title()}));
         // A new link is a change like any other: saving becomes possible.
         QVERIFY(f.profile().needsToBeSaved());

@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -111,8 +112,11 @@ void TestIconRefresh::refreshesEverySelectedLink()
         QCOMPARE(f.iconOf(index), ownIcon());
     QCOMPARE(f.iconOf(4).size(), QSize(96, 96));
     QCOMPARE(f.iconOf(4).pixelColor(48, 48), QColor(Qt::magenta));
-    QCOMPARE(broken.requestLines(), (QList<QByteArray>{"GET /favicon.ico HTTP/1.1", "GET / HTTP/1.1",
-                                                       "GET /apple-touch-icon.png HTTP/1.1"}));
+    // The favicon, the page and the root touch icon are asked for together, in no set order.
+    QList<QByteArray> brokenLines = broken.requestLines();
+    std::sort(brokenLines.begin(), brokenLines.end());
+    QCOMPARE(brokenLines, (QList<QByteArray>{"GET / HTTP/1.1", "GET /apple-touch-icon.png HTTP/1.1",
+                                             "GET /favicon.ico HTTP/1.1"}));
     QVERIFY(f.controller->document().profile()->needsToBeSaved());
     QVERIFY(f.window.saveAsMenuItem()->isEnabled());
     QVERIFY(f.window.isWindowModified());

@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <algorithm>
 
 using Routes = QList<std::pair<QByteArray, CannedResponse>>;
 Q_DECLARE_METATYPE(Routes)
@@ -57,6 +58,8 @@ private Q_SLOTS:
     void choosesTheSharpestIcon_data();
     void choosesTheSharpestIcon();
     void aBigFaviconEndsTheSearch();
+    void asksForTheFaviconAndThePageTogether_data();
+    void asksForTheFaviconAndThePageTogether();
     void readsOnlyThePagesFirstTwoMegabytes();
     void slowCandidatesShareOneTimeBound();
     void noIconAnywhere();
@@ -127,6 +130,30 @@ void TestSiteIconFinder::choosesTheSharpestIcon_data()
                   {"/", html("<html><head><title>Home</title></head></html>")},
                   {"/apple-touch-icon.png", image({180, 180}, Qt::green)}}
         << "/" << Source::RootTouchIcon << "/apple-touch-icon.png" << QSize(180, 180) << QColor(Qt::green);
+    QTest::newRow("a declared icon keeps its place though the root touch icon is larger")
+        << Routes{{"/favicon.ico", favicon({16}, {Qt::red})},
+                  {"/", html("<link rel=icon sizes=64x64 href=/icon.png>")},
+                  {"/icon.png", image({64, 64}, Qt::blue)},
+                  {"/apple-touch-icon.png", image({180, 180}, Qt::green)}}
+        << "/" << Source::PageIcon << "/icon.png" << QSize(64, 64) << QColor(Qt::blue);
+    QTest::newRow("a manifest's icon keeps its place though the root touch icon is larger")
+        << Routes{{"/", html("<link rel=manifest href=/m.json>")},
+                  {"/m.json",
+                   CannedResponse::content(R"({"icons": [{"src": "/a.png"}]})", "application/json")},
+                  {"/a.png", image({96, 96}, Qt::blue)},
+                  {"/apple-touch-icon.png", image({180, 180}, Qt::green)}}
+        << "/" << Source::ManifestIcon << "/a.png" << QSize(96, 96) << QColor(Qt::blue);
+    QTest::newRow("the root touch icon when the manifest lists no icons")
+        << Routes{{"/favicon.ico", favicon({16}, {Qt::red})},
+                  {"/", html("<link rel=manifest href=/m.json>")},
+                  {"/m.json", CannedResponse::content(R"({"icons": []})", "application/json")},
+                  {"/apple-touch-icon.png", image({180, 180}, Qt::green)}}
+        << "/" << Source::RootTouchIcon << "/apple-touch-icon.png" << QSize(180, 180) << QColor(Qt::green);
+    QTest::newRow("the root touch icon declared by the page is the page's")
+        << Routes{{"/favicon.ico", favicon({16}, {Qt::red})},
+                  {"/", html("<link rel=apple-touch-icon href=/apple-touch-icon.png>")},
+                  {"/apple-touch-icon.png", image({180, 180}, Qt::green)}}
+        << "/" << Source::TouchIcon << "/apple-touch-icon.png" << QSize(180, 180) << QColor(Qt::green);
     QTest::newRow("a redirected page's links resolved against its base")
         << Routes{{"/start", CannedResponse::redirect("/docs/page.html", 301)},
                   {"/docs/page.html",
@@ -183,7 +210,73 @@ void TestSiteIconFinder::aBigFaviconEndsTheSearch()
     QCOMPARE(found.source, SiteIconFinder::Source::Favicon);
     QCOMPARE(found.image, favicon);
     QCOMPARE(found.image.size(), QSize(96, 96));
-    QCOMPARE(site.requestLines(), QList<QByteArray>(2, "GET /favicon.ico HTTP/1.1"));
+    // The page, asked for beside the favicon, is dropped unread: nothing it declares is fetched.
+    QCOMPARE(site.requestLines().count("GET /favicon.ico HTTP/1.1"), 2);
+    QVERIFY(!requested(site, "/touch.png"));
+}
+
+void TestSiteIconFinder::asksForTheFaviconAndThePageTogether_data()
+{
+    QTest::addColumn<Routes>("routes");
+    QTest::addColumn<SiteIconFinder::Source>("source");
+    QTest::addColumn<int>("boundMs");
+    using Source = SiteIconFinder::Source;
+    const auto slow = [](CannedResponse response, int ms) {
+        response.delay = std::chrono::milliseconds(ms);
+        return response;
+    };
+
+    // Each bound lies well below the time the requests would take one after the other.
+    QTest::newRow("a slow small favicon and a slow page: waited for together")
+        << Routes{{"/favicon.ico", slow(favicon({16}, {Qt::red}), 800)},
+                  {"/", slow(html("<link rel=apple-touch-icon href=/touch.png>"), 800)},
+                  {"/touch.png", image({180, 180}, Qt::blue)}}
+        << Source::TouchIcon << 1400;
+    QTest::newRow("the root touch icon asked for while the favicon comes")
+        << Routes{{"/favicon.ico", slow(favicon({16}, {Qt::red}), 800)},
+                  {"/", html("<title>Home</title>")},
+                  {"/apple-touch-icon.png", slow(image({180, 180}, Qt::green), 700)}}
+        << Source::RootTouchIcon << 1300;
+    QTest::newRow("the root touch icon asked for with a slow page")
+        << Routes{{"/favicon.ico", favicon({16}, {Qt::red})},
+                  {"/", slow(html("<title>Home</title>"), 700)},
+                  {"/apple-touch-icon.png", slow(image({180, 180}, Qt::green), 700)}}
+        << Source::RootTouchIcon << 1150;
+    QTest::newRow("a slow page naming the root touch icon, a slow root touch icon")
+        << Routes{{"/favicon.ico", favicon({16}, {Qt::red})},
+                  {"/", slow(html("<link rel=apple-touch-icon href=/apple-touch-icon.png>"), 700)},
+                  {"/apple-touch-icon.png", slow(image({180, 180}, Qt::green), 700)}}
+        << Source::TouchIcon << 1150;
+    QTest::newRow("a big favicon does not wait for a slow page")
+        << Routes{{"/favicon.ico", favicon({96}, {Qt::red})},
+                  {"/", slow(html("<link rel=apple-touch-icon href=/touch.png>"), 1500)},
+                  {"/touch.png", image({180, 180}, Qt::blue)}}
+        << Source::Favicon << 1000;
+}
+
+void TestSiteIconFinder::asksForTheFaviconAndThePageTogether()
+{
+    QFETCH(Routes, routes);
+    QFETCH(SiteIconFinder::Source, source);
+    QFETCH(int, boundMs);
+    LoopbackHttpServer site;
+    if (!site.listenOnWebPort())
+        QSKIP("cannot listen on port 80 of a loopback address");
+    for (const auto& [path, response] : routes)
+        site.serve(path, response);
+
+    IconFetcher fetcher(testLimits());
+    QElapsedTimer clock;
+    clock.start();
+    const SiteIconFinder::Found found = SiteIconFinder(fetcher).find(site.url(QStringLiteral("/")));
+    const qint64 elapsed = clock.elapsed();
+
+    QCOMPARE(found.source, source);
+    QVERIFY2(elapsed < boundMs, qPrintable(QString::number(elapsed)));
+    // Asking early never means asking twice.
+    const QList<QByteArray> lines = site.requestLines();
+    for (const QByteArray& line : lines)
+        QVERIFY2(lines.count(line) == 1, line.constData());
 }
 
 void TestSiteIconFinder::readsOnlyThePagesFirstTwoMegabytes()
@@ -249,8 +342,11 @@ void TestSiteIconFinder::noIconAnywhere()
     QVERIFY(found.image.isNull());
     QCOMPARE(found.source, SiteIconFinder::Source::None);
     QCOMPARE(found.faviconOutcome, IconFetcher::Outcome::HttpError);
-    QCOMPARE(site.requestLines(), (QList<QByteArray>{"GET /favicon.ico HTTP/1.1", "GET / HTTP/1.1",
-                                                     "GET /apple-touch-icon.png HTTP/1.1"}));
+    // The favicon, the page and the root touch icon are asked for together, in no set order.
+    QList<QByteArray> lines = site.requestLines();
+    std::sort(lines.begin(), lines.end());
+    QCOMPARE(lines, (QList<QByteArray>{"GET / HTTP/1.1", "GET /apple-touch-icon.png HTTP/1.1",
+                                       "GET /favicon.ico HTTP/1.1"}));
 }
 
 QTEST_GUILESS_MAIN(TestSiteIconFinder)

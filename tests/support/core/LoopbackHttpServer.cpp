@@ -130,6 +130,12 @@ void LoopbackHttpServer::serve(const QByteArray& path, const CannedResponse& res
     m_routes.insert(path, response);
 }
 
+void LoopbackHttpServer::setLatency(std::chrono::milliseconds latency)
+{
+    const QMutexLocker locker(&m_mutex);
+    m_latency = latency;
+}
+
 bool LoopbackHttpServer::listen()
 {
     return listenOn(QHostAddress(QHostAddress::LocalHost), 0);
@@ -207,11 +213,21 @@ void LoopbackHttpServer::answer(QTcpSocket* socket, const QByteArray& head)
 {
     const QByteArray path = beforeFirst(beforeFirst(head, "\r\n").split(' ').value(1), "?");
     CannedResponse response = CannedResponse::error(404);
+    std::chrono::milliseconds latency{0};
     {
         const QMutexLocker locker(&m_mutex);
         m_heads.append(head);
         response = m_routes.value(path, response);
+        latency = m_latency;
     }
+    if (latency.count() > 0)
+        QTimer::singleShot(latency, socket, [socket, response] { deliver(socket, response); });
+    else
+        deliver(socket, response);
+}
+
+void LoopbackHttpServer::deliver(QTcpSocket* socket, const CannedResponse& response)
+{
     switch (response.delivery) {
     case CannedResponse::Delivery::Whole:
         QTimer::singleShot(response.delay, socket, [socket, response] {

@@ -52,6 +52,9 @@ public:
 
     // Answers requests for path (without query) with response, from now on.
     void serve(const QByteArray& path, const CannedResponse& response);
+    // Holds back every answer, the 404s of unknown paths included, by latency before its own delay: a
+    // site across a network instead of on this machine.
+    void setLatency(std::chrono::milliseconds latency);
 
     // Listens on 127.0.0.1 at a port the system chooses.
     bool listen();
@@ -73,6 +76,7 @@ private:
     bool listenOn(const QHostAddress& address, quint16 port);
     void acceptConnections();
     void answer(QTcpSocket* socket, const QByteArray& head);
+    static void deliver(QTcpSocket* socket, const CannedResponse& response);
 
     mutable QMutex m_mutex;
     QHash<QByteArray, CannedResponse> m_routes;
@@ -83,4 +87,5 @@ private:
     QHostAddress m_address;
     quint16 m_port = 0;
     bool m_tls = false;
+    std::chrono::milliseconds m_latency{0};
 };
