@@ -79,7 +79,7 @@ void IconRefresh::refreshNext()
         if (!url.isLocalFile() && !url.isRelative()) {
             const QImage icon = SiteIconFinder(m_fetcher).find(url).image;
             if (!icon.isNull()) {
-                link->setIcon(IconWorkflow::polishLinkIcon(icon));
+                m_document.replaceLinkIcon(*link, IconWorkflow::polishLinkIcon(icon));
                 ++m_refreshed;
             }
         }

@@ -11,7 +11,11 @@ void IconWorkflow::updateIconForCurrentLink(const QImage& image)
     const RowIndexSet selected = m_tables.selectedLinkRows();
     if (selected.empty())
         return;
-    m_tables.linkDataSource().setLinkIcon(polishLinkIcon(image), *selected.begin());
+    const std::shared_ptr<LinkList> links = m_tables.linkDataSource().links();
+    const int row = *selected.begin();
+    if (!links || row >= links->size())
+        return;
+    m_document.replaceLinkIcon(*links->at(row), polishLinkIcon(image));
     m_document.markModified();
     m_tables.followSelection();
 }

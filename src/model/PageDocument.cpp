@@ -1,7 +1,10 @@
 #include "model/PageDocument.h"
 
+#include "model/Link.h"
+#include "model/Orbel.h"
 #include "model/OrbelProfile.h"
 
+#include <QImage>
 #include <climits>
 
 PageDocument::PageDocument(QObject* parent) : QObject(parent), m_profile(std::make_shared<OrbelProfile>()) {}
@@ -47,6 +50,20 @@ bool PageDocument::saveTo(const QString& base, const QString& name)
         return false;
     Q_EMIT stateChanged();
     return true;
+}
+
+void PageDocument::replaceLinkIcon(Link& link, const QImage& icon)
+{
+    link.setIcon(icon);
+    const QString name = link.iconFilename();
+    qsizetype sharing = 0;
+    if (m_profile && !name.isEmpty()) {
+        for (const auto& orbel : *m_profile->orbels())
+            for (const auto& other : *orbel->links())
+                sharing += other->iconFilename() == name ? 1 : 0;
+    }
+    if (name.isEmpty() || sharing > 1)
+        link.setIconFilename(freshIconFilename());
 }
 
 QString PageDocument::freshIconFilename()

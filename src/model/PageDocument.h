@@ -4,7 +4,9 @@
 #include <QString>
 #include <memory>
 
+class Link;
 class OrbelProfile;
+class QImage;
 
 // The page being edited: the current profile, with its place on disk and its unsaved flag, and the
 // numbering of fresh icon file names. Every change of any of them goes through here and is announced,
@@ -33,6 +35,12 @@ public:
     // Saves the profile as the page folder name inside base; on success the profile has that place and
     // nothing left to save.
     bool saveTo(const QString& base, const QString& name);
+
+    // Gives link of the current profile that icon. A page folder keeps one file for each icon file name,
+    // and links read from a page may share one (every link saved without a name of its own is
+    // "default.png"): a link whose name is missing or shared gets a fresh one, so that saving writes
+    // neither icon over the other. Does not mark the page.
+    void replaceLinkIcon(Link& link, const QImage& icon);
 
     // icon_N.png for the next N that no link of the current profile uses. N grows with each call and
     // starts over at 1 after the largest 32-bit value.

@@ -49,9 +49,3 @@ void LinkTableDataSource::removeLinks(const RowIndexSet& rows)
     if (m_links)
         Orbel::removeLinks(*m_links, rows);
 }
-
-void LinkTableDataSource::setLinkIcon(const QImage& icon, int index)
-{
-    if (index >= 0 && index < rowCount())
-        m_links->at(index)->setIcon(icon);
-}

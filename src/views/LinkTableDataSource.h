@@ -28,8 +28,6 @@ public:
     void addLink(const QString& iconFilename);
     void addLink(const QString& title, const QString& url, const QImage& icon, const QString& iconFilename);
     void removeLinks(const RowIndexSet& rows);
-    // Gives the link at index that icon, its icon file name unchanged; an index outside changes nothing.
-    void setLinkIcon(const QImage& icon, int index);
 
 private:
     std::shared_ptr<LinkList> m_links;

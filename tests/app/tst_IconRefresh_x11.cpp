@@ -112,6 +112,12 @@ void TestIconRefresh::refreshesEverySelectedLink()
         QCOMPARE(f.iconOf(index), ownIcon());
     QCOMPARE(f.iconOf(4).size(), QSize(96, 96));
     QCOMPARE(f.iconOf(4).pixelColor(48, 48), QColor(Qt::magenta));
+    // The links had no icon file names: each refreshed one has its own now, or a save would write one
+    // link's icon over the other's.
+    const QString first = f.orbel->links()->at(0)->iconFilename();
+    QVERIFY(!first.isEmpty());
+    QVERIFY(!f.orbel->links()->at(4)->iconFilename().isEmpty());
+    QVERIFY(first != f.orbel->links()->at(4)->iconFilename());
     // The favicon, the page and the root touch icon are asked for together, in no set order.
     QList<QByteArray> brokenLines = broken.requestLines();
     std::sort(brokenLines.begin(), brokenLines.end());

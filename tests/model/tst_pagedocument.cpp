@@ -1,12 +1,44 @@
+#include "model/Link.h"
+#include "model/Orbel.h"
 #include "model/OrbelProfile.h"
 #include "model/PageDocument.h"
 
 #include <QFile>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+QImage solid(const QColor& color)
+{
+    QImage image(80, 80, QImage::Format_ARGB32);
+    image.fill(color);
+    return image;
+}
+
+// One orbel per list of icon file names, a link for each name (a null name: a link without one).
+std::shared_ptr<OrbelProfile> profileWithNames(const QList<QStringList>& orbels)
+{
+    auto profile = std::make_shared<OrbelProfile>();
+    for (const QStringList& names : orbels) {
+        auto orbel = std::make_shared<Orbel>();
+        orbel->setTitle(u"Orbel"_s);
+        for (const QString& name : names) {
+            auto link = std::make_shared<Link>();
+            link->setTitle(u"Link"_s);
+            link->setIconFilename(name);
+            orbel->links()->append(link);
+        }
+        profile->orbels()->append(orbel);
+    }
+    return profile;
+}
+
+} // namespace
 
 // Every change of the page goes through the document and is announced: what shows the page follows the
 // signals alone.
@@ -86,6 +118,58 @@ private Q_SLOTS:
         QCOMPARE(state.size(), 0);
         QVERIFY(!document.hasPlace());
         QVERIFY(document.isModified());
+    }
+
+    void aReplacedIconKeepsOrGetsItsFileName_data()
+    {
+        QTest::addColumn<QList<QStringList>>("orbels");
+        QTest::addColumn<QString>("expected");
+
+        const QString def = u"default.png"_s;
+        QTest::newRow("a name of its own is kept")
+            << QList<QStringList>{{u"icon_4.png"_s, u"icon_5.png"_s}} << u"icon_4.png"_s;
+        QTest::newRow("default.png alone is kept") << QList<QStringList>{{def, u"icon_5.png"_s}} << def;
+        QTest::newRow("default.png shared") << QList<QStringList>{{def, def}} << u"icon_1.png"_s;
+        QTest::newRow("shared with another orbel's link")
+            << QList<QStringList>{{u"icon_1.png"_s}, {u"icon_1.png"_s}} << u"icon_2.png"_s;
+        QTest::newRow("no name") << QList<QStringList>{{QString(), def}} << u"icon_1.png"_s;
+    }
+
+    // The first link of the first orbel gets a new icon.
+    void aReplacedIconKeepsOrGetsItsFileName()
+    {
+        QFETCH(QList<QStringList>, orbels);
+        QFETCH(QString, expected);
+        PageDocument document;
+        document.setProfile(profileWithNames(orbels));
+        Link& link = *document.profile()->orbels()->at(0)->links()->at(0);
+        const QImage icon = solid(Qt::red);
+        QSignalSpy edited(&document, &PageDocument::edited);
+        document.replaceLinkIcon(link, icon);
+        QCOMPARE(link.icon().cacheKey(), icon.cacheKey());
+        QCOMPARE(link.iconFilename(), expected);
+        QCOMPARE(edited.size(), 0);
+    }
+
+    // Links saved without an icon of their own all read back as "default.png": the one given an icon
+    // keeps it through a save and an open, and the others keep theirs.
+    void aNewIconOfLinksSharingANameSurvivesTheSave()
+    {
+        QTemporaryDir base;
+        PageDocument document;
+        document.setProfile(profileWithNames({{u"default.png"_s, u"default.png"_s, u"default.png"_s}}));
+        const auto links = document.profile()->orbels()->at(0)->links();
+        document.replaceLinkIcon(*links->at(1), solid(Qt::red));
+        QVERIFY(document.saveTo(base.path(), u"Home.rizava"_s));
+
+        const auto reopened = OrbelProfile::fromPageFolder(base.path(), u"Home.rizava"_s);
+        QVERIFY(reopened);
+        const auto read = reopened->orbels()->at(0)->links();
+        QCOMPARE(read->size(), 3);
+        QCOMPARE(read->at(1)->icon().pixelColor(40, 40), QColor(Qt::red));
+        for (int n : {0, 2})
+            QCOMPARE(read->at(n)->icon().convertToFormat(QImage::Format_ARGB32),
+                     Link::defaultIcon().convertToFormat(QImage::Format_ARGB32));
     }
 
     void withoutAProfileNothingIsMarked()

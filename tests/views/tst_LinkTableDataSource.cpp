@@ -48,7 +48,6 @@ private Q_SLOTS:
         source.addLink(u"icon_1.png"_s);
         source.addLink(u"T"_s, u"http://t.example/"_s, redImage(), u"icon_2.png"_s);
         source.removeLinks({0});
-        source.setLinkIcon(redImage(), 0);
         QVERIFY(!source.links());
         QCOMPARE(source.rowCount(), 0);
     }
@@ -128,24 +127,6 @@ private Q_SLOTS:
         source.setLinks(links);
         source.removeLinks(rows);
         QCOMPARE(titlesOf(*links), expected);
-    }
-
-    void setLinkIconReplacesOnlyTheIcon()
-    {
-        LinkTableDataSource source;
-        const auto links = makeLinks(2);
-        links->at(1)->setUrl(u"http://b.example/"_s);
-        links->at(1)->setIconFilename(u"icon_9.png"_s);
-        source.setLinks(links);
-        const QImage icon = redImage();
-        source.setLinkIcon(icon, 1);
-        source.setLinkIcon(icon, 2);
-        source.setLinkIcon(icon, -1);
-        QCOMPARE(links->at(1)->icon().cacheKey(), icon.cacheKey());
-        QCOMPARE(links->at(1)->title(), u"L1"_s);
-        QCOMPARE(links->at(1)->url(), u"http://b.example/"_s);
-        QCOMPARE(links->at(1)->iconFilename(), u"icon_9.png"_s);
-        QCOMPARE(links->at(0)->icon().cacheKey(), Link::defaultIcon().cacheKey());
     }
 
     void cells_data()
