@@ -1,3 +1,4 @@
+#include "PageFolderFixture.h"
 #include "ScriptedAlerts.h"
 #include "SteppingClock.h"
 #include "WindowUnderTest.h"
@@ -27,13 +28,6 @@ struct SteppingClockHolder
     SteppingClock clock;
 };
 
-QImage solidImage(const QColor& color, int side = 90)
-{
-    QImage image(side, side, QImage::Format_ARGB32);
-    image.fill(color);
-    return image;
-}
-
 GrabberRoundTrip::SessionChecks sessionChecks(bool captureAvailable, bool compositor)
 {
     return {[captureAvailable] { return captureAvailable; }, [compositor] { return compositor; }};
@@ -51,7 +45,7 @@ struct Fixture : SteppingClockHolder, WindowUnderTest
         for (int n = 0; n < 3; ++n) {
             auto link = std::make_shared<Link>();
             link->setTitle(u"News"_s + QString::number(n));
-            link->setIcon(solidImage(QColor::fromHsv(60 * n, 255, 255)));
+            link->setIcon(PageFolderFixture::solidImage(90, QColor::fromHsv(60 * n, 255, 255).rgb()));
             orbel->links()->append(link);
         }
         controller->document().profile()->orbels()->append(orbel);
@@ -175,7 +169,7 @@ private Q_SLOTS:
         f.clock.onReading = [&](qint64) {
             regularWhileMorphing.append(!f.controller->windowModes().isFloatingTransparent());
         };
-        const QImage capture = solidImage(Qt::darkCyan, 70);
+        const QImage capture = PageFolderFixture::solidImage(70, QColor(Qt::darkCyan).rgb());
         Q_EMIT f.grabber()->finished(capture);
         f.clock.onReading = nullptr;
 
@@ -215,7 +209,7 @@ private Q_SLOTS:
         Fixture::clickRows(f.window.linkTable(), {1});
         const QRect frame = f.window.geometry();
         const QImage icon = f.link(1)->icon();
-        Q_EMIT f.grabber()->finished(solidImage(Qt::yellow));
+        Q_EMIT f.grabber()->finished(PageFolderFixture::solidImage(90, QColor(Qt::yellow).rgb()));
         QVERIFY(f.editing());
         QCOMPARE(f.window.geometry(), frame);
         QCOMPARE(f.link(1)->icon().cacheKey(), icon.cacheKey());

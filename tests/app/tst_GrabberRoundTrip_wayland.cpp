@@ -1,10 +1,11 @@
+#include "ImageDifference.h"
+#include "PageFolderFixture.h"
 #include "PatternWidget.h"
 #include "PrivateBus.h"
-#include "ScriptedAlerts.h"
+#include "WindowUnderTest.h"
 #include "app/GrabberRoundTrip.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowController.h"
-#include "desktop/MorphClock.h"
 #include "desktop/ScreenshotPortal.h"
 #include "imaging/ImageOps.h"
 #include "model/OrbelProfile.h"
@@ -113,31 +114,6 @@ QString windowName(qint64 pid)
     return {};
 }
 
-QImage solidImage(const QColor& color, int side = 90)
-{
-    QImage image(side, side, QImage::Format_ARGB32);
-    image.fill(color);
-    return image;
-}
-
-// The first differing pixel of two images, as a message; empty when they are alike.
-QString difference(const QImage& actual, const QImage& expected)
-{
-    if (actual.size() != expected.size())
-        return u"size %1×%2, expected %3×%4"_s.arg(actual.width())
-            .arg(actual.height())
-            .arg(expected.width())
-            .arg(expected.height());
-    for (int y = 0; y < actual.height(); ++y)
-        for (int x = 0; x < actual.width(); ++x)
-            if (actual.pixel(x, y) != expected.pixel(x, y))
-                return u"pixel (%1, %2) is %3, expected %4"_s.arg(x)
-                    .arg(y)
-                    .arg(actual.pixel(x, y), 0, 16)
-                    .arg(expected.pixel(x, y), 0, 16);
-    return {};
-}
-
 } // namespace
 
 // The application as a native Wayland client of a headless sway, its grabber seeing the screen through the
@@ -158,24 +134,18 @@ private Q_SLOTS:
 private:
     std::shared_ptr<Link> link(int row)
     {
-        return controller->document().profile()->orbels()->at(0)->links()->at(row);
+        return f->controller->document().profile()->orbels()->at(0)->links()->at(row);
     }
     static QRect mainWindowOnScreen() { return windowOnScreen(QCoreApplication::applicationPid()); }
 
-    QTemporaryDir home;
     PatternWidget pattern{known, Qt::FramelessWindowHint};
     QImage reference;
-    ScriptedAlerts alerts;
-    MorphClock clock;
-    std::unique_ptr<MainWindow> window;
-    std::unique_ptr<MainWindowController> controller;
+    std::unique_ptr<WindowUnderTest> f;
 };
 
 void TestGrabberRoundTripWayland::initTestCase()
 {
     QCOMPARE(QGuiApplication::platformName(), u"wayland"_s);
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (home.path() + u"/data"_s).toLocal8Bit());
     // Floating windows keep the size they ask for and open in the middle of the output: the pattern
     // fills it, the main window lies above.
     swaymsg(u"for_window [shell=\"xdg_shell\"] floating enable"_s);
@@ -189,38 +159,34 @@ void TestGrabberRoundTripWayland::initTestCase()
                                  known.at(outputSize.width() - 1, outputSize.height() - 1),
                              windowTimeout);
     reference = screen();
-    const QString unlike = difference(
+    const QString unlike = imageDifference(
         reference, known.image(QRect(QPoint(0, 0), outputSize)).convertToFormat(QImage::Format_RGB32));
     QVERIFY2(unlike.isEmpty(), qPrintable(unlike));
 }
 
 void TestGrabberRoundTripWayland::init()
 {
-    window = std::make_unique<MainWindow>();
-    controller = std::make_unique<MainWindowController>(*window, alerts, clock);
+    f = std::make_unique<WindowUnderTest>(nullptr, WindowUnderTest::Show::Later);
     auto orbel = std::make_shared<Orbel>();
     orbel->setTitle(u"News"_s);
     for (int n = 0; n < 2; ++n) {
         auto link = std::make_shared<Link>();
         link->setTitle(u"News"_s + QString::number(n));
-        link->setIcon(solidImage(QColor::fromHsv(90 * n, 255, 255)));
+        link->setIcon(PageFolderFixture::solidImage(90, QColor::fromHsv(90 * n, 255, 255).rgb()));
         orbel->links()->append(link);
     }
-    controller->document().profile()->orbels()->append(orbel);
-    controller->tables().orbelModel().reloadData();
-    window->resize(760, 520);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get(), windowTimeout));
-    window->orbelTable()->selectRow(0);
-    window->linkTable()->selectRow(0);
-    alerts.asked.clear();
-    alerts.answers.clear();
+    f->controller->document().profile()->orbels()->append(orbel);
+    f->controller->tables().orbelModel().reloadData();
+    f->window.resize(760, 520);
+    f->window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f->window, windowTimeout));
+    f->window.orbelTable()->selectRow(0);
+    f->window.linkTable()->selectRow(0);
 }
 
 void TestGrabberRoundTripWayland::cleanup()
 {
-    controller.reset();
-    window.reset();
+    f.reset();
 }
 
 void TestGrabberRoundTripWayland::roundTripStoresThePixelsUnderTheAperture_data()
@@ -242,18 +208,18 @@ void TestGrabberRoundTripWayland::roundTripStoresThePixelsUnderTheAperture()
     QFETCH(float, sliderValue);
     QFETCH(QStringList, keys);
     QFETCH(QPoint, expectedMove);
-    IconGrabberView* grabber = window->iconGrabber();
+    IconGrabberView* grabber = f->window.iconGrabber();
     grabber->apertureSizeSlider()->setValue(qRound(sliderValue * grabber->apertureSizeSlider()->maximum()));
     const QImage before = link(0)->icon();
 
-    QTest::mouseClick(window->currentLinkIconButton(), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(controller->grabberRoundTrip().isGrabbing(), windowTimeout);
-    QVERIFY(alerts.asked.isEmpty());
-    QVERIFY(QTest::qWaitForWindowExposed(window.get(), windowTimeout));
+    QTest::mouseClick(f->window.currentLinkIconButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(f->controller->grabberRoundTrip().isGrabbing(), windowTimeout);
+    QVERIFY(f->alerts.asked.isEmpty());
+    QVERIFY(QTest::qWaitForWindowExposed(&f->window, windowTimeout));
     // The portal's picture is the screen as it was, the application's own window out of it.
     ApertureView* aperture = grabber->apertureView();
     const QString unlike =
-        difference(aperture->stillPicture().convertToFormat(QImage::Format_RGB32), reference);
+        imageDifference(aperture->stillPicture().convertToFormat(QImage::Format_RGB32), reference);
     QVERIFY2(unlike.isEmpty(), qPrintable(unlike));
 
     QRect onScreen;
@@ -274,7 +240,7 @@ void TestGrabberRoundTripWayland::roundTripStoresThePixelsUnderTheAperture()
     QTest::qWait(300);
     const QImage shown = screen();
     const QPoint centreOnScreen =
-        onScreen.topLeft() + aperture->mapTo(window.get(), first) + QPoint(s / 2, s / 2);
+        onScreen.topLeft() + aperture->mapTo(&f->window, first) + QPoint(s / 2, s / 2);
     for (const QPoint offset : {QPoint(0, 0), QPoint(-s / 4, s / 5), QPoint(s / 5, -s / 4), QPoint(1, 1)})
         QCOMPARE(QColor(shown.pixel(centreOnScreen + offset)),
                  QColor(reference.pixel(area.topLeft() + QPoint(s / 2, s / 2) + offset)));
@@ -283,17 +249,17 @@ void TestGrabberRoundTripWayland::roundTripStoresThePixelsUnderTheAperture()
     wtype({u"-k"_s, u"space"_s});
     QTRY_VERIFY_WITH_TIMEOUT(grabber->apertureIsFull(), 5000);
     wtype({u"-k"_s, u"Return"_s});
-    QTRY_VERIFY_WITH_TIMEOUT(!controller->grabberRoundTrip().isGrabbing(), windowTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!f->controller->grabberRoundTrip().isGrabbing(), windowTimeout);
     const QImage expected = reference.copy(area);
     QString unlikeCapture =
-        difference(grabber->currentIcon().convertToFormat(QImage::Format_RGB32), expected);
+        imageDifference(grabber->currentIcon().convertToFormat(QImage::Format_RGB32), expected);
     QVERIFY2(unlikeCapture.isEmpty(), qPrintable(unlikeCapture));
     QVERIFY(link(0)->icon().cacheKey() != before.cacheKey());
     const QString unlikeIcon =
-        difference(link(0)->icon().convertToFormat(QImage::Format_RGB32),
-                   ImageOps::polishLinkIcon(expected).convertToFormat(QImage::Format_RGB32));
+        imageDifference(link(0)->icon().convertToFormat(QImage::Format_RGB32),
+                        ImageOps::polishLinkIcon(expected).convertToFormat(QImage::Format_RGB32));
     QVERIFY2(unlikeIcon.isEmpty(), qPrintable(unlikeIcon));
-    QVERIFY(window->mainView()->isVisible());
+    QVERIFY(f->window.mainView()->isVisible());
 }
 
 void TestGrabberRoundTripWayland::withoutAPortalTheUserIsTold()
@@ -301,19 +267,19 @@ void TestGrabberRoundTripWayland::withoutAPortalTheUserIsTold()
     PrivateBus bus;
     QVERIFY(!bus.address().isEmpty());
     ScreenshotPortal portal(QDBusConnection::connectToBus(bus.address(), u"portal-less"_s));
-    controller->grabberRoundTrip().setScreenshotPortal(&portal);
+    f->controller->grabberRoundTrip().setScreenshotPortal(&portal);
     const QImage before = link(0)->icon();
-    alerts.answers = {1};
+    f->alerts.answers = {1};
 
-    QTest::mouseClick(window->currentLinkIconButton(), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(alerts.asked.size(), 1, windowTimeout);
-    QCOMPARE(alerts.asked.first().title, GrabberRoundTrip::noPortalTitle);
-    QCOMPARE(alerts.asked.first().informativeText, GrabberRoundTrip::noPortalText);
+    QTest::mouseClick(f->window.currentLinkIconButton(), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(f->alerts.asked.size(), 1, windowTimeout);
+    QCOMPARE(f->alerts.asked.first().title, GrabberRoundTrip::noPortalTitle);
+    QCOMPARE(f->alerts.asked.first().informativeText, GrabberRoundTrip::noPortalText);
     // The window is back as it was, for the image the user may drop on the icon button instead.
-    QVERIFY(QTest::qWaitForWindowExposed(window.get(), windowTimeout));
+    QVERIFY(QTest::qWaitForWindowExposed(&f->window, windowTimeout));
     QTRY_VERIFY_WITH_TIMEOUT(!mainWindowOnScreen().isNull(), windowTimeout);
-    QVERIFY(window->mainView()->isVisible());
-    QVERIFY(!controller->grabberRoundTrip().isGrabbing());
+    QVERIFY(f->window.mainView()->isVisible());
+    QVERIFY(!f->controller->grabberRoundTrip().isGrabbing());
     QCOMPARE(link(0)->icon().cacheKey(), before.cacheKey());
 }
 

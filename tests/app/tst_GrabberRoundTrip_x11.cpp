@@ -1,4 +1,5 @@
 #include "DisplayManagers.h"
+#include "ImageDifference.h"
 #include "PatternWidget.h"
 #include "PrivateXServerMain.h"
 #include "ScreenPixel.h"
@@ -80,24 +81,6 @@ bool setCompositing(bool on)
 void pressKeys(const QString& keys)
 {
     Xdotool::run({u"key"_s, u"--clearmodifiers"_s, keys});
-}
-
-// The first differing pixel of two images of the same size, as a message; empty when they are alike.
-QString difference(const QImage& actual, const QImage& expected)
-{
-    if (actual.size() != expected.size())
-        return u"size %1×%2, expected %3×%4"_s.arg(actual.width())
-            .arg(actual.height())
-            .arg(expected.width())
-            .arg(expected.height());
-    for (int y = 0; y < actual.height(); ++y)
-        for (int x = 0; x < actual.width(); ++x)
-            if (actual.pixel(x, y) != expected.pixel(x, y))
-                return u"pixel (%1, %2) is %3, expected %4"_s.arg(x)
-                    .arg(y)
-                    .arg(actual.pixel(x, y), 0, 16)
-                    .arg(expected.pixel(x, y), 0, 16);
-    return {};
 }
 
 } // namespace
@@ -234,10 +217,10 @@ void TestGrabberRoundTripX11::moveWindowBy(const QPoint& delta)
 
 void TestGrabberRoundTripX11::verifyIcons(const QImage& capture, const QImage& expected)
 {
-    QString mismatch = difference(capture.convertToFormat(QImage::Format_RGB32), expected);
+    QString mismatch = imageDifference(capture.convertToFormat(QImage::Format_RGB32), expected);
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
-    mismatch = difference(link(1)->icon().convertToFormat(QImage::Format_RGB32),
-                          IconWorkflow::polishLinkIcon(expected).convertToFormat(QImage::Format_RGB32));
+    mismatch = imageDifference(link(1)->icon().convertToFormat(QImage::Format_RGB32),
+                               IconWorkflow::polishLinkIcon(expected).convertToFormat(QImage::Format_RGB32));
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 

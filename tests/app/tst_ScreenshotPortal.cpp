@@ -1,9 +1,9 @@
+#include "PageFolderFixture.h"
 #include "PrivateBus.h"
-#include "ScriptedAlerts.h"
+#include "WindowUnderTest.h"
 #include "app/GrabberRoundTrip.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowController.h"
-#include "desktop/MorphClock.h"
 #include "desktop/ScreenshotPortal.h"
 #include "imaging/ImageOps.h"
 #include "model/OrbelProfile.h"
@@ -109,13 +109,6 @@ QImage screenPicture(const QSize& size)
 QDBusConnection busConnection(const PrivateBus& bus, const QString& name)
 {
     return QDBusConnection::connectToBus(bus.address(), name);
-}
-
-QImage solidImage(const QColor& color, int side = 90)
-{
-    QImage image(side, side, QImage::Format_ARGB32);
-    image.fill(color);
-    return image;
 }
 
 } // namespace
@@ -306,19 +299,10 @@ namespace {
 
 // The real window and controller on the offscreen platform in a session whose grabber aims over a
 // portal's still picture; one orbel of three links, the first selected.
-struct Session
+struct Session : WindowUnderTest
 {
-    QTemporaryDir home;
-    ScriptedAlerts alerts;
-    MorphClock clock;
-    MainWindow window;
-    std::unique_ptr<MainWindowController> controller;
-
-    explicit Session(ScreenshotPortal* portal)
+    explicit Session(ScreenshotPortal* portal) : WindowUnderTest(nullptr, Show::Later)
     {
-        qputenv("HOME", home.path().toLocal8Bit());
-        qputenv("XDG_DATA_HOME", (home.path() + u"/data"_s).toLocal8Bit());
-        controller = std::make_unique<MainWindowController>(window, alerts, clock);
         GrabberRoundTrip& trip = controller->grabberRoundTrip();
         // Were the portal's path not taken, capture would be "unavailable" here and the test would see
         // that alert instead.
@@ -329,7 +313,7 @@ struct Session
         for (int n = 0; n < 3; ++n) {
             auto link = std::make_shared<Link>();
             link->setTitle(u"News"_s + QString::number(n));
-            link->setIcon(solidImage(QColor::fromHsv(60 * n, 255, 255)));
+            link->setIcon(PageFolderFixture::solidImage(90, QColor::fromHsv(60 * n, 255, 255).rgb()));
             orbel->links()->append(link);
         }
         controller->document().profile()->orbels()->append(orbel);

@@ -1,3 +1,4 @@
+#include "PageFolderFixture.h"
 #include "model/Link.h"
 #include "model/Orbel.h"
 #include "model/OrbelProfile.h"
@@ -12,13 +13,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QImage solid(const QColor& color)
-{
-    QImage image(80, 80, QImage::Format_ARGB32);
-    image.fill(color);
-    return image;
-}
 
 // One orbel per list of icon file names, a link for each name (a null name: a link without one).
 std::shared_ptr<OrbelProfile> profileWithNames(const QList<QStringList>& orbels)
@@ -143,7 +137,7 @@ private Q_SLOTS:
         PageDocument document;
         document.setProfile(profileWithNames(orbels));
         Link& link = *document.profile()->orbels()->at(0)->links()->at(0);
-        const QImage icon = solid(Qt::red);
+        const QImage icon = PageFolderFixture::solidImage(80, qRgb(255, 0, 0));
         QSignalSpy edited(&document, &PageDocument::edited);
         document.replaceLinkIcon(link, icon);
         QCOMPARE(link.icon().cacheKey(), icon.cacheKey());
@@ -159,7 +153,7 @@ private Q_SLOTS:
         PageDocument document;
         document.setProfile(profileWithNames({{u"default.png"_s, u"default.png"_s, u"default.png"_s}}));
         const auto links = document.profile()->orbels()->at(0)->links();
-        document.replaceLinkIcon(*links->at(1), solid(Qt::red));
+        document.replaceLinkIcon(*links->at(1), PageFolderFixture::solidImage(80, qRgb(255, 0, 0)));
         QVERIFY(document.saveTo(base.path(), u"Home.rizava"_s));
 
         const auto reopened = OrbelProfile::fromPageFolder(base.path(), u"Home.rizava"_s);
