@@ -8,7 +8,6 @@
 #include "model/OrbelProfile.h"
 #include "model/PageDocument.h"
 #include "views/Alerts.h"
-#include "views/DataSourceTableModel.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -37,12 +36,8 @@ void BookmarkCommands::importBookmarks(const BookmarkImportDialog& dialog)
         const BusyCursor busy;
         const OrbelList orbels =
             dialog.chosenOrbels([this] { return m_document.freshIconFilename(); }, &summary);
-        const auto profile = m_document.profile();
-        if (!orbels.isEmpty() && profile && profile->orbels()) {
-            profile->orbels()->append(orbels);
-            m_tables.orbelModel().reloadData();
-            m_tables.updateHints();
-            m_document.markModified();
+        if (!orbels.isEmpty() && m_document.profile()) {
+            m_tables.orbelModel().insertOrbels(m_tables.orbelModel().rowCount(), orbels);
             for (const auto& orbel : orbels) {
                 for (const auto& link : *orbel->links()) {
                     if (link->hasDefaultIcon())

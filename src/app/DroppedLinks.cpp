@@ -6,7 +6,6 @@
 #include "extensions/SiteIconFinder.h"
 #include "extensions/UrlInfo.h"
 #include "model/PageDocument.h"
-#include "views/DataSourceTableModel.h"
 
 QString DroppedLinks::lastPathComponent(const QUrl& url)
 {
@@ -28,7 +27,7 @@ void DroppedLinks::urlDropped(const QUrl& url)
 {
     if (url.isEmpty())
         return;
-    LinkTableDataSource& links = m_tables.linkDataSource();
+    LinkListModel& links = m_tables.linkModel();
     // Encoded, the text is a well-formed address: no blank, quote or angle bracket reaches the profile
     // file, which is written without escaping, or the page's links.
     const QString urlText = url.toString(QUrl::FullyEncoded);
@@ -39,14 +38,8 @@ void DroppedLinks::urlDropped(const QUrl& url)
     } else {
         title = UrlInfo::bestTitle(url);
         // Without a list for the link the fetch would hold the window for nothing.
-        if (links.links())
+        if (links.orbel())
             icon = fetchPolishedIcon(url);
     }
-    const QString iconFilename = m_document.freshIconFilename();
-    const bool adding = links.links() != nullptr;
-    links.addLink(title, urlText, icon, iconFilename);
-    m_tables.linkModel().reloadData();
-    m_tables.updateHints();
-    if (adding)
-        m_document.markModified();
+    links.addLink(title, urlText, icon, m_document.freshIconFilename());
 }

@@ -3,7 +3,6 @@
 #include "app/PageTables.h"
 #include "model/OrbelProfile.h"
 #include "model/PageDocument.h"
-#include "views/DataSourceTableModel.h"
 #include "views/EditableTableView.h"
 #include "views/LinkTableView.h"
 
@@ -24,57 +23,65 @@ void EditingCommands::showProfile()
     const auto profile = m_document.profile();
     // The field shows the title the page has, and would save.
     m_titleField.setText(profile ? profile->title() : QString());
-    m_tables.showProfile(profile.get());
+    m_tables.showProfile();
 }
 
 void EditingCommands::orbelButtonClicked(int segment)
 {
-    OrbelTableDataSource& orbels = m_tables.orbelDataSource();
-    EditableTableView& table = m_tables.orbelTable();
+    OrbelListModel& orbels = m_tables.orbelModel();
+    bool changed = false;
     switch (segment) {
     case 0:
         orbels.addOrbel();
-        m_tables.orbelModel().reloadData();
-        break;
+        return;
     case 1:
+        changed = !orbels.removeOrbels(m_tables.selectedOrbelRows()).isEmpty();
+        break;
     case 2:
-        if (segment == 1)
-            orbels.removeOrbels(m_tables.selectedOrbelRows());
-        else
-            orbels.combineOrbels(m_tables.selectedOrbelRows());
-        m_tables.orbelModel().reloadData();
-        // Clearing reports a selection change, which lets go of the links of a removed orbel.
-        table.clearSelection();
-        // No row stays marked as current without being selected: the keyboard starts afresh.
-        table.selectionModel()->clearCurrentIndex();
+        changed = orbels.combineOrbels(m_tables.selectedOrbelRows()) != nullptr;
         break;
     default:
         return;
     }
-    m_tables.updateHints();
-    m_document.markModified();
+    startSelectionAfresh(m_tables.orbelTable());
+    if (!changed)
+        markUnchangedPage();
 }
 
 void EditingCommands::linkButtonClicked(int segment)
 {
-    LinkTableDataSource& links = m_tables.linkDataSource();
-    LinkTableView& table = m_tables.linkTable();
+    LinkListModel& links = m_tables.linkModel();
+    bool changed = false;
     switch (segment) {
     case 0:
-        links.addLink(m_document.freshIconFilename());
-        m_tables.linkModel().reloadData();
+        changed = links.orbel() != nullptr;
+        links.addLink({}, {}, {}, m_document.freshIconFilename());
         break;
     case 1:
-        links.removeLinks(m_tables.selectedLinkRows());
-        m_tables.linkModel().reloadData();
-        table.clearSelection();
-        table.selectionModel()->clearCurrentIndex();
+        changed = !links.removeLinks(m_tables.selectedLinkRows()).isEmpty();
+        startSelectionAfresh(m_tables.linkTable());
         break;
     default:
         return;
     }
-    m_tables.updateHints();
+    if (!changed)
+        markUnchangedPage();
+}
+
+void EditingCommands::markUnchangedPage()
+{
+    // The models mark the page for every change they make. A command that found nothing to act on (a
+    // remove with nothing selected, a combine of one orbel, a link added with no single orbel selected)
+    // still counts as an edit of the page.
     m_document.markModified();
+}
+
+void EditingCommands::startSelectionAfresh(QTableView& table)
+{
+    // Clearing reports a selection change, which lets go of the links of a removed orbel.
+    table.clearSelection();
+    // No row stays marked as current without being selected: the keyboard starts afresh.
+    table.selectionModel()->clearCurrentIndex();
 }
 
 void EditingCommands::takeEditedTitle()

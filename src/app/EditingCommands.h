@@ -9,6 +9,7 @@ class OrbelProfile;
 class PageDocument;
 class PageTables;
 class QLineEdit;
+class QTableView;
 
 // The editing side of the main window: the tables' add, remove and combine buttons, the profile title
 // field, and showing a profile that became current.
@@ -36,6 +37,10 @@ private:
     // Something other than the title field changed the document: going back to the earlier title no
     // longer makes the page what it was.
     void forgetTitleBaseline() { m_titleBaseline.reset(); }
+    // Marks the page after a command that changed nothing.
+    void markUnchangedPage();
+    // After a removal no row of table is selected or current.
+    static void startSelectionAfresh(QTableView& table);
 
     PageDocument& m_document;
     PageTables& m_tables;

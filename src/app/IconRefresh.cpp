@@ -4,7 +4,6 @@
 #include "app/PageTables.h"
 #include "extensions/SiteIconFinder.h"
 #include "model/PageDocument.h"
-#include "views/LinkTableDataSource.h"
 #include "views/LinkTableView.h"
 
 #include <QCoreApplication>
@@ -25,18 +24,12 @@ IconRefresh::~IconRefresh()
 
 void IconRefresh::refreshSelectedLinks()
 {
-    const std::shared_ptr<LinkList> links = m_tables.linkDataSource().links();
-    const QItemSelectionModel* selection = m_tables.linkTable().selectionModel();
-    if (isRunning() || !links || !selection)
+    if (isRunning() || !m_tables.linkModel().orbel())
         return;
-    QList<int> rows;
-    for (const QModelIndex& index : selection->selectedRows())
-        rows.append(index.row());
-    std::sort(rows.begin(), rows.end());
     LinkList selected;
-    for (const int row : rows) {
-        if (row >= 0 && row < links->size())
-            selected.append(links->at(row));
+    for (const int row : m_tables.selectedLinkRows()) {
+        if (const auto link = m_tables.linkModel().link(row))
+            selected.append(link);
     }
     refreshLinks(selected, tr("Fetch Icons Again"), tr("Fetching the icons of the selected links\u2026"));
 }

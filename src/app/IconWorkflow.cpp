@@ -11,11 +11,10 @@ void IconWorkflow::updateIconForCurrentLink(const QImage& image)
     const RowIndexSet selected = m_tables.selectedLinkRows();
     if (selected.empty())
         return;
-    const std::shared_ptr<LinkList> links = m_tables.linkDataSource().links();
-    const int row = *selected.begin();
-    if (!links || row >= links->size())
+    const std::shared_ptr<Link> link = m_tables.linkModel().link(*selected.begin());
+    if (!link)
         return;
-    m_document.replaceLinkIcon(*links->at(row), polishLinkIcon(image));
+    m_document.replaceLinkIcon(*link, polishLinkIcon(image));
     m_document.markModified();
     m_tables.followSelection();
 }

@@ -15,7 +15,11 @@
 MainWindowController::MainWindowController(MainWindow& window, Alerts& alerts, MorphClock& clock,
                                            Desktop* desktop, QObject* parent)
     : QObject(parent), m_window(window), m_desktop(desktop ? *desktop : m_systemDesktop),
-      m_tables(new PageTables(window, this)), m_windowModes(new WindowModes(window, clock, this)),
+      m_tables(new PageTables(m_document,
+                              {*window.orbelTable(), *window.linkTable(), *window.orbelTableHint(),
+                               *window.linkTableHint(), *window.currentLinkIconButton()},
+                              this)),
+      m_windowModes(new WindowModes(window, clock, this)),
       m_editing(new EditingCommands(m_document, *m_tables, *window.profileTitleTextField(), this)),
       m_iconWorkflow(m_document, *m_tables), m_droppedLinks(m_document, *m_tables),
       m_grabberRoundTrip(new GrabberRoundTrip(window, *m_windowModes, alerts, this)),
@@ -48,7 +52,6 @@ void MainWindowController::connectWindow()
     m_window.setCloseGuard(
         [this] { return !m_grabberRoundTrip->cancelForClosing() && m_quitRules.windowShouldClose(); });
     connect(&m_document, &PageDocument::stateChanged, this, &MainWindowController::updateMenu);
-    connect(m_tables, &PageTables::cellEdited, &m_document, &PageDocument::markModified);
     connect(m_window.orbelTableButtons(), &SegmentedControl::segmentClicked, m_editing,
             &EditingCommands::orbelButtonClicked);
     connect(m_window.linkTableButtons(), &SegmentedControl::segmentClicked, m_editing,

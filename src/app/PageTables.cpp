@@ -1,20 +1,17 @@
 #include "app/PageTables.h"
 
-#include "app/MainWindow.h"
-#include "app/WindowStates.h"
-#include "model/OrbelProfile.h"
-#include "views/DataSourceTableModel.h"
-#include "views/EditableTableView.h"
 #include "views/IconControlButton.h"
+#include "views/LinkTableView.h"
 
 #include <QItemSelectionModel>
+#include <QLabel>
 
 namespace {
 
-RowIndexSet selectedRows(const QTableView* table)
+RowIndexSet selectedRows(const QTableView& table)
 {
     RowIndexSet rows;
-    if (const QItemSelectionModel* selection = table->selectionModel()) {
+    if (const QItemSelectionModel* selection = table.selectionModel()) {
         for (const QModelIndex& index : selection->selectedIndexes())
             rows.insert(index.row());
     }
@@ -23,88 +20,67 @@ RowIndexSet selectedRows(const QTableView* table)
 
 } // namespace
 
-PageTables::PageTables(MainWindow& window, QObject* parent)
-    : QObject(parent), m_window(window),
-      m_orbelModel(new DataSourceTableModel(m_orbelDataSource,
-                                            {{OrbelTableDataSource::titleColumn, tr("Orbels")}}, this)),
-      m_linkModel(new DataSourceTableModel(m_linkDataSource,
-                                           {{LinkTableDataSource::titleColumn, tr("Title")},
-                                            {LinkTableDataSource::urlColumn, tr("Web Address")}},
-                                           this))
+PageTables::PageTables(PageDocument& document, const Views& views, QObject* parent)
+    : QObject(parent), m_views(views), m_orbelModel(new OrbelListModel(document, this)),
+      m_linkModel(new LinkListModel(document, this))
 {
-    window.orbelTable()->setModel(m_orbelModel);
-    window.linkTable()->setModel(m_linkModel);
-    connect(window.orbelTable()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+    orbelTable().setModel(m_orbelModel);
+    linkTable().setModel(m_linkModel);
+    connect(orbelTable().selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &PageTables::followSelection);
-    connect(window.linkTable()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+    connect(linkTable().selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &PageTables::followSelection);
-    connect(m_orbelModel, &DataSourceTableModel::cellEdited, this, &PageTables::cellEdited);
-    connect(m_linkModel, &DataSourceTableModel::cellEdited, this, &PageTables::cellEdited);
+    for (const QAbstractItemModel* model :
+         {static_cast<QAbstractItemModel*>(m_orbelModel), static_cast<QAbstractItemModel*>(m_linkModel)}) {
+        connect(model, &QAbstractItemModel::rowsInserted, this, &PageTables::updateHints);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &PageTables::updateHints);
+        connect(model, &QAbstractItemModel::modelReset, this, &PageTables::updateHints);
+    }
+    updateHints();
 }
 
-EditableTableView& PageTables::orbelTable() const
+void PageTables::showProfile()
 {
-    return *m_window.orbelTable();
-}
-
-LinkTableView& PageTables::linkTable() const
-{
-    return *m_window.linkTable();
-}
-
-void PageTables::showProfile(const OrbelProfile* profile)
-{
-    m_orbelDataSource.setOrbels(profile ? profile->orbels() : nullptr);
-    m_linkDataSource.setLinks(nullptr);
-    m_orbelModel->reloadData();
-    m_linkModel->reloadData();
+    m_linkModel->setOrbel(nullptr);
     orbelTable().selectionModel()->clearSelection();
     orbelTable().selectRow(0);
-    // The hints and the icon button follow the new tables too.
+    // The icon button follows the new tables too.
     followSelection();
 }
 
 RowIndexSet PageTables::selectedOrbelRows() const
 {
-    return selectedRows(&orbelTable());
+    return selectedRows(orbelTable());
 }
 
 RowIndexSet PageTables::selectedLinkRows() const
 {
-    return selectedRows(&linkTable());
+    return selectedRows(linkTable());
 }
 
 void PageTables::followSelection()
 {
-    // Reloading the link table changes its selection, which reports here again: the run in progress
-    // already covers that.
-    if (m_followingSelection)
-        return;
-    m_followingSelection = true;
     const RowIndexSet orbelRows = selectedOrbelRows();
-    const auto orbels = m_orbelDataSource.orbels();
-    if (orbelRows.size() == 1 && orbels && *orbelRows.begin() < orbels->size()) {
-        m_linkDataSource.setLinks(orbels->at(*orbelRows.begin())->links());
-    } else {
-        m_linkDataSource.setLinks(nullptr);
+    const auto orbel = orbelRows.size() == 1 ? m_orbelModel->orbel(*orbelRows.begin()) : nullptr;
+    if (!orbel)
         linkTable().clearSelection();
-    }
-    m_linkModel->reloadData();
-    updateHints();
+    // Another orbel resets the link table, and with it the link table's selection.
+    m_linkModel->setOrbel(orbel);
 
     const RowIndexSet linkRows = selectedLinkRows();
-    const auto links = m_linkDataSource.links();
-    IconControlButton* button = m_window.currentLinkIconButton();
-    if (linkRows.size() == 1 && links && *linkRows.begin() < links->size()) {
-        button->setImage(links->at(*linkRows.begin())->icon());
-        button->repaint();
+    const auto link = linkRows.size() == 1 ? m_linkModel->link(*linkRows.begin()) : nullptr;
+    IconControlButton& button = m_views.iconButton;
+    if (link) {
+        button.setImage(link->icon());
+        button.repaint();
     } else {
-        button->setImage({});
+        button.setImage({});
     }
-    m_followingSelection = false;
 }
 
 void PageTables::updateHints()
 {
-    WindowStates::updateHints(m_window, m_orbelDataSource, m_linkDataSource);
+    const bool orbels = m_orbelModel->rowCount() > 0;
+    m_views.orbelHint.setVisible(!orbels);
+    m_views.linkHint.setVisible(orbels && m_linkModel->rowCount() == 0);
 }

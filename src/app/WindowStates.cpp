@@ -2,24 +2,9 @@
 
 #include "app/MainWindow.h"
 #include "model/OrbelProfile.h"
-#include "views/LinkTableDataSource.h"
-#include "views/OrbelTableDataSource.h"
 
 #include <QAction>
-#include <QLabel>
 #include <QPushButton>
-
-void WindowStates::updateHints(MainWindow& window, const OrbelTableDataSource& orbels,
-                               const LinkTableDataSource& links)
-{
-    if (orbels.rowCount() > 0) {
-        window.orbelTableHint()->setVisible(false);
-        window.linkTableHint()->setVisible(links.rowCount() == 0);
-    } else {
-        window.orbelTableHint()->setVisible(true);
-        window.linkTableHint()->setVisible(false);
-    }
-}
 
 void WindowStates::updateMenu(MainWindow& window, const OrbelProfile* profile, bool grabbing)
 {

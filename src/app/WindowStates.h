@@ -1,17 +1,12 @@
 #pragma once
 
-class LinkTableDataSource;
 class MainWindow;
 class OrbelProfile;
-class OrbelTableDataSource;
 
-// What the window shows about the document's state: the hints over empty tables, which document
+// What the window shows about the document's state: which document
 // commands are possible, and the window's title.
 namespace WindowStates {
 
-// At most one hint: the orbel hint while there are no orbels, the link hint while there are orbels
-// but the link table shows none.
-void updateHints(MainWindow& window, const OrbelTableDataSource& orbels, const LinkTableDataSource& links);
 // Enables the document menu items and the load page button for profile (null: no profile). While
 // grabbing, the commands that would replace the page (New, Open, Close, Revert, Quit) are off.
 void updateMenu(MainWindow& window, const OrbelProfile* profile, bool grabbing = false);

@@ -89,6 +89,12 @@ bool Orbel::containsIconFilename(const QString& name) const
 void Orbel::addLink(LinkList& links, const QString& title, const QString& url, const QImage& icon,
                     const QString& iconFilename)
 {
+    links.append(newLink(title, url, icon, iconFilename));
+}
+
+std::shared_ptr<Link> Orbel::newLink(const QString& title, const QString& url, const QImage& icon,
+                                     const QString& iconFilename)
+{
     auto link = std::make_shared<Link>();
     if (!title.isEmpty())
         link->setTitle(title);
@@ -97,7 +103,7 @@ void Orbel::addLink(LinkList& links, const QString& title, const QString& url, c
     if (!icon.isNull())
         link->setIcon(icon);
     link->setIconFilename(iconFilename);
-    links.append(link);
+    return link;
 }
 
 void Orbel::removeLinks(LinkList& links, const std::set<int>& positions)

@@ -6,7 +6,7 @@
 #include <memory>
 #include <set>
 
-// One named group of links. The links list is one shared object: the link table's data source edits
+// One named group of links. The links list is one shared object: the link table's model edits
 // this very list while the orbel is selected.
 class Orbel
 {
@@ -35,6 +35,9 @@ public:
     // icon file name is always taken, a null one too.
     static void addLink(LinkList& links, const QString& title, const QString& url, const QImage& icon,
                         const QString& iconFilename);
+    // The link addLink appends.
+    static std::shared_ptr<Link> newLink(const QString& title, const QString& url, const QImage& icon,
+                                         const QString& iconFilename);
     // Removes the links at positions, by identity.
     static void removeLinks(LinkList& links, const std::set<int>& positions);
 

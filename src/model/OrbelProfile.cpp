@@ -230,9 +230,18 @@ void OrbelProfile::removeOrbels(OrbelList& orbels, const std::set<int>& position
 
 void OrbelProfile::combineOrbels(OrbelList& orbels, const std::set<int>& positions)
 {
+    const auto combined = combination(orbels, positions);
+    if (!combined)
+        return;
+    removeOrbels(orbels, positions);
+    orbels.append(combined);
+}
+
+std::shared_ptr<Orbel> OrbelProfile::combination(const OrbelList& orbels, const std::set<int>& positions)
+{
     const OrbelList merged = orbelsAt(orbels, positions);
     if (merged.size() < 2)
-        return;
+        return nullptr;
     auto combined = std::make_shared<Orbel>();
     QStringList titles;
     for (const auto& orbel : merged) {
@@ -240,7 +249,6 @@ void OrbelProfile::combineOrbels(OrbelList& orbels, const std::set<int>& positio
         for (const auto& link : *orbel->links())
             combined->links()->append(Link::copyOf(*link));
     }
-    removeOrbels(orbels, positions);
     combined->setTitle(titles.join(QLatin1Char('+')));
-    orbels.append(combined);
+    return combined;
 }

@@ -7,7 +7,7 @@
 #include <set>
 
 // The document: the start page's title, its orbels, where it was last saved or read, and whether it
-// has unsaved changes. The rizava list is one shared object: the orbel table's data source edits it.
+// has unsaved changes. The list of orbels is one shared object: the orbel table's model edits it.
 class OrbelProfile
 {
 public:
@@ -50,6 +50,8 @@ public:
     // Merges the orbels at positions, in ascending order, into one new orbel appended at the end: titles
     // joined with "+", copies of all their links in order. Fewer than two orbels change nothing.
     static void combineOrbels(OrbelList& orbels, const std::set<int>& positions);
+    // The new orbel combineOrbels appends, made from the orbels at positions; null for fewer than two.
+    static std::shared_ptr<Orbel> combination(const OrbelList& orbels, const std::set<int>& positions);
 
     // Only for a profile with a base path and a file name.
     QString pageFolderPath() const;

@@ -5,6 +5,7 @@
 #include "model/OrbelProfile.h"
 
 #include <QImage>
+#include <algorithm>
 #include <climits>
 
 PageDocument::PageDocument(QObject* parent) : QObject(parent), m_profile(std::make_shared<OrbelProfile>()) {}
@@ -13,6 +14,7 @@ PageDocument::~PageDocument() = default;
 
 void PageDocument::setProfile(std::shared_ptr<OrbelProfile> profile)
 {
+    Q_EMIT profileAboutToBeReplaced();
     m_profile = std::move(profile);
     Q_EMIT profileReplaced();
     Q_EMIT stateChanged();
@@ -50,6 +52,44 @@ bool PageDocument::saveTo(const QString& base, const QString& name)
         return false;
     Q_EMIT stateChanged();
     return true;
+}
+
+void PageDocument::insertOrbels(int row, const OrbelList& orbels)
+{
+    if (!m_profile || orbels.isEmpty())
+        return;
+    m_profile->orbels()->insert(row, orbels.size(), nullptr);
+    std::copy(orbels.cbegin(), orbels.cend(), m_profile->orbels()->begin() + row);
+    markModified();
+}
+
+OrbelList PageDocument::takeOrbels(int row, int count)
+{
+    if (!m_profile || count <= 0)
+        return {};
+    const OrbelList taken = m_profile->orbels()->mid(row, count);
+    m_profile->orbels()->remove(row, count);
+    markModified();
+    return taken;
+}
+
+void PageDocument::insertLinks(Orbel& orbel, int row, const LinkList& links)
+{
+    if (!m_profile || links.isEmpty())
+        return;
+    orbel.links()->insert(row, links.size(), nullptr);
+    std::copy(links.cbegin(), links.cend(), orbel.links()->begin() + row);
+    markModified();
+}
+
+LinkList PageDocument::takeLinks(Orbel& orbel, int row, int count)
+{
+    if (!m_profile || count <= 0)
+        return {};
+    const LinkList taken = orbel.links()->mid(row, count);
+    orbel.links()->remove(row, count);
+    markModified();
+    return taken;
 }
 
 void PageDocument::replaceLinkIcon(Link& link, const QImage& icon)

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "model/Orbel.h"
+
 #include <QObject>
 #include <QString>
 #include <memory>
 
-class Link;
 class OrbelProfile;
 class QImage;
 
@@ -36,6 +37,15 @@ public:
     // nothing left to save.
     bool saveTo(const QString& base, const QString& name);
 
+    // The list edits of the page, as the tables' models make them: each marks the page. row is a place in
+    // the list; the objects inserted are the very ones the list then holds, and those taken are handed
+    // back, so that an edit taken back restores the same orbels and links. Without a profile nothing
+    // happens.
+    void insertOrbels(int row, const OrbelList& orbels);
+    OrbelList takeOrbels(int row, int count);
+    void insertLinks(Orbel& orbel, int row, const LinkList& links);
+    LinkList takeLinks(Orbel& orbel, int row, int count);
+
     // Gives link of the current profile that icon. A page folder keeps one file for each icon file name,
     // and links read from a page may share one (every link saved without a name of its own is
     // "default.png"): a link whose name is missing or shared gets a fresh one, so that saving writes
@@ -49,6 +59,8 @@ public:
     void setNextIconNumber(int number) { m_nextIconNumber = number; }
 
 Q_SIGNALS:
+    // Another profile is about to become current.
+    void profileAboutToBeReplaced();
     // Another profile became current.
     void profileReplaced();
     // The page's content was edited (markModified).

@@ -5,9 +5,9 @@
 #include "app/MessageBoxAlerts.h"
 #include "desktop/MorphClock.h"
 #include "model/OrbelProfile.h"
-#include "views/DataSourceTableModel.h"
 #include "views/IconControlButton.h"
 #include "views/IconGrabberView.h"
+#include "views/OrbelListModel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -201,8 +201,9 @@ void TestAlertAnswersX11::cleanup()
 
 void TestAlertAnswersX11::fill(int linksPerOrbel)
 {
-    profile().orbels()->append(makeOrbel(u"News"_s, linksPerOrbel));
-    controller->tables().orbelModel().reloadData();
+    controller->tables().orbelModel().insertOrbels(controller->tables().orbelModel().rowCount(),
+                                                   {makeOrbel(u"News"_s, linksPerOrbel)});
+    controller->document().setModified(false);
     controller->document().markModified();
 }
 

@@ -6,7 +6,7 @@
 #include "desktop/MorphClock.h"
 #include "model/BookmarkReader.h"
 #include "model/OrbelProfile.h"
-#include "views/DataSourceTableModel.h"
+#include "views/OrbelListModel.h"
 
 #include <QAction>
 #include <QDir>
@@ -48,9 +48,10 @@ struct Fixture : WindowUnderTest
                 link->setIcon(solidImage(QColor::fromHsv(hue += 70, 255, 255)));
                 orbel->links()->append(link);
             }
-            controller->document().profile()->orbels()->append(orbel);
+            controller->tables().orbelModel().insertOrbels(controller->tables().orbelModel().rowCount(),
+                                                           {orbel});
         }
-        controller->tables().orbelModel().reloadData();
+        controller->document().setModified(false);
     }
 
     void exportBookmarks() { window.exportBookmarksMenuItem()->trigger(); }

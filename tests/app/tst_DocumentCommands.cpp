@@ -10,7 +10,7 @@
 #include "app/WebPages.h"
 #include "desktop/MorphClock.h"
 #include "model/OrbelProfile.h"
-#include "views/DataSourceTableModel.h"
+#include "views/OrbelListModel.h"
 
 #include <QAction>
 #include <QDir>
@@ -74,10 +74,8 @@ struct Fixture : WindowUnderTest
     // Two orbels the review has nothing to say about; the document is then changed.
     void fillWithAGoodPage()
     {
-        profile().orbels()->append(makeOrbel(u"News"_s, 3));
-        profile().orbels()->append(makeOrbel(u"Tools"_s, 4));
-        controller->tables().orbelModel().reloadData();
-        controller->document().markModified();
+        OrbelListModel& orbels = controller->tables().orbelModel();
+        orbels.insertOrbels(orbels.rowCount(), {makeOrbel(u"News"_s, 3), makeOrbel(u"Tools"_s, 4)});
     }
 
     // The state "saved" in base/name, written as a save from the window would write it.
@@ -197,8 +195,9 @@ private Q_SLOTS:
             QSKIP(qPrintable(u"no tmpfs: "_s + disk.errorString()));
         Fixture f;
         if (review) {
-            f.profile().orbels()->append(makeOrbel(u"Empty"_s, 0));
-            f.controller->tables().orbelModel().reloadData();
+            f.controller->tables().orbelModel().insertOrbels(f.controller->tables().orbelModel().rowCount(),
+                                                             {makeOrbel(u"Empty"_s, 0)});
+            f.controller->document().setModified(false);
         } else {
             f.profile().orbels()->append(makeOrbel(u"News"_s, 3));
         }
@@ -284,8 +283,9 @@ private Q_SLOTS:
         const QString base = f.home.path() + u"/Pages"_s;
         writeGoodPageFolder(base, u"Good.rizava"_s);
         QVERIFY(QDir().mkpath(base + u"/Weird.rizava/icons"_s));
-        f.profile().orbels()->append(makeOrbel(u"Mine"_s, 4));
-        f.controller->tables().orbelModel().reloadData();
+        f.controller->tables().orbelModel().insertOrbels(f.controller->tables().orbelModel().rowCount(),
+                                                         {makeOrbel(u"Mine"_s, 4)});
+        f.controller->document().setModified(false);
         f.window.orbelTable()->selectRow(0);
         f.window.profileTitleTextField()->setText(u"Mine"_s);
         if (unsaved)
@@ -446,10 +446,9 @@ private Q_SLOTS:
         f.alerts.openPaths = {base + u"/Good.rizava"_s};
         f.window.openMenuItem()->trigger();
         f.profile().setTitle(u"Edited"_s);
-        f.profile().orbels()->removeLast();
-        f.controller->tables().orbelModel().reloadData();
-        if (unsaved)
-            f.controller->document().markModified();
+        OrbelListModel& orbels = f.controller->tables().orbelModel();
+        orbels.removeOrbels({orbels.rowCount() - 1});
+        f.controller->document().setModified(unsaved);
         const auto before = f.controller->document().profile();
         f.alerts.answers = answers;
 

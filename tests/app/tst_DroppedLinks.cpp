@@ -6,7 +6,7 @@
 #include "app/MainWindowController.h"
 #include "desktop/MorphClock.h"
 #include "model/OrbelProfile.h"
-#include "views/DataSourceTableModel.h"
+#include "views/OrbelListModel.h"
 #include "views/SegmentedControl.h"
 
 #include <QAction>
@@ -78,8 +78,8 @@ struct Fixture : WindowUnderTest
             link->setTitle(u"Site %1"_s.arg(n));
             orbel->links()->append(link);
         }
-        profile().orbels()->append(orbel);
-        controller->tables().orbelModel().reloadData();
+        controller->tables().orbelModel().insertOrbels(controller->tables().orbelModel().rowCount(), {orbel});
+        controller->document().setModified(false);
         window.orbelTable()->selectRow(0);
         return orbel;
     }

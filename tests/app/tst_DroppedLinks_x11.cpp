@@ -6,8 +6,8 @@
 #include "app/MainWindowController.h"
 #include "desktop/MorphClock.h"
 #include "model/OrbelProfile.h"
-#include "views/DataSourceTableModel.h"
 #include "views/IconControlButton.h"
+#include "views/OrbelListModel.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -118,8 +118,8 @@ private Q_SLOTS:
         MainWindow window;
         MainWindowController controller(window, alerts, clock);
         auto orbel = std::make_shared<Orbel>();
-        controller.document().profile()->orbels()->append(orbel);
-        controller.tables().orbelModel().reloadData();
+        controller.tables().orbelModel().insertOrbels(0, {orbel});
+        controller.document().setModified(false);
         window.orbelTable()->selectRow(0);
         window.setGeometry(0, 0, 760, 520);
         window.show();
@@ -168,8 +168,8 @@ private Q_SLOTS:
         MainWindowController controller(window, alerts, clock);
         auto orbel = std::make_shared<Orbel>();
         orbel->links()->append(std::make_shared<Link>());
-        controller.document().profile()->orbels()->append(orbel);
-        controller.tables().orbelModel().reloadData();
+        controller.tables().orbelModel().insertOrbels(0, {orbel});
+        controller.document().setModified(false);
         window.orbelTable()->selectRow(0);
         window.linkTable()->selectRow(0);
         window.setGeometry(0, 0, 760, 520);

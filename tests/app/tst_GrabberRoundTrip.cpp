@@ -7,9 +7,9 @@
 #include "app/MainWindowController.h"
 #include "desktop/MorphClock.h"
 #include "model/OrbelProfile.h"
-#include "views/DataSourceTableModel.h"
 #include "views/IconControlButton.h"
 #include "views/IconGrabberView.h"
+#include "views/OrbelListModel.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -48,8 +48,8 @@ struct Fixture : SteppingClockHolder, WindowUnderTest
             link->setIcon(PageFolderFixture::solidImage(90, QColor::fromHsv(60 * n, 255, 255).rgb()));
             orbel->links()->append(link);
         }
-        controller->document().profile()->orbels()->append(orbel);
-        controller->tables().orbelModel().reloadData();
+        controller->tables().orbelModel().insertOrbels(controller->tables().orbelModel().rowCount(), {orbel});
+        controller->document().setModified(false);
         window.setGeometry(100, 120, 760, 520);
         window.show();
         clickRows(window.orbelTable(), {0});

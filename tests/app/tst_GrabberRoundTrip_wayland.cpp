@@ -11,9 +11,9 @@
 #include "model/OrbelProfile.h"
 #include "model/ProfileText.h"
 #include "views/ApertureView.h"
-#include "views/DataSourceTableModel.h"
 #include "views/IconControlButton.h"
 #include "views/IconGrabberView.h"
+#include "views/OrbelListModel.h"
 
 #include <QDBusConnection>
 #include <QDir>
@@ -175,8 +175,9 @@ void TestGrabberRoundTripWayland::init()
         link->setIcon(PageFolderFixture::solidImage(90, QColor::fromHsv(90 * n, 255, 255).rgb()));
         orbel->links()->append(link);
     }
-    f->controller->document().profile()->orbels()->append(orbel);
-    f->controller->tables().orbelModel().reloadData();
+    f->controller->tables().orbelModel().insertOrbels(f->controller->tables().orbelModel().rowCount(),
+                                                      {orbel});
+    f->controller->document().setModified(false);
     f->window.resize(760, 520);
     f->window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f->window, windowTimeout));

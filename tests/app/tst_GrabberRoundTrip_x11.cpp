@@ -13,9 +13,9 @@
 #include "desktop/MorphClock.h"
 #include "model/OrbelProfile.h"
 #include "views/ApertureView.h"
-#include "views/DataSourceTableModel.h"
 #include "views/IconControlButton.h"
 #include "views/IconGrabberView.h"
+#include "views/OrbelListModel.h"
 #include "views/SoundButton.h"
 
 #include <QAction>
@@ -160,8 +160,8 @@ void TestGrabberRoundTripX11::init()
         site->setIcon(icon);
         orbel->links()->append(site);
     }
-    profile().orbels()->append(orbel);
-    controller->tables().orbelModel().reloadData();
+    controller->tables().orbelModel().insertOrbels(controller->tables().orbelModel().rowCount(), {orbel});
+    controller->document().setModified(false);
     window->setGeometry(200, 150, 760, 520);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get(), exposeTimeout));

@@ -6,7 +6,7 @@
 #include "app/MainWindowController.h"
 #include "desktop/MorphClock.h"
 #include "model/OrbelProfile.h"
-#include "views/DataSourceTableModel.h"
+#include "views/OrbelListModel.h"
 
 #include <QAction>
 #include <QItemSelectionModel>
@@ -62,8 +62,8 @@ struct Fixture : WindowUnderTest
             link->setIcon(ownIcon());
             orbel->links()->append(link);
         }
-        controller->document().profile()->orbels()->append(orbel);
-        controller->tables().orbelModel().reloadData();
+        controller->tables().orbelModel().insertOrbels(controller->tables().orbelModel().rowCount(), {orbel});
+        controller->document().setModified(false);
         window.orbelTable()->selectRow(0);
         window.linkTable()->selectAll();
     }

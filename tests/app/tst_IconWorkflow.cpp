@@ -5,8 +5,8 @@
 #include "app/MainWindowController.h"
 #include "desktop/MorphClock.h"
 #include "model/OrbelProfile.h"
-#include "views/DataSourceTableModel.h"
 #include "views/IconControlButton.h"
+#include "views/OrbelListModel.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -56,8 +56,8 @@ struct Fixture : WindowUnderTest
             link->setIconFilename(u"icon_%1.png"_s.arg(n + 1));
             orbel->links()->append(link);
         }
-        controller->document().profile()->orbels()->append(orbel);
-        controller->tables().orbelModel().reloadData();
+        controller->tables().orbelModel().insertOrbels(controller->tables().orbelModel().rowCount(), {orbel});
+        controller->document().setModified(false);
         window.orbelTable()->selectRow(0);
     }
 

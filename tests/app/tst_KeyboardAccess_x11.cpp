@@ -1,11 +1,11 @@
 #include "WindowUnderTest.h"
 #include "model/OrbelProfile.h"
 #include "views/ApertureView.h"
-#include "views/DataSourceTableModel.h"
 #include "views/EditableTableView.h"
 #include "views/FocusRing.h"
 #include "views/IconControlButton.h"
 #include "views/IconGrabberView.h"
+#include "views/OrbelListModel.h"
 #include "views/SegmentedControl.h"
 #include "views/SoundButton.h"
 

@@ -5,8 +5,8 @@
 #include "desktop/MorphClock.h"
 #include "extensions/WebColor.h"
 #include "model/OrbelProfile.h"
-#include "views/DataSourceTableModel.h"
 #include "views/IconControlButton.h"
+#include "views/OrbelListModel.h"
 #include "views/SegmentedControl.h"
 
 #include <QAbstractItemModelTester>
@@ -92,10 +92,10 @@ struct Fixture : WindowUnderTest
                 link->setIcon(solidImage(QColor::fromHsv(40 * n, 255, 255)));
                 orbel->links()->append(link);
             }
-            profile().orbels()->append(orbel);
+            controller->tables().orbelModel().insertOrbels(controller->tables().orbelModel().rowCount(),
+                                                           {orbel});
         }
-        controller->tables().orbelModel().reloadData();
-        controller->tables().updateHints();
+        controller->document().setModified(false);
     }
 
     // Clicks the rows as the user would, the first alone, the others with Ctrl held.
@@ -130,8 +130,8 @@ private Q_SLOTS:
         QCOMPARE(f.profile().title(), u"My Favorite Websites"_s);
         QVERIFY(!f.profile().needsToBeSaved());
         QCOMPARE(f.window.profileTitleTextField()->text(), u"My Favorite Websites"_s);
-        QCOMPARE(f.controller->tables().orbelDataSource().orbels(), f.profile().orbels());
-        QVERIFY(!f.controller->tables().linkDataSource().links());
+        QCOMPARE(f.controller->tables().orbelModel().rowCount(), 0);
+        QVERIFY(!f.controller->tables().linkModel().orbel());
         QVERIFY(selectedRows(*f.window.orbelTable()).isEmpty());
         QVERIFY(f.window.orbelTableHint()->isVisible());
         QVERIFY(!f.window.linkTableHint()->isVisible());
@@ -193,7 +193,7 @@ private Q_SLOTS:
         // Unsaved and never saved: Save As and Close on, Save off.
         QCOMPARE(menuStates(f.window), (MenuStates{false, true, true, true, false, false}));
         if (selectedAfter.isEmpty()) {
-            QVERIFY(!f.controller->tables().linkDataSource().links());
+            QVERIFY(!f.controller->tables().linkModel().orbel());
             QCOMPARE(f.window.linkTable()->model()->rowCount(), 0);
             QVERIFY(f.window.currentLinkIconButton()->image().isNull());
             QVERIFY(f.window.linkTableHint()->isVisible());
@@ -217,7 +217,7 @@ private Q_SLOTS:
         Fixture f;
         f.populate({u"A"_s, u"B"_s, u"C"_s}, {1, 3, 2});
         Fixture::clickRows(f.window.orbelTable(), {1});
-        QCOMPARE(f.controller->tables().linkDataSource().links(), f.profile().orbels()->at(1)->links());
+        QCOMPARE(f.controller->tables().linkModel().orbel(), f.profile().orbels()->at(1));
         QCOMPARE(f.window.linkTable()->model()->rowCount(), 3);
         QVERIFY(!f.window.linkTableHint()->isVisible());
         QVERIFY(f.window.currentLinkIconButton()->image().isNull());
@@ -232,7 +232,7 @@ private Q_SLOTS:
 
         Fixture::clickRows(f.window.linkTable(), {1});
         Fixture::clickRows(f.window.orbelTable(), {0, 2});
-        QVERIFY(!f.controller->tables().linkDataSource().links());
+        QVERIFY(!f.controller->tables().linkModel().orbel());
         QCOMPARE(f.window.linkTable()->model()->rowCount(), 0);
         QVERIFY(f.window.currentLinkIconButton()->image().isNull());
         QVERIFY(f.window.linkTableHint()->isVisible());
@@ -607,7 +607,8 @@ private Q_SLOTS:
             profile->setNeedsToBeSaved(unsaved);
         }
         f.controller->document().setProfile(profile);
-        QCOMPARE(f.controller->tables().orbelDataSource().orbels(), profile ? profile->orbels() : nullptr);
+        QCOMPARE(f.controller->tables().orbelModel().rowCount(),
+                 profile ? int(profile->orbels()->size()) : 0);
         f.controller->updateMenu();
         QCOMPARE(menuStates(f.window), expected);
         // Without a profile nothing is unsaved: the window closes without asking.

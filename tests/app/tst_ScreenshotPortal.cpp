@@ -8,9 +8,9 @@
 #include "imaging/ImageOps.h"
 #include "model/OrbelProfile.h"
 #include "views/ApertureView.h"
-#include "views/DataSourceTableModel.h"
 #include "views/IconControlButton.h"
 #include "views/IconGrabberView.h"
+#include "views/OrbelListModel.h"
 #include "views/SoundButton.h"
 
 #include <QDBusConnection>
@@ -316,8 +316,8 @@ struct Session : WindowUnderTest
             link->setIcon(PageFolderFixture::solidImage(90, QColor::fromHsv(60 * n, 255, 255).rgb()));
             orbel->links()->append(link);
         }
-        controller->document().profile()->orbels()->append(orbel);
-        controller->tables().orbelModel().reloadData();
+        controller->tables().orbelModel().insertOrbels(controller->tables().orbelModel().rowCount(), {orbel});
+        controller->document().setModified(false);
         window.setGeometry(100, 120, 760, 520);
         window.show();
         const QRect orbelCell = window.orbelTable()->visualRect(window.orbelTable()->model()->index(0, 0));

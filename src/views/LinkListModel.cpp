@@ -1,0 +1,108 @@
+#include "views/LinkListModel.h"
+
+#include "model/PageDocument.h"
+
+LinkListModel::LinkListModel(PageDocument& document, QObject* parent)
+    : QAbstractTableModel(parent), m_document(document)
+{}
+
+int LinkListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() || !m_orbel ? 0 : int(m_orbel->links()->size());
+}
+
+int LinkListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+void LinkListModel::setOrbel(std::shared_ptr<Orbel> orbel)
+{
+    if (orbel == m_orbel)
+        return;
+    beginResetModel();
+    m_orbel = std::move(orbel);
+    endResetModel();
+}
+
+std::shared_ptr<Link> LinkListModel::link(int row) const
+{
+    return row >= 0 && row < rowCount() ? m_orbel->links()->at(row) : nullptr;
+}
+
+bool LinkListModel::isCell(const QModelIndex& index) const
+{
+    // Asked about no cell at all, as views and the model tester do, the model answers without a warning.
+    return index.isValid() && checkIndex(index);
+}
+
+QVariant LinkListModel::data(const QModelIndex& index, int role) const
+{
+    const auto shown = isCell(index) ? link(index.row()) : nullptr;
+    if (!shown || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    return index.column() == TitleColumn ? shown->title() : shown->url();
+}
+
+bool LinkListModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    const auto edited = isCell(index) ? link(index.row()) : nullptr;
+    if (!edited || role != Qt::EditRole)
+        return false;
+    const QString text = value.toString();
+    if (text == data(index, role).toString())
+        return true;
+    if (index.column() == TitleColumn)
+        edited->setTitle(text);
+    else
+        edited->setUrl(text);
+    Q_EMIT dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    m_document.markModified();
+    return true;
+}
+
+Qt::ItemFlags LinkListModel::flags(const QModelIndex& index) const
+{
+    if (!isCell(index))
+        return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable | Qt::ItemNeverHasChildren;
+}
+
+QVariant LinkListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
+        if (section == TitleColumn)
+            return tr("Title");
+        if (section == UrlColumn)
+            return tr("Web Address");
+    }
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+void LinkListModel::addLink(const QString& title, const QString& url, const QImage& icon,
+                            const QString& iconFilename)
+{
+    insertLinks(rowCount(), {Orbel::newLink(title, url, icon, iconFilename)});
+}
+
+void LinkListModel::insertLinks(int row, const LinkList& links)
+{
+    if (!m_orbel || links.isEmpty() || row < 0 || row > rowCount())
+        return;
+    beginInsertRows({}, row, row + int(links.size()) - 1);
+    m_document.insertLinks(*m_orbel, row, links);
+    endInsertRows();
+}
+
+LinkList LinkListModel::removeLinks(const RowIndexSet& rows)
+{
+    LinkList removed;
+    if (!m_orbel)
+        return removed;
+    for (const RowRange& range : rowRangesFromLast(rows, rowCount())) {
+        beginRemoveRows({}, range.first, range.first + range.count - 1);
+        removed = m_document.takeLinks(*m_orbel, range.first, range.count) + removed;
+        endRemoveRows();
+    }
+    return removed;
+}

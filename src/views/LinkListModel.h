@@ -1,0 +1,56 @@
+#pragma once
+
+#include "model/Orbel.h"
+#include "views/RowIndexSet.h"
+
+#include <QAbstractTableModel>
+#include <memory>
+
+class PageDocument;
+
+// The links of one orbel of the document, one row each: a title and a web address. Every edit of the
+// list goes through here and on to the document, so that views and selections hear of each row inserted
+// or removed as it happens. Without an orbel the model has no rows and its edits do nothing.
+class LinkListModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum Column
+    {
+        TitleColumn,
+        UrlColumn,
+        ColumnCount
+    };
+
+    // document is not owned and must outlive the model.
+    explicit LinkListModel(PageDocument& document, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // A value committed as it was is no edit: the document is marked only when the value changes.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // The orbel whose links are shown; null for none. Showing another orbel resets the model, showing the
+    // same one again changes nothing.
+    std::shared_ptr<Orbel> orbel() const { return m_orbel; }
+    void setOrbel(std::shared_ptr<Orbel> orbel);
+    // The link at row; null outside the list.
+    std::shared_ptr<Link> link(int row) const;
+
+    // Appends a new link: an empty title or address and a null icon keep the link's defaults, the icon
+    // file name is always taken.
+    void addLink(const QString& title, const QString& url, const QImage& icon, const QString& iconFilename);
+    // Puts these very links in at row, in order.
+    void insertLinks(int row, const LinkList& links);
+    // Removes the links at rows (those outside the list are ignored) and hands them back in list order.
+    LinkList removeLinks(const RowIndexSet& rows);
+
+private:
+    bool isCell(const QModelIndex& index) const;
+    PageDocument& m_document;
+    std::shared_ptr<Orbel> m_orbel;
+};

@@ -1,0 +1,111 @@
+#include "views/OrbelListModel.h"
+
+#include "model/OrbelProfile.h"
+#include "model/PageDocument.h"
+
+OrbelListModel::OrbelListModel(PageDocument& document, QObject* parent)
+    : QAbstractTableModel(parent), m_document(document)
+{
+    connect(&document, &PageDocument::profileAboutToBeReplaced, this, &OrbelListModel::beginResetModel);
+    connect(&document, &PageDocument::profileReplaced, this, &OrbelListModel::endResetModel);
+}
+
+std::shared_ptr<OrbelList> OrbelListModel::orbels() const
+{
+    const auto profile = m_document.profile();
+    return profile ? profile->orbels() : nullptr;
+}
+
+int OrbelListModel::rowCount(const QModelIndex& parent) const
+{
+    const auto list = orbels();
+    return parent.isValid() || !list ? 0 : int(list->size());
+}
+
+int OrbelListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+std::shared_ptr<Orbel> OrbelListModel::orbel(int row) const
+{
+    const auto list = orbels();
+    return list && row >= 0 && row < list->size() ? list->at(row) : nullptr;
+}
+
+bool OrbelListModel::isCell(const QModelIndex& index) const
+{
+    // Asked about no cell at all, as views and the model tester do, the model answers without a warning.
+    return index.isValid() && checkIndex(index);
+}
+
+QVariant OrbelListModel::data(const QModelIndex& index, int role) const
+{
+    const auto shown = isCell(index) ? orbel(index.row()) : nullptr;
+    if (!shown || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    return shown->title();
+}
+
+bool OrbelListModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    const auto edited = isCell(index) ? orbel(index.row()) : nullptr;
+    if (!edited || role != Qt::EditRole)
+        return false;
+    if (value.toString() == edited->title())
+        return true;
+    edited->setTitle(value.toString());
+    Q_EMIT dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    m_document.markModified();
+    return true;
+}
+
+Qt::ItemFlags OrbelListModel::flags(const QModelIndex& index) const
+{
+    if (!isCell(index))
+        return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable | Qt::ItemNeverHasChildren;
+}
+
+QVariant OrbelListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section == TitleColumn)
+        return tr("Orbels");
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+void OrbelListModel::addOrbel()
+{
+    insertOrbels(rowCount(), {std::make_shared<Orbel>()});
+}
+
+void OrbelListModel::insertOrbels(int row, const OrbelList& orbels)
+{
+    if (!this->orbels() || orbels.isEmpty() || row < 0 || row > rowCount())
+        return;
+    beginInsertRows({}, row, row + int(orbels.size()) - 1);
+    m_document.insertOrbels(row, orbels);
+    endInsertRows();
+}
+
+OrbelList OrbelListModel::removeOrbels(const RowIndexSet& rows)
+{
+    OrbelList removed;
+    for (const RowRange& range : rowRangesFromLast(rows, rowCount())) {
+        beginRemoveRows({}, range.first, range.first + range.count - 1);
+        removed = m_document.takeOrbels(range.first, range.count) + removed;
+        endRemoveRows();
+    }
+    return removed;
+}
+
+std::shared_ptr<Orbel> OrbelListModel::combineOrbels(const RowIndexSet& rows)
+{
+    const auto list = orbels();
+    const auto combined = list ? OrbelProfile::combination(*list, rows) : nullptr;
+    if (combined) {
+        removeOrbels(rows);
+        insertOrbels(rowCount(), {combined});
+    }
+    return combined;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "model/Orbel.h"
+#include "views/RowIndexSet.h"
+
+#include <QAbstractTableModel>
+#include <memory>
+
+class PageDocument;
+
+// The orbels of the document's current profile, one row each. Every edit of the list goes through here
+// and on to the document, so that views and selections hear of each row inserted or removed as it
+// happens; another profile becoming current resets the model.
+class OrbelListModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum Column
+    {
+        TitleColumn,
+        ColumnCount
+    };
+
+    // document is not owned and must outlive the model.
+    explicit OrbelListModel(PageDocument& document, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // A title committed as it was is no edit: the document is marked only when the title changes.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // The orbel at row; null outside the list.
+    std::shared_ptr<Orbel> orbel(int row) const;
+
+    // Appends a new orbel titled "orbelName".
+    void addOrbel();
+    // Puts these very orbels in at row, in order.
+    void insertOrbels(int row, const OrbelList& orbels);
+    // Removes the orbels at rows (those outside the list are ignored) and hands them back in list order.
+    OrbelList removeOrbels(const RowIndexSet& rows);
+    // Replaces the orbels at rows by their combination, appended at the end, and hands it back; fewer than
+    // two change nothing and give null.
+    std::shared_ptr<Orbel> combineOrbels(const RowIndexSet& rows);
+
+private:
+    bool isCell(const QModelIndex& index) const;
+    std::shared_ptr<OrbelList> orbels() const;
+
+    PageDocument& m_document;
+};

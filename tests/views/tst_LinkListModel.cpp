@@ -1,0 +1,227 @@
+#include "model/OrbelProfile.h"
+#include "model/PageDocument.h"
+#include "views/LinkListModel.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(RowIndexSet)
+
+namespace {
+
+std::shared_ptr<Orbel> makeOrbel(int linkCount)
+{
+    auto orbel = std::make_shared<Orbel>();
+    for (int n = 0; n < linkCount; ++n) {
+        auto link = std::make_shared<Link>();
+        link->setTitle(u"L"_s + QString::number(n));
+        orbel->links()->append(link);
+    }
+    return orbel;
+}
+
+QStringList titlesOf(const LinkList& links)
+{
+    QStringList titles;
+    for (const auto& link : links)
+        titles.append(link->title());
+    return titles;
+}
+
+QImage redImage()
+{
+    QImage image(4, 4, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    return image;
+}
+
+QStringList rangesOf(const QSignalSpy& spy)
+{
+    QStringList ranges;
+    for (const QList<QVariant>& signal : spy)
+        ranges.append(u"%1-%2"_s.arg(signal.at(1).toInt()).arg(signal.at(2).toInt()));
+    return ranges;
+}
+
+// A document whose unchanged page holds one orbel with linkCount links, that orbel shown by a model
+// that Qt's model tester watches.
+struct Fixture
+{
+    explicit Fixture(int linkCount) : orbel(makeOrbel(linkCount))
+    {
+        document.profile()->orbels()->append(orbel);
+        model.setOrbel(orbel);
+    }
+
+    LinkList& links() { return *orbel->links(); }
+
+    std::shared_ptr<Orbel> orbel;
+    PageDocument document;
+    LinkListModel model{document};
+    QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::QtTest};
+};
+
+} // namespace
+
+class TestLinkListModel : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void withoutOrbelNothingIsAdded()
+    {
+        Fixture f(1);
+        f.model.setOrbel(nullptr);
+        QCOMPARE(f.model.rowCount(), 0);
+        f.model.addLink(u"T"_s, u"http://t.example/"_s, redImage(), u"icon_2.png"_s);
+        QVERIFY(f.model.removeLinks({0}).isEmpty());
+        QCOMPARE(f.model.rowCount(), 0);
+        QCOMPARE(f.links().size(), 1);
+        QVERIFY(!f.document.isModified());
+    }
+
+    void addWithIconFilenameKeepsTheDefaults()
+    {
+        Fixture f(0);
+        f.model.addLink({}, {}, {}, u"icon_7.png"_s);
+        QCOMPARE(f.links().size(), 1);
+        const auto& link = f.links().at(0);
+        QCOMPARE(link->title(), u"linkName"_s);
+        QCOMPARE(link->url(), Link::placeholderUrl);
+        QCOMPARE(link->icon().cacheKey(), Link::defaultIcon().cacheKey());
+        QCOMPARE(link->iconFilename(), u"icon_7.png"_s);
+        QVERIFY(f.document.isModified());
+    }
+
+    void addFromParts_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("withIcon");
+        QTest::addColumn<QString>("iconFilename");
+        QTest::addColumn<QString>("expectedTitle");
+        QTest::addColumn<QString>("expectedUrl");
+        const QString url = u"http://news.example/"_s;
+        QTest::newRow("everything given") << u"News"_s << url << true << u"icon_2.png"_s << u"News"_s << url;
+        QTest::newRow("empty title, no icon")
+            << u""_s << url << false << u"icon_3.png"_s << u"linkName"_s << url;
+        QTest::newRow("null title and url")
+            << QString() << QString() << false << u"icon_4.png"_s << u"linkName"_s << Link::placeholderUrl;
+        QTest::newRow("null icon file name") << u"News"_s << url << true << QString() << u"News"_s << url;
+    }
+
+    void addFromParts()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, url);
+        QFETCH(bool, withIcon);
+        QFETCH(QString, iconFilename);
+        QFETCH(QString, expectedTitle);
+        QFETCH(QString, expectedUrl);
+        Fixture f(1);
+        QSignalSpy inserted(&f.model, &QAbstractItemModel::rowsInserted);
+        const QImage icon = withIcon ? redImage() : QImage();
+        f.model.addLink(title, url, icon, iconFilename);
+        QCOMPARE(rangesOf(inserted), QStringList{u"1-1"_s});
+        QCOMPARE(f.links().size(), 2);
+        const auto& link = f.links().at(1);
+        QCOMPARE(link->title(), expectedTitle);
+        QCOMPARE(link->url(), expectedUrl);
+        QCOMPARE(link->icon().cacheKey(), withIcon ? icon.cacheKey() : Link::defaultIcon().cacheKey());
+        QCOMPARE(link->iconFilename(), iconFilename);
+        QCOMPARE(link->iconFilename().isNull(), iconFilename.isNull());
+        QCOMPARE(f.model.data(f.model.index(1, LinkListModel::TitleColumn)).toString(), expectedTitle);
+    }
+
+    void remove_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<RowIndexSet>("rows");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QStringList>("removedRanges");
+        QTest::newRow("rows 0 and 2 of four")
+            << 4 << RowIndexSet{0, 2} << QStringList{u"L1"_s, u"L3"_s} << QStringList{u"2-2"_s, u"0-0"_s};
+        QTest::newRow("last") << 3 << RowIndexSet{2} << QStringList{u"L0"_s, u"L1"_s}
+                              << QStringList{u"2-2"_s};
+        QTest::newRow("a run of three")
+            << 5 << RowIndexSet{1, 2, 3} << QStringList{u"L0"_s, u"L4"_s} << QStringList{u"1-3"_s};
+        QTest::newRow("nothing selected")
+            << 2 << RowIndexSet{} << QStringList{u"L0"_s, u"L1"_s} << QStringList{};
+        QTest::newRow("row outside the list is ignored")
+            << 2 << RowIndexSet{-1, 0, 5} << QStringList{u"L1"_s} << QStringList{u"0-0"_s};
+    }
+
+    void remove()
+    {
+        QFETCH(int, count);
+        QFETCH(RowIndexSet, rows);
+        QFETCH(QStringList, expected);
+        QFETCH(QStringList, removedRanges);
+        Fixture f(count);
+        const LinkList before = f.links();
+        QSignalSpy removed(&f.model, &QAbstractItemModel::rowsRemoved);
+        const LinkList taken = f.model.removeLinks(rows);
+        QCOMPARE(titlesOf(f.links()), expected);
+        QCOMPARE(rangesOf(removed), removedRanges);
+        QCOMPARE(taken.size() + f.links().size(), before.size());
+        for (const auto& link : taken)
+            QVERIFY(before.contains(link));
+        QCOMPARE(f.document.isModified(), !removedRanges.isEmpty());
+    }
+
+    void cells_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("titleAfterEdit");
+        QTest::addColumn<QString>("urlAfterEdit");
+        QTest::newRow("Title") << int(LinkListModel::TitleColumn) << u"L0"_s << u"Title"_s << u"typed"_s
+                               << u"http://l.example/"_s;
+        QTest::newRow("URL") << int(LinkListModel::UrlColumn) << u"http://l.example/"_s << u"Web Address"_s
+                             << u"L0"_s << u"typed"_s;
+    }
+
+    void cells()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, shown);
+        QFETCH(QString, header);
+        QFETCH(QString, titleAfterEdit);
+        QFETCH(QString, urlAfterEdit);
+        Fixture f(1);
+        f.links().at(0)->setUrl(u"http://l.example/"_s);
+        const QModelIndex cell = f.model.index(0, column);
+        QCOMPARE(f.model.data(cell).toString(), shown);
+        QCOMPARE(f.model.headerData(column, Qt::Horizontal).toString(), header);
+        QSignalSpy edited(&f.document, &PageDocument::edited);
+        // Committed as it was, the cell is no edit.
+        QVERIFY(f.model.setData(cell, shown));
+        QCOMPARE(edited.count(), 0);
+        QVERIFY(f.model.setData(cell, u"typed"_s));
+        QCOMPARE(f.links().at(0)->title(), titleAfterEdit);
+        QCOMPARE(f.links().at(0)->url(), urlAfterEdit);
+        QCOMPARE(edited.count(), 1);
+        QVERIFY(f.document.isModified());
+    }
+
+    void anotherOrbelResetsTheModelAndTheSameOneDoesNot()
+    {
+        Fixture f(2);
+        QSignalSpy resets(&f.model, &QAbstractItemModel::modelReset);
+        f.model.setOrbel(f.orbel);
+        QCOMPARE(resets.count(), 0);
+        const auto other = makeOrbel(3);
+        f.model.setOrbel(other);
+        QCOMPARE(resets.count(), 1);
+        QCOMPARE(f.model.rowCount(), 3);
+        QCOMPARE(f.model.link(2), other->links()->at(2));
+        QVERIFY(!f.model.link(3));
+    }
+};
+
+QTEST_MAIN(TestLinkListModel)
+#include "tst_LinkListModel.moc"
