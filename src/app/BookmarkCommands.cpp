@@ -1,6 +1,7 @@
 #include "app/BookmarkCommands.h"
 
 #include "app/BookmarkImportDialog.h"
+#include "app/GrabberRoundTrip.h"
 #include "app/IconRefresh.h"
 #include "app/PageTables.h"
 #include "desktop/BusyCursor.h"
@@ -9,16 +10,32 @@
 #include "model/PageDocument.h"
 #include "views/Alerts.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 
 BookmarkCommands::BookmarkCommands(PageDocument& document, PageTables& tables, IconRefresh& iconRefresh,
-                                   Alerts& alerts, QWidget& window, std::function<QString()> startFolder,
-                                   QObject* parent)
+                                   const GrabberRoundTrip& grabber, Alerts& alerts, QWidget& window,
+                                   std::function<QString()> startFolder, QObject* parent)
     : QObject(parent), m_document(document), m_tables(tables), m_iconRefresh(iconRefresh), m_alerts(alerts),
-      m_window(window), m_startFolder(std::move(startFolder))
-{}
+      m_window(window), m_startFolder(std::move(startFolder)), m_grabber(grabber),
+      m_importAction(new QAction(tr("&Import Bookmarks\u2026"), this)),
+      m_exportAction(new QAction(tr("&Export Bookmarks\u2026"), this))
+{
+    connect(m_importAction, &QAction::triggered, this, &BookmarkCommands::openBookmarkImport);
+    connect(m_exportAction, &QAction::triggered, this, &BookmarkCommands::exportBookmarks);
+    connect(&document, &PageDocument::stateChanged, this, &BookmarkCommands::updateActions);
+    connect(&grabber, &GrabberRoundTrip::grabbingChanged, this, &BookmarkCommands::updateActions);
+    updateActions();
+}
+
+void BookmarkCommands::updateActions()
+{
+    const bool grabbing = m_grabber.isGrabbing();
+    m_importAction->setEnabled(!grabbing);
+    m_exportAction->setEnabled(m_document.profile() && !grabbing);
+}
 
 void BookmarkCommands::openBookmarkImport()
 {

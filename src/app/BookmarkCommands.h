@@ -7,9 +7,11 @@
 
 class Alerts;
 class BookmarkImportDialog;
+class GrabberRoundTrip;
 class IconRefresh;
 class PageDocument;
 class PageTables;
+class QAction;
 class QWidget;
 
 // Import Bookmarks: the import panel, then the chosen folders appended to the page as orbels and a
@@ -19,10 +21,15 @@ class BookmarkCommands : public QObject
     Q_OBJECT
 
 public:
-    // document, tables, iconRefresh, alerts and window (the panels' parent) are not owned and must outlive
-    // this object; startFolder names the folder the export panel starts in.
-    BookmarkCommands(PageDocument& document, PageTables& tables, IconRefresh& iconRefresh, Alerts& alerts,
-                     QWidget& window, std::function<QString()> startFolder, QObject* parent = nullptr);
+    // document, tables, iconRefresh, grabber, alerts and window (the panels' parent) are not owned and must
+    // outlive this object; startFolder names the folder the export panel starts in.
+    BookmarkCommands(PageDocument& document, PageTables& tables, IconRefresh& iconRefresh,
+                     const GrabberRoundTrip& grabber, Alerts& alerts, QWidget& window,
+                     std::function<QString()> startFolder, QObject* parent = nullptr);
+
+    // Both off while grabbing; Export also without a page.
+    QAction* importAction() const { return m_importAction; }
+    QAction* exportAction() const { return m_exportAction; }
 
     // Shows the import panel; what it imports goes to importBookmarks.
     void openBookmarkImport();
@@ -37,6 +44,7 @@ public:
 
 private:
     void showImportSummary(const BookmarkImport::Summary& summary);
+    void updateActions();
 
     PageDocument& m_document;
     PageTables& m_tables;
@@ -44,4 +52,7 @@ private:
     Alerts& m_alerts;
     QWidget& m_window;
     std::function<QString()> m_startFolder;
+    const GrabberRoundTrip& m_grabber;
+    QAction* m_importAction;
+    QAction* m_exportAction;
 };

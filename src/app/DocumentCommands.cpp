@@ -1,5 +1,6 @@
 #include "app/DocumentCommands.h"
 
+#include "app/GrabberRoundTrip.h"
 #include "app/SaveWarningPanel.h"
 #include "app/StartFolder.h"
 #include "desktop/BusyCursor.h"
@@ -9,6 +10,7 @@
 #include "model/Paths.h"
 #include "views/Alerts.h"
 
+#include <QAction>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,10 +22,58 @@ const QString pageFileType = QStringLiteral("rizava");
 
 } // namespace
 
-DocumentCommands::DocumentCommands(PageDocument& document, Alerts& alerts, Desktop& desktop, QWidget& window)
-    : m_document(document), m_alerts(alerts), m_desktop(desktop), m_window(window),
-      m_lastUsedSaveLoadPath(StartFolder::chooseForUser())
-{}
+DocumentCommands::DocumentCommands(PageDocument& document, const GrabberRoundTrip& grabber, Alerts& alerts,
+                                   Desktop& desktop, QWidget& window, QObject* parent)
+    : QObject(parent), m_document(document), m_alerts(alerts), m_desktop(desktop), m_window(window),
+      m_lastUsedSaveLoadPath(StartFolder::chooseForUser()), m_grabber(grabber),
+      m_newAction(new QAction(tr("&New"), this)), m_openAction(new QAction(tr("&Open\u2026"), this)),
+      m_closeAction(new QAction(tr("&Close"), this)), m_saveAction(new QAction(tr("&Save"), this)),
+      m_saveAsAction(new QAction(tr("Save &As\u2026"), this)), m_saveKeySavesAsAction(new QAction(this)),
+      m_revertAction(new QAction(tr("&Revert"), this)),
+      m_loadPageInBrowserAction(new QAction(tr("Load Page in Browser"), this))
+{
+    makeActions();
+    connect(&document, &PageDocument::stateChanged, this, &DocumentCommands::updateActions);
+    connect(&grabber, &GrabberRoundTrip::grabbingChanged, this, &DocumentCommands::updateActions);
+    updateActions();
+}
+
+void DocumentCommands::makeActions()
+{
+    m_newAction->setShortcut(QKeySequence::New);
+    m_openAction->setShortcut(QKeySequence::Open);
+    m_closeAction->setShortcut(QKeySequence::Close);
+    m_saveAction->setShortcut(QKeySequence::Save);
+    // Some desktops bind no key to Save As; the common one then.
+    m_saveAsAction->setShortcut(QKeySequence::keyBindings(QKeySequence::SaveAs)
+                                    .value(0, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)));
+    m_saveKeySavesAsAction->setShortcut(QKeySequence::Save);
+    connect(m_newAction, &QAction::triggered, this, &DocumentCommands::newPage);
+    connect(m_openAction, &QAction::triggered, this, &DocumentCommands::openPage);
+    connect(m_closeAction, &QAction::triggered, this, &DocumentCommands::closePage);
+    connect(m_saveAction, &QAction::triggered, this, &DocumentCommands::save);
+    connect(m_saveAsAction, &QAction::triggered, this, &DocumentCommands::saveAs);
+    connect(m_saveKeySavesAsAction, &QAction::triggered, this, &DocumentCommands::saveAs);
+    connect(m_revertAction, &QAction::triggered, this, &DocumentCommands::revert);
+    connect(m_loadPageInBrowserAction, &QAction::triggered, this, &DocumentCommands::loadPageInBrowser);
+}
+
+void DocumentCommands::updateActions()
+{
+    const auto profile = m_document.profile();
+    const bool unsaved = profile && profile->needsToBeSaved();
+    const bool placed = profile && !profile->basePath().isEmpty() && !profile->title().isNull();
+    const bool grabbing = m_grabber.isGrabbing();
+    m_saveAction->setEnabled(placed && unsaved);
+    m_saveAsAction->setEnabled(unsaved);
+    // Never on together with Save, or the key would be ambiguous and do nothing.
+    m_saveKeySavesAsAction->setEnabled(!m_saveAction->isEnabled() && m_saveAsAction->isEnabled());
+    m_closeAction->setEnabled((placed || unsaved) && !grabbing);
+    m_newAction->setEnabled(!grabbing);
+    m_openAction->setEnabled(!grabbing);
+    m_revertAction->setEnabled(placed && !grabbing);
+    m_loadPageInBrowserAction->setEnabled(placed);
+}
 
 bool DocumentCommands::reviewBeforeSaving()
 {

@@ -1,22 +1,39 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 class Alerts;
 class Desktop;
+class GrabberRoundTrip;
 class PageDocument;
+class QAction;
 class QWidget;
 class SaveWarningPanel;
 
 // The document side of the main window: Save, Save As, Open and Close of the current profile, the sheet
 // that says where a newly saved page is, and opening the saved page in the browser. A cancelled or
-// failed command leaves the profile, its place, its flag and the panels' start folder as they were.
-class DocumentCommands
+// failed command leaves the profile, its place, its flag and the panels' start folder as they were. It
+// makes the commands' actions and keeps them enabled as the document and the grabber allow.
+class DocumentCommands : public QObject
 {
+    Q_OBJECT
+
 public:
-    // document, alerts, desktop and window (the save warning panel's parent) are not owned and must
-    // outlive this object. The panels start in the user's start folder, made when missing.
-    DocumentCommands(PageDocument& document, Alerts& alerts, Desktop& desktop, QWidget& window);
+    // document, grabber, alerts, desktop and window (the save warning panel's parent) are not owned and
+    // must outlive this object. The panels start in the user's start folder, made when missing.
+    DocumentCommands(PageDocument& document, const GrabberRoundTrip& grabber, Alerts& alerts,
+                     Desktop& desktop, QWidget& window, QObject* parent = nullptr);
+
+    QAction* newAction() const { return m_newAction; }
+    QAction* openAction() const { return m_openAction; }
+    QAction* closeAction() const { return m_closeAction; }
+    QAction* saveAction() const { return m_saveAction; }
+    QAction* saveAsAction() const { return m_saveAsAction; }
+    // The Save key where Save is off but Save As is on, as on a page never saved: it saves as.
+    QAction* saveKeySavesAsAction() const { return m_saveKeySavesAsAction; }
+    QAction* revertAction() const { return m_revertAction; }
+    QAction* loadPageInBrowserAction() const { return m_loadPageInBrowserAction; }
 
     // Saves in the profile's place after the review; a profile without a place goes to Save As.
     void save();
@@ -48,6 +65,10 @@ public:
     SaveWarningPanel* saveWarningPanel() const { return m_saveWarningPanel; }
 
 private:
+    void makeActions();
+    // Save and Save As while there is something to save, Save and Revert for a page with a place; while
+    // grabbing, the commands that would replace the page (New, Open, Close, Revert) are off.
+    void updateActions();
     // True when nothing unsaved would be lost, or the user agrees to lose it: text says what would
     // happen, goAhead is the button that lets it.
     bool confirmDiscard(const QString& text, const QString& goAhead);
@@ -61,4 +82,13 @@ private:
     QWidget& m_window;
     QString m_lastUsedSaveLoadPath;
     SaveWarningPanel* m_saveWarningPanel = nullptr;
+    const GrabberRoundTrip& m_grabber;
+    QAction* m_newAction;
+    QAction* m_openAction;
+    QAction* m_closeAction;
+    QAction* m_saveAction;
+    QAction* m_saveAsAction;
+    QAction* m_saveKeySavesAsAction;
+    QAction* m_revertAction;
+    QAction* m_loadPageInBrowserAction;
 };

@@ -6,16 +6,44 @@
 #include "views/EditableTableView.h"
 #include "views/LinkTableView.h"
 
+#include <QAction>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 
 EditingCommands::EditingCommands(PageDocument& document, PageTables& tables, QLineEdit& titleField,
                                  QObject* parent)
-    : QObject(parent), m_document(document), m_tables(tables), m_titleField(titleField)
+    : QObject(parent), m_document(document), m_tables(tables), m_titleField(titleField),
+      m_addOrbelAction(makeAction(tr("Add Orbel"), QStringLiteral("+"), &EditingCommands::addOrbel)),
+      m_removeOrbelsAction(
+          makeAction(tr("Remove Orbels"), QStringLiteral("\u2212"), &EditingCommands::removeOrbels)),
+      m_combineOrbelsAction(makeAction(tr("Combine Orbels"), tr("Combine"), &EditingCommands::combineOrbels)),
+      m_addLinkAction(makeAction(tr("Add Link"), QStringLiteral("+"), &EditingCommands::addLink)),
+      m_removeLinksAction(
+          makeAction(tr("Remove Links"), QStringLiteral("\u2212"), &EditingCommands::removeLinks))
 {
     connect(&document, &PageDocument::edited, this, &EditingCommands::forgetTitleBaseline);
     connect(&document, &PageDocument::profileReplaced, this, &EditingCommands::showProfile);
+    connect(&document, &PageDocument::profileReplaced, this, &EditingCommands::updateActions);
     connect(&titleField, &QLineEdit::textEdited, this, &EditingCommands::takeEditedTitle);
+    updateActions();
+}
+
+QAction* EditingCommands::makeAction(const QString& text, const QString& iconText,
+                                     void (EditingCommands::*command)())
+{
+    auto* action = new QAction(text, this);
+    // The tables' buttons show the short form.
+    action->setIconText(iconText);
+    connect(action, &QAction::triggered, this, command);
+    return action;
+}
+
+void EditingCommands::updateActions()
+{
+    const bool page = m_document.profile() != nullptr;
+    for (QAction* action : {m_addOrbelAction, m_removeOrbelsAction, m_combineOrbelsAction, m_addLinkAction,
+                            m_removeLinksAction})
+        action->setEnabled(page);
 }
 
 void EditingCommands::showProfile()
@@ -26,44 +54,40 @@ void EditingCommands::showProfile()
     m_tables.showProfile();
 }
 
-void EditingCommands::orbelButtonClicked(int segment)
+void EditingCommands::addOrbel()
 {
-    OrbelListModel& orbels = m_tables.orbelModel();
-    bool changed = false;
-    switch (segment) {
-    case 0:
-        orbels.addOrbel();
-        return;
-    case 1:
-        changed = !orbels.removeOrbels(m_tables.selectedOrbelRows()).isEmpty();
-        break;
-    case 2:
-        changed = orbels.combineOrbels(m_tables.selectedOrbelRows()) != nullptr;
-        break;
-    default:
-        return;
-    }
+    m_tables.orbelModel().addOrbel();
+}
+
+void EditingCommands::removeOrbels()
+{
+    const bool changed = !m_tables.orbelModel().removeOrbels(m_tables.selectedOrbelRows()).isEmpty();
     startSelectionAfresh(m_tables.orbelTable());
     if (!changed)
         markUnchangedPage();
 }
 
-void EditingCommands::linkButtonClicked(int segment)
+void EditingCommands::combineOrbels()
+{
+    const bool changed = m_tables.orbelModel().combineOrbels(m_tables.selectedOrbelRows()) != nullptr;
+    startSelectionAfresh(m_tables.orbelTable());
+    if (!changed)
+        markUnchangedPage();
+}
+
+void EditingCommands::addLink()
 {
     LinkListModel& links = m_tables.linkModel();
-    bool changed = false;
-    switch (segment) {
-    case 0:
-        changed = links.orbel() != nullptr;
-        links.addLink({}, {}, {}, m_document.freshIconFilename());
-        break;
-    case 1:
-        changed = !links.removeLinks(m_tables.selectedLinkRows()).isEmpty();
-        startSelectionAfresh(m_tables.linkTable());
-        break;
-    default:
-        return;
-    }
+    const bool changed = links.orbel() != nullptr;
+    links.addLink({}, {}, {}, m_document.freshIconFilename());
+    if (!changed)
+        markUnchangedPage();
+}
+
+void EditingCommands::removeLinks()
+{
+    const bool changed = !m_tables.linkModel().removeLinks(m_tables.selectedLinkRows()).isEmpty();
+    startSelectionAfresh(m_tables.linkTable());
     if (!changed)
         markUnchangedPage();
 }

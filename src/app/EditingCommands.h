@@ -8,11 +8,13 @@
 class OrbelProfile;
 class PageDocument;
 class PageTables;
+class QAction;
 class QLineEdit;
 class QTableView;
 
-// The editing side of the main window: the tables' add, remove and combine buttons, the profile title
-// field, and showing a profile that became current.
+// The editing side of the main window: the tables' add, remove and combine commands, the profile title
+// field, and showing a profile that became current. It makes the commands' actions, which the tables'
+// buttons and keys trigger, and keeps them enabled while there is a page to edit.
 class EditingCommands : public QObject
 {
     Q_OBJECT
@@ -22,10 +24,18 @@ public:
     EditingCommands(PageDocument& document, PageTables& tables, QLineEdit& titleField,
                     QObject* parent = nullptr);
 
-    // Segment 0 adds an orbel, 1 removes the selected orbels, 2 combines them.
-    void orbelButtonClicked(int segment);
-    // Segment 0 adds a link to the selected orbel, 1 removes the selected links.
-    void linkButtonClicked(int segment);
+    QAction* addOrbelAction() const { return m_addOrbelAction; }
+    QAction* removeOrbelsAction() const { return m_removeOrbelsAction; }
+    QAction* combineOrbelsAction() const { return m_combineOrbelsAction; }
+    QAction* addLinkAction() const { return m_addLinkAction; }
+    QAction* removeLinksAction() const { return m_removeLinksAction; }
+
+    void addOrbel();
+    void removeOrbels();
+    void combineOrbels();
+    // Adds a link to the one selected orbel; without one, a fresh icon number is used up all the same.
+    void addLink();
+    void removeLinks();
     // The profile takes the title field's whole text. Text that is the title already marks nothing, and
     // typing that brings the title back to what it was when the page was last unchanged (retyping it,
     // or a letter typed and taken back) leaves the page unchanged again.
@@ -34,6 +44,8 @@ public:
     void showProfile();
 
 private:
+    QAction* makeAction(const QString& text, const QString& iconText, void (EditingCommands::*command)());
+    void updateActions();
     // Something other than the title field changed the document: going back to the earlier title no
     // longer makes the page what it was.
     void forgetTitleBaseline() { m_titleBaseline.reset(); }
@@ -52,4 +64,9 @@ private:
         QString title;
     };
     std::optional<TitleBaseline> m_titleBaseline;
+    QAction* m_addOrbelAction;
+    QAction* m_removeOrbelsAction;
+    QAction* m_combineOrbelsAction;
+    QAction* m_addLinkAction;
+    QAction* m_removeLinksAction;
 };

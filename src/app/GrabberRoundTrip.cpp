@@ -1,6 +1,5 @@
 #include "app/GrabberRoundTrip.h"
 
-#include "app/MainWindow.h"
 #include "app/WindowModes.h"
 #include "desktop/CompositorCheck.h"
 #include "desktop/ScreenCapture.h"
@@ -63,13 +62,13 @@ GrabberRoundTrip::SessionChecks GrabberRoundTrip::realSessionChecks()
             [] { return !ScreenCapture::screenCaptureAvailable() && waylandSession(); }};
 }
 
-GrabberRoundTrip::GrabberRoundTrip(MainWindow& window, WindowModes& modes, Alerts& alerts, QObject* parent)
-    : QObject(parent), m_window(window), m_modes(modes), m_alerts(alerts), m_checks(realSessionChecks())
+GrabberRoundTrip::GrabberRoundTrip(const Views& views, WindowModes& modes, Alerts& alerts, QObject* parent)
+    : QObject(parent), m_views(views), m_modes(modes), m_alerts(alerts), m_checks(realSessionChecks())
 {}
 
 bool GrabberRoundTrip::exactlyOneLinkSelected() const
 {
-    const QItemSelectionModel* selection = m_window.linkTable()->selectionModel();
+    const QItemSelectionModel* selection = m_views.linkTable.selectionModel();
     return selection && selection->selectedRows().size() == 1;
 }
 
@@ -111,7 +110,7 @@ void GrabberRoundTrip::startGrabbing()
     if (!sessionAllowsGrabbing())
         return;
     if (enterGrabber())
-        m_window.iconGrabber()->start();
+        m_views.grabber.start();
 }
 
 void GrabberRoundTrip::requestStillPicture()
@@ -120,7 +119,7 @@ void GrabberRoundTrip::requestStillPicture()
         setScreenshotPortal(new ScreenshotPortal(QDBusConnection::sessionBus(), this));
     m_waitingForPicture = true;
     // The picture is of what the user wants to grab from, not of this window.
-    m_window.hide();
+    m_views.window.hide();
     QTimer::singleShot(stepAsideMilliseconds, this, [this] {
         if (m_portal != nullptr)
             m_portal->requestScreenshot();
@@ -132,10 +131,10 @@ void GrabberRoundTrip::takeStillPicture(ScreenshotPortal::Outcome outcome, const
     if (!m_waitingForPicture)
         return;
     m_waitingForPicture = false;
-    m_window.show();
+    m_views.window.show();
     if (outcome == ScreenshotPortal::Outcome::Taken) {
         if (exactlyOneLinkSelected() && enterGrabber())
-            m_window.iconGrabber()->startOnStillPicture(picture);
+            m_views.grabber.startOnStillPicture(picture);
         return;
     }
     QString title = noPictureTitle;
@@ -152,10 +151,10 @@ void GrabberRoundTrip::takeStillPicture(ScreenshotPortal::Outcome outcome, const
 
 bool GrabberRoundTrip::enterGrabber()
 {
-    MainWindow& window = m_window;
+    QWidget& window = m_views.window;
     m_mainWindowFrame = window.geometry();
     m_focusBeforeGrabbing = window.focusWidget();
-    if (!m_modes.morphFromView(window.mainView(), window.iconGrabberView(), QRect(0, 0, 0, 0)))
+    if (!m_modes.morphFromView(&m_views.mainView, &m_views.grabber, QRect(0, 0, 0, 0)))
         return false;
     m_grabbing = true;
     m_modes.configureWindowAsFloatingTransparent();
@@ -168,8 +167,8 @@ void GrabberRoundTrip::finishGrabbing(const QImage& image)
 {
     if (!m_grabbing)
         return;
-    MainWindow& window = m_window;
-    m_modes.morphFromView(window.iconGrabberView(), window.mainView(), m_mainWindowFrame);
+    QWidget& window = m_views.window;
+    m_modes.morphFromView(&m_views.grabber, &m_views.mainView, m_mainWindowFrame);
     m_grabbing = false;
     m_modes.configureWindowAsRegular();
     Q_EMIT imageGrabbed(image);
@@ -180,7 +179,7 @@ void GrabberRoundTrip::finishGrabbing(const QImage& image)
     // would replace the page's title.
     QWidget* focus = m_focusBeforeGrabbing;
     if (focus == nullptr || !focus->isVisibleTo(&window) || focus->focusPolicy() == Qt::NoFocus)
-        focus = window.linkTable();
+        focus = &m_views.linkTable;
     focus->setFocus(Qt::OtherFocusReason);
 }
 
@@ -189,6 +188,6 @@ bool GrabberRoundTrip::cancelForClosing()
     if (!m_grabbing)
         return false;
     // Not inside the close event: leaving runs the blocking morph.
-    QMetaObject::invokeMethod(m_window.iconGrabber(), &IconGrabberView::cancel, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(&m_views.grabber, &IconGrabberView::cancel, Qt::QueuedConnection);
     return true;
 }

@@ -9,7 +9,8 @@
 #include <functional>
 
 class Alerts;
-class MainWindow;
+class IconGrabberView;
+class QTableView;
 class QWidget;
 class WindowModes;
 
@@ -36,8 +37,19 @@ public:
     // The checks of the session this application runs in.
     static SessionChecks realSessionChecks();
 
-    // window, modes and alerts are not owned and must outlive this object.
-    GrabberRoundTrip(MainWindow& window, WindowModes& modes, Alerts& alerts, QObject* parent = nullptr);
+    // The window's parts the round trip works on; none is owned, all must outlive this object.
+    struct Views
+    {
+        QWidget& window;
+        // The editing view and the grabber's view, which take turns in the window.
+        QWidget& mainView;
+        IconGrabberView& grabber;
+        // Its one selected link gets the grabbed icon.
+        QTableView& linkTable;
+    };
+
+    // modes and alerts are not owned and must outlive this object.
+    GrabberRoundTrip(const Views& views, WindowModes& modes, Alerts& alerts, QObject* parent = nullptr);
 
     void setSessionChecks(SessionChecks checks) { m_checks = std::move(checks); }
     // The portal the grabber asks for a still picture; by default one on the session bus, made when first
@@ -84,7 +96,7 @@ private:
     void requestStillPicture();
     void takeStillPicture(ScreenshotPortal::Outcome outcome, const QImage& picture);
 
-    MainWindow& m_window;
+    Views m_views;
     WindowModes& m_modes;
     Alerts& m_alerts;
     SessionChecks m_checks;

@@ -6,6 +6,7 @@
 #include "model/PageDocument.h"
 #include "views/LinkTableView.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QItemSelectionModel>
 #include <QProgressDialog>
@@ -14,8 +15,12 @@
 #include <algorithm>
 
 IconRefresh::IconRefresh(PageDocument& document, PageTables& tables, QWidget& window, QObject* parent)
-    : QObject(parent), m_document(document), m_tables(tables), m_window(window)
-{}
+    : QObject(parent), m_document(document), m_tables(tables), m_window(window),
+      m_refreshAction(new QAction(tr("Fetch &Icons Again"), this))
+{
+    m_refreshAction->setToolTip(tr("Fetch the sharpest icon each selected link's site offers"));
+    connect(m_refreshAction, &QAction::triggered, this, &IconRefresh::refreshSelectedLinks);
+}
 
 IconRefresh::~IconRefresh()
 {

@@ -12,6 +12,7 @@
 class OrbelProfile;
 class PageDocument;
 class PageTables;
+class QAction;
 class QWidget;
 
 // Fetches links' icons, the sharpest each site offers, one link at a time with a progress dialog that can
@@ -28,6 +29,9 @@ public:
     // object.
     IconRefresh(PageDocument& document, PageTables& tables, QWidget& window, QObject* parent = nullptr);
     ~IconRefresh() override;
+
+    // Fetch Icons Again: refreshSelectedLinks.
+    QAction* refreshAction() const { return m_refreshAction; }
 
     // Starts on the links selected in the link table; nothing when none is or a refresh is running.
     void refreshSelectedLinks();
@@ -54,4 +58,5 @@ private:
     QPointer<QProgressDialog> m_progress;
     int m_done = 0;
     int m_refreshed = 0;
+    QAction* m_refreshAction;
 };

@@ -30,14 +30,13 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     m_viewContainer = new ViewContainer(this);
     setCentralWidget(m_viewContainer);
     buildMainView();
+    buildKeyboardAccess();
     m_iconGrabber = new IconGrabberView(m_viewContainer);
     m_iconGrabberView = m_iconGrabber;
     m_iconGrabberView->setObjectName(QStringLiteral("iconGrabberView"));
     // The window takes this size while grabbing.
     m_iconGrabberView->resize(m_iconGrabberView->sizeHint());
     m_iconGrabberView->hide();
-    buildMenus();
-    buildKeyboardAccess();
     resize(760, 520);
 }
 
@@ -83,15 +82,12 @@ void MainWindow::buildMainView()
     m_orbelTable->setObjectName(QStringLiteral("orbelTable"));
     m_orbelTableHint = makeHint(m_orbelTable, tr("An orbel is a named group of links shown together on your "
                                                  "page: add one with the + button below."));
-    m_orbelTableButtons =
-        new SegmentedControl({QStringLiteral("+"), QStringLiteral("\u2212"), tr("Combine")},
-                             {tr("Add Orbel"), tr("Remove Orbels"), tr("Combine Orbels")}, m_mainView);
+    m_orbelTableButtons = new SegmentedControl(m_mainView);
     m_linkTable = new LinkTableView(m_mainView);
     setUpTable(m_linkTable);
     m_linkTable->setObjectName(QStringLiteral("linkTable"));
     m_linkTableHint = makeHint(m_linkTable, tr("Select one orbel, then add links with the + button below."));
-    m_linkTableButtons = new SegmentedControl({QStringLiteral("+"), QStringLiteral("\u2212")},
-                                              {tr("Add Link"), tr("Remove Links")}, m_mainView);
+    m_linkTableButtons = new SegmentedControl(m_mainView);
 
     auto* orbelColumn = new QVBoxLayout;
     orbelColumn->addWidget(m_orbelTable, 1);
@@ -119,52 +115,14 @@ void MainWindow::buildMainView()
     grid->addLayout(iconColumn, 1, 2);
 }
 
-void MainWindow::buildMenus()
+void MainWindow::placeActions(const Actions& actions)
 {
-    QMenu* file = menuBar()->addMenu(tr("&File"));
-    m_newMenuItem = file->addAction(tr("&New"));
-    m_newMenuItem->setShortcut(QKeySequence::New);
-    m_openMenuItem = file->addAction(tr("&Open\u2026"));
-    m_openMenuItem->setShortcut(QKeySequence::Open);
-    file->addSeparator();
-    m_closeMenuItem = file->addAction(tr("&Close"));
-    m_closeMenuItem->setShortcut(QKeySequence::Close);
-    m_saveMenuItem = file->addAction(tr("&Save"));
-    m_saveMenuItem->setShortcut(QKeySequence::Save);
-    m_saveAsMenuItem = file->addAction(tr("Save &As\u2026"));
-    // Some desktops bind no key to Save As; the common one then.
-    m_saveAsMenuItem->setShortcut(QKeySequence::keyBindings(QKeySequence::SaveAs)
-                                      .value(0, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)));
-    m_revertMenuItem = file->addAction(tr("&Revert"));
-    file->addSeparator();
-    m_importBookmarksMenuItem = file->addAction(tr("&Import Bookmarks\u2026"));
-    m_exportBookmarksMenuItem = file->addAction(tr("&Export Bookmarks\u2026"));
-    file->addSeparator();
-    m_quitMenuItem = file->addAction(tr("&Quit"));
-    m_quitMenuItem->setShortcut(QKeySequence::Quit);
-    m_quitMenuItem->setMenuRole(QAction::QuitRole);
-
-    QMenu* links = menuBar()->addMenu(tr("&Links"));
-    m_refreshIconsMenuItem = links->addAction(tr("Fetch &Icons Again"));
-    m_refreshIconsMenuItem->setToolTip(tr("Fetch the sharpest icon each selected link's site offers"));
-    // The same command on the links themselves.
-    m_linkTable->addAction(m_refreshIconsMenuItem);
-    m_linkTable->setContextMenuPolicy(Qt::ActionsContextMenu);
-
-    QMenu* help = menuBar()->addMenu(tr("&Help"));
-    m_aboutMenuItem = help->addAction(tr("&About Rizava"));
-    m_aboutMenuItem->setMenuRole(QAction::AboutRole);
-    help->addSeparator();
-    m_visitAppPageMenuItem = help->addAction(tr("Rizava Web Site"));
-    m_visitSamplePageMenuItem = help->addAction(tr("A Sample Page"));
-    m_visitSupportPageMenuItem = help->addAction(tr("Support"));
-    m_contactAuthorMenuItem = help->addAction(tr("Write to Us\u2026"));
-    help->addSeparator();
-    m_visitAppsPageMenuItem = help->addAction(tr("More Applications"));
-    m_donateMenuItem = help->addAction(tr("Donate"));
+    placeInMenus(actions);
+    placeOnControls(actions);
+    setTabChain();
 }
 
-void MainWindow::buildKeyboardAccess()
+void MainWindow::setTabChain()
 {
     // Tab walks the window in reading order, whatever the tables hold.
     QList<QWidget*> chain{m_profileTitleTextField, m_orbelTable};
@@ -176,19 +134,63 @@ void MainWindow::buildKeyboardAccess()
     chain.append({m_currentLinkIconButton, m_loadPageInBrowserButton});
     for (qsizetype index = 1; index < chain.size(); ++index)
         setTabOrder(chain.at(index - 1), chain.at(index));
+}
 
+void MainWindow::placeInMenus(const Actions& actions)
+{
+    QMenu* file = menuBar()->addMenu(tr("&File"));
+    file->addActions({actions.newPage, actions.open});
+    file->addSeparator();
+    file->addActions({actions.close, actions.save, actions.saveAs, actions.revert});
+    file->addSeparator();
+    file->addActions({actions.importBookmarks, actions.exportBookmarks});
+    file->addSeparator();
+    file->addAction(actions.quit);
+    // Its key works wherever the keyboard is in the window.
+    addAction(actions.saveKeySavesAs);
+
+    QMenu* links = menuBar()->addMenu(tr("&Links"));
+    links->addAction(actions.refreshIcons);
+
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
+    help->addAction(actions.about);
+    help->addSeparator();
+    help->addActions(
+        {actions.visitAppPage, actions.visitSamplePage, actions.visitSupportPage, actions.contactAuthor});
+    help->addSeparator();
+    help->addActions({actions.visitAppsPage, actions.donate});
+}
+
+void MainWindow::placeOnControls(const Actions& actions)
+{
+    for (QAction* action : actions.orbelCommands)
+        m_orbelTableButtons->addSegment(action);
+    for (QAction* action : actions.linkCommands)
+        m_linkTableButtons->addSegment(action);
+    // Each table's add and remove keys are its first two buttons' commands.
+    connect(m_orbelTable, &EditableTableView::addRequested, actions.orbelCommands.value(0),
+            &QAction::trigger);
+    connect(m_orbelTable, &EditableTableView::removeRequested, actions.orbelCommands.value(1),
+            &QAction::trigger);
+    connect(m_linkTable, &EditableTableView::addRequested, actions.linkCommands.value(0), &QAction::trigger);
+    connect(m_linkTable, &EditableTableView::removeRequested, actions.linkCommands.value(1),
+            &QAction::trigger);
+    // The same command on the links themselves.
+    m_linkTable->addAction(actions.refreshIcons);
+    m_linkTable->setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    QAction* loadPage = actions.loadPageInBrowser;
+    connect(m_loadPageInBrowserButton, &QPushButton::clicked, loadPage, &QAction::trigger);
+    const auto follow = [this, loadPage] { m_loadPageInBrowserButton->setEnabled(loadPage->isEnabled()); };
+    connect(loadPage, &QAction::changed, this, follow);
+    follow();
+}
+
+void MainWindow::buildKeyboardAccess()
+{
     new FocusRing(m_orbelTable, m_orbelTable, FocusRing::Shape::Rectangle);
     new FocusRing(m_linkTable, m_linkTable, FocusRing::Shape::Rectangle);
     new FocusRing(m_currentLinkIconButton, m_currentLinkIconButton, FocusRing::Shape::Circle);
-
-    connect(m_orbelTable, &EditableTableView::addRequested, m_orbelTableButtons->segment(0),
-            &QToolButton::click);
-    connect(m_orbelTable, &EditableTableView::removeRequested, m_orbelTableButtons->segment(1),
-            &QToolButton::click);
-    connect(m_linkTable, &EditableTableView::addRequested, m_linkTableButtons->segment(0),
-            &QToolButton::click);
-    connect(m_linkTable, &EditableTableView::removeRequested, m_linkTableButtons->segment(1),
-            &QToolButton::click);
 
     m_profileTitleTextField->setAccessibleName(tr("Page Title"));
     m_profileTitleTextField->setAccessibleDescription(tr("The title the saved page shows"));
@@ -205,18 +207,6 @@ void MainWindow::buildKeyboardAccess()
     m_currentLinkIconButton->setAccessibleDescription(
         tr("The selected link's icon. Press it to take a new icon from the screen, or drop an image on it."));
     m_loadPageInBrowserButton->setAccessibleDescription(tr("Opens the saved page in the web browser"));
-
-    m_saveKeySavesAs = new QAction(this);
-    m_saveKeySavesAs->setShortcut(QKeySequence::Save);
-    addAction(m_saveKeySavesAs);
-    connect(m_saveKeySavesAs, &QAction::triggered, m_saveAsMenuItem, &QAction::trigger);
-    // Never on together with Save, or the key would be ambiguous and do nothing.
-    const auto follow = [this] {
-        m_saveKeySavesAs->setEnabled(!m_saveMenuItem->isEnabled() && m_saveAsMenuItem->isEnabled());
-    };
-    connect(m_saveMenuItem, &QAction::changed, this, follow);
-    connect(m_saveAsMenuItem, &QAction::changed, this, follow);
-    follow();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -15,8 +15,8 @@ class QPushButton;
 class SegmentedControl;
 class ViewContainer;
 
-// The main window's layout: it makes and owns every view, control and menu item; the controller finds
-// them here and wires them. Nothing in this class decides anything.
+// The main window's layout: it makes and owns every view and control, and places the commands' actions
+// it is given; the controller finds the views here and wires them. Nothing in this class decides anything.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -43,33 +43,44 @@ public:
     IconControlButton* currentLinkIconButton() const { return m_currentLinkIconButton; }
     QPushButton* loadPageInBrowserButton() const { return m_loadPageInBrowserButton; }
 
-    QAction* newMenuItem() const { return m_newMenuItem; }
-    QAction* openMenuItem() const { return m_openMenuItem; }
-    QAction* closeMenuItem() const { return m_closeMenuItem; }
-    QAction* saveMenuItem() const { return m_saveMenuItem; }
-    QAction* saveAsMenuItem() const { return m_saveAsMenuItem; }
-    // The Save key where Save is off but Save As is on, as on a page never saved: it saves as.
-    QAction* saveKeySavesAs() const { return m_saveKeySavesAs; }
-    QAction* revertMenuItem() const { return m_revertMenuItem; }
-    QAction* importBookmarksMenuItem() const { return m_importBookmarksMenuItem; }
-    QAction* exportBookmarksMenuItem() const { return m_exportBookmarksMenuItem; }
-    QAction* quitMenuItem() const { return m_quitMenuItem; }
-    QAction* refreshIconsMenuItem() const { return m_refreshIconsMenuItem; }
-    QAction* aboutMenuItem() const { return m_aboutMenuItem; }
-    QAction* contactAuthorMenuItem() const { return m_contactAuthorMenuItem; }
-    QAction* visitAppPageMenuItem() const { return m_visitAppPageMenuItem; }
-    QAction* visitAppsPageMenuItem() const { return m_visitAppsPageMenuItem; }
-    QAction* visitSupportPageMenuItem() const { return m_visitSupportPageMenuItem; }
-    QAction* visitSamplePageMenuItem() const { return m_visitSamplePageMenuItem; }
-    QAction* donateMenuItem() const { return m_donateMenuItem; }
+    // The commands' actions, made and enabled by their owners; the window only places them.
+    struct Actions
+    {
+        QAction* newPage;
+        QAction* open;
+        QAction* close;
+        QAction* save;
+        QAction* saveAs;
+        QAction* saveKeySavesAs;
+        QAction* revert;
+        QAction* importBookmarks;
+        QAction* exportBookmarks;
+        QAction* quit;
+        QAction* refreshIcons;
+        QAction* about;
+        QAction* visitAppPage;
+        QAction* visitSamplePage;
+        QAction* visitSupportPage;
+        QAction* contactAuthor;
+        QAction* visitAppsPage;
+        QAction* donate;
+        QAction* loadPageInBrowser;
+        QList<QAction*> orbelCommands;
+        QList<QAction*> linkCommands;
+    };
+    // Puts actions in the menus, on the tables' buttons and context menu, on the tables' add and remove
+    // keys and on the load page button; the keyboard then walks the window in reading order.
+    void placeActions(const Actions& actions);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildMainView();
-    void buildMenus();
+    void placeInMenus(const Actions& actions);
+    void placeOnControls(const Actions& actions);
     void buildKeyboardAccess();
+    void setTabChain();
     void setUpTable(EditableTableView* table);
     QLabel* makeHint(EditableTableView* table, const QString& text);
 
@@ -88,22 +99,4 @@ private:
     QLineEdit* m_profileTitleTextField = nullptr;
     IconControlButton* m_currentLinkIconButton = nullptr;
     QPushButton* m_loadPageInBrowserButton = nullptr;
-    QAction* m_newMenuItem = nullptr;
-    QAction* m_openMenuItem = nullptr;
-    QAction* m_closeMenuItem = nullptr;
-    QAction* m_saveMenuItem = nullptr;
-    QAction* m_saveAsMenuItem = nullptr;
-    QAction* m_saveKeySavesAs = nullptr;
-    QAction* m_revertMenuItem = nullptr;
-    QAction* m_importBookmarksMenuItem = nullptr;
-    QAction* m_exportBookmarksMenuItem = nullptr;
-    QAction* m_quitMenuItem = nullptr;
-    QAction* m_refreshIconsMenuItem = nullptr;
-    QAction* m_aboutMenuItem = nullptr;
-    QAction* m_contactAuthorMenuItem = nullptr;
-    QAction* m_visitAppPageMenuItem = nullptr;
-    QAction* m_visitAppsPageMenuItem = nullptr;
-    QAction* m_visitSupportPageMenuItem = nullptr;
-    QAction* m_visitSamplePageMenuItem = nullptr;
-    QAction* m_donateMenuItem = nullptr;
 };

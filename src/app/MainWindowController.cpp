@@ -22,14 +22,19 @@ MainWindowController::MainWindowController(MainWindow& window, Alerts& alerts, M
       m_windowModes(new WindowModes(window, clock, this)),
       m_editing(new EditingCommands(m_document, *m_tables, *window.profileTitleTextField(), this)),
       m_iconWorkflow(m_document, *m_tables), m_droppedLinks(m_document, *m_tables),
-      m_grabberRoundTrip(new GrabberRoundTrip(window, *m_windowModes, alerts, this)),
+      m_grabberRoundTrip(
+          new GrabberRoundTrip({window, *window.mainView(), *window.iconGrabber(), *window.linkTable()},
+                               *m_windowModes, alerts, this)),
       m_iconRefresh(new IconRefresh(m_document, *m_tables, window, this)),
       m_bookmarks(new BookmarkCommands(
-          m_document, *m_tables, *m_iconRefresh, alerts, window,
+          m_document, *m_tables, *m_iconRefresh, *m_grabberRoundTrip, alerts, window,
           [this] { return m_documents.lastUsedSaveLoadPath(); }, this)),
-      m_documents(m_document, alerts, m_desktop, window), m_webPages(window, m_desktop),
-      m_quitRules(m_document, alerts)
+      m_documents(m_document, *m_grabberRoundTrip, alerts, m_desktop, window), m_webPages(window, m_desktop),
+      m_quitRules(m_document, alerts), m_quitAction(new QAction(tr("&Quit"), this))
 {
+    m_quitAction->setShortcut(QKeySequence::Quit);
+    m_quitAction->setMenuRole(QAction::QuitRole);
+    placeActions();
     connectWindow();
     m_window.mainView()->show();
     m_window.iconGrabberView()->hide();
@@ -38,7 +43,34 @@ MainWindowController::MainWindowController(MainWindow& window, Alerts& alerts, M
     m_window.currentLinkIconButton()->setBorderColor(WebColor::fromValue(QStringLiteral("#3616b6")));
     m_window.currentLinkIconButton()->setAlerts(&alerts);
     m_editing->showProfile();
-    updateMenu();
+    updateWindowTitle();
+}
+
+void MainWindowController::placeActions()
+{
+    MainWindow::Actions actions{
+        m_documents.newAction(),
+        m_documents.openAction(),
+        m_documents.closeAction(),
+        m_documents.saveAction(),
+        m_documents.saveAsAction(),
+        m_documents.saveKeySavesAsAction(),
+        m_documents.revertAction(),
+        m_bookmarks->importAction(),
+        m_bookmarks->exportAction(),
+        m_quitAction,
+        m_iconRefresh->refreshAction(),
+        m_webPages.aboutAction(),
+        m_webPages.visitAppPageAction(),
+        m_webPages.visitSamplePageAction(),
+        m_webPages.visitSupportPageAction(),
+        m_webPages.contactAuthorAction(),
+        m_webPages.visitAppsPageAction(),
+        m_webPages.donateAction(),
+        m_documents.loadPageInBrowserAction(),
+        {m_editing->addOrbelAction(), m_editing->removeOrbelsAction(), m_editing->combineOrbelsAction()},
+        {m_editing->addLinkAction(), m_editing->removeLinksAction()}};
+    m_window.placeActions(actions);
 }
 
 MainWindowController::~MainWindowController()
@@ -51,14 +83,9 @@ void MainWindowController::connectWindow()
     // The close box of the floating grabber leaves the grabber; the page and the window stay.
     m_window.setCloseGuard(
         [this] { return !m_grabberRoundTrip->cancelForClosing() && m_quitRules.windowShouldClose(); });
-    connect(&m_document, &PageDocument::stateChanged, this, &MainWindowController::updateMenu);
-    connect(m_window.orbelTableButtons(), &SegmentedControl::segmentClicked, m_editing,
-            &EditingCommands::orbelButtonClicked);
-    connect(m_window.linkTableButtons(), &SegmentedControl::segmentClicked, m_editing,
-            &EditingCommands::linkButtonClicked);
+    connect(&m_document, &PageDocument::stateChanged, this, &MainWindowController::updateWindowTitle);
     connect(m_window.currentLinkIconButton(), &IconControlButton::updateIconForCurrentLink, this,
             [this](const QImage& image) { m_iconWorkflow.updateIconForCurrentLink(image); });
-    connectDocumentCommands();
     connect(m_window.linkTable(), &LinkTableView::urlDropped, this,
             [this](const QUrl& url) { m_droppedLinks.urlDropped(url); });
     connect(m_window.currentLinkIconButton(), &QAbstractButton::clicked, m_grabberRoundTrip,
@@ -67,45 +94,14 @@ void MainWindowController::connectWindow()
             &GrabberRoundTrip::finishGrabbing);
     connect(m_grabberRoundTrip, &GrabberRoundTrip::imageGrabbed, this,
             [this](const QImage& image) { m_iconWorkflow.updateIconForCurrentLink(image); });
-    connect(m_grabberRoundTrip, &GrabberRoundTrip::grabbingChanged, this, &MainWindowController::updateMenu);
-    connect(m_window.quitMenuItem(), &QAction::triggered, this, &MainWindowController::quit);
-    connect(m_window.importBookmarksMenuItem(), &QAction::triggered, m_bookmarks,
-            &BookmarkCommands::openBookmarkImport);
-    connect(m_window.exportBookmarksMenuItem(), &QAction::triggered, m_bookmarks,
-            &BookmarkCommands::exportBookmarks);
-    connect(m_window.refreshIconsMenuItem(), &QAction::triggered, m_iconRefresh,
-            &IconRefresh::refreshSelectedLinks);
+    connect(m_grabberRoundTrip, &GrabberRoundTrip::grabbingChanged, this,
+            [this] { m_quitAction->setEnabled(!m_grabberRoundTrip->isGrabbing()); });
+    connect(m_quitAction, &QAction::triggered, this, &MainWindowController::quit);
 }
 
-void MainWindowController::connectDocumentCommands()
+void MainWindowController::updateWindowTitle()
 {
-    connect(m_window.saveMenuItem(), &QAction::triggered, this, [this] { m_documents.save(); });
-    connect(m_window.saveAsMenuItem(), &QAction::triggered, this, [this] { m_documents.saveAs(); });
-    connect(m_window.openMenuItem(), &QAction::triggered, this, [this] { m_documents.openPage(); });
-    connect(m_window.closeMenuItem(), &QAction::triggered, this, [this] { m_documents.closePage(); });
-    connect(m_window.newMenuItem(), &QAction::triggered, this, [this] { m_documents.newPage(); });
-    connect(m_window.revertMenuItem(), &QAction::triggered, this, [this] { m_documents.revert(); });
-    connect(m_window.loadPageInBrowserButton(), &QPushButton::clicked, this,
-            [this] { m_documents.loadPageInBrowser(); });
-    connect(m_window.aboutMenuItem(), &QAction::triggered, this, [this] { m_webPages.showAbout(); });
-    connect(m_window.contactAuthorMenuItem(), &QAction::triggered, this,
-            [this] { m_webPages.contactAuthor(); });
-    connect(m_window.visitAppPageMenuItem(), &QAction::triggered, this,
-            [this] { m_webPages.visitAppPage(); });
-    connect(m_window.visitAppsPageMenuItem(), &QAction::triggered, this,
-            [this] { m_webPages.visitAppsPage(); });
-    connect(m_window.visitSupportPageMenuItem(), &QAction::triggered, this,
-            [this] { m_webPages.visitSupportPage(); });
-    connect(m_window.visitSamplePageMenuItem(), &QAction::triggered, this,
-            [this] { m_webPages.visitSamplePage(); });
-    connect(m_window.donateMenuItem(), &QAction::triggered, this, [this] { m_webPages.donate(); });
-}
-
-void MainWindowController::updateMenu()
-{
-    const OrbelProfile* profile = m_document.profile().get();
-    WindowStates::updateMenu(m_window, profile, m_grabberRoundTrip->isGrabbing());
-    WindowStates::updateWindowTitle(m_window, profile);
+    WindowStates::updateWindowTitle(m_window, m_document.profile().get());
 }
 
 void MainWindowController::quit()

@@ -20,10 +20,11 @@ class Alerts;
 class Desktop;
 class MainWindow;
 class MorphClock;
+class QAction;
 
 // Wires the main window: it makes the document and the collaborators, each given only the document, the
-// alerts and the views it works on, connects the window's commands to them, and keeps the menu states
-// and the window's title in step with the document. It decides nothing itself.
+// alerts and the views it works on, has the window place their actions, and keeps the window's title in
+// step with the document. It decides nothing itself.
 class MainWindowController : public QObject
 {
     Q_OBJECT
@@ -49,9 +50,8 @@ public:
     WindowModes& windowModes() { return *m_windowModes; }
     QuitRules& quitRules() { return m_quitRules; }
 
-    // The document commands' states and the window's title, which shows the page's name and its unsaved
-    // mark.
-    void updateMenu();
+    // Off while grabbing.
+    QAction* quitAction() const { return m_quitAction; }
     // The Quit command: asks when there is something to lose, then asks for the end of the application.
     void quit();
 
@@ -60,8 +60,10 @@ Q_SIGNALS:
     void terminateRequested();
 
 private:
+    void placeActions();
     void connectWindow();
-    void connectDocumentCommands();
+    // The window's title shows the page's name and its unsaved mark.
+    void updateWindowTitle();
 
     MainWindow& m_window;
     SystemDesktop m_systemDesktop;
@@ -78,4 +80,5 @@ private:
     DocumentCommands m_documents;
     WebPages m_webPages;
     QuitRules m_quitRules;
+    QAction* m_quitAction;
 };

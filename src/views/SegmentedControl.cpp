@@ -1,26 +1,26 @@
 #include "views/SegmentedControl.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QToolButton>
 
-SegmentedControl::SegmentedControl(const QStringList& labels, const QStringList& toolTips, QWidget* parent)
-    : QWidget(parent)
+SegmentedControl::SegmentedControl(QWidget* parent) : QWidget(parent)
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    for (int index = 0; index < labels.size(); ++index) {
-        auto* button = new QToolButton(this);
-        button->setText(labels.at(index));
-        button->setToolTip(toolTips.value(index));
-        button->setAccessibleName(toolTips.value(index, labels.at(index)));
-        button->setAutoRaise(false);
-        connect(button, &QToolButton::clicked, this, [this, index] {
-            m_selectedSegment = index;
-            Q_EMIT segmentClicked(index);
-        });
-        layout->addWidget(button);
-        m_segments.append(button);
-    }
     layout->addStretch();
+}
+
+QToolButton* SegmentedControl::addSegment(QAction* action)
+{
+    auto* button = new QToolButton(this);
+    button->setDefaultAction(action);
+    button->setAccessibleName(action->text());
+    button->setAutoRaise(false);
+    auto* row = static_cast<QHBoxLayout*>(layout());
+    // Before the stretch that keeps the segments together on the left.
+    row->insertWidget(int(m_segments.size()), button);
+    m_segments.append(button);
+    return button;
 }

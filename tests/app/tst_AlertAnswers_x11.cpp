@@ -256,7 +256,7 @@ void TestAlertAnswersX11::answers()
     std::function<bool()> changed;
     if (alert == u"quit"_s) {
         fill(3);
-        trigger = [&] { window->quitMenuItem()->trigger(); };
+        trigger = [&] { controller->quitAction()->trigger(); };
         changed = [&] { return terminate.size() == 1; };
     } else if (alert == u"close window"_s) {
         fill(3);
@@ -264,23 +264,23 @@ void TestAlertAnswersX11::answers()
         changed = [&] { return !window->isVisible(); };
     } else if (alert == u"open"_s) {
         fill(3);
-        trigger = [&] { window->openMenuItem()->trigger(); };
+        trigger = [&] { controller->documents().openAction()->trigger(); };
         changed = [&] { return alerts->panels == QStringList{u"open"_s}; };
     } else if (alert == u"close"_s) {
         fill(3);
-        trigger = [&] { window->closeMenuItem()->trigger(); };
+        trigger = [&] { controller->documents().closeAction()->trigger(); };
         changed = [&] { return controller->document().profile() != before; };
     } else if (alert == u"revert"_s) {
         fill(3);
         QVERIFY(QDir().mkpath(base));
         QVERIFY(profile().saveToBaseFolder(base, u"Home.rizava"_s));
         controller->document().markModified();
-        trigger = [&] { window->revertMenuItem()->trigger(); };
+        trigger = [&] { controller->documents().revertAction()->trigger(); };
         changed = [&] { return controller->document().profile() != before; };
     } else if (alert == u"review"_s) {
         // One link is too few for an orbel: the review has something to say.
         fill(1);
-        trigger = [&] { window->saveAsMenuItem()->trigger(); };
+        trigger = [&] { controller->documents().saveAsAction()->trigger(); };
         changed = [&] { return alerts->panels == QStringList{u"save"_s}; };
     } else if (alert == u"replace"_s) {
         fill(3);
@@ -290,7 +290,7 @@ void TestAlertAnswersX11::answers()
         QVERIFY(existing.saveToBaseFolder(base, u"Home.rizava"_s));
         alerts->realSavePanel = true;
         saveTo = base + u"/Home.rizava"_s;
-        trigger = [&] { window->saveAsMenuItem()->trigger(); };
+        trigger = [&] { controller->documents().saveAsAction()->trigger(); };
         changed = [&] { return profile().basePath() == base; };
     } else if (alert == u"still picture"_s) {
         fill(3);

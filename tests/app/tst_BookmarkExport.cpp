@@ -54,7 +54,7 @@ struct Fixture : WindowUnderTest
         controller->document().setModified(false);
     }
 
-    void exportBookmarks() { window.exportBookmarksMenuItem()->trigger(); }
+    void exportBookmarks() { controller->bookmarks().exportAction()->trigger(); }
 };
 
 } // namespace
@@ -72,7 +72,7 @@ private Q_SLOTS:
         QTemporaryDir out;
         const QString path = out.filePath(u"Home.html"_s);
         f.alerts.exportPaths = {path};
-        QVERIFY(f.window.exportBookmarksMenuItem()->isEnabled());
+        QVERIFY(f.controller->bookmarks().exportAction()->isEnabled());
         f.exportBookmarks();
         QVERIFY(f.alerts.asked.isEmpty());
         // Exporting is no change of the page.
@@ -141,11 +141,11 @@ private Q_SLOTS:
                           links->visualRect(links->model()->index(0, 0)).center());
         f.controller->grabberRoundTrip().startGrabbing();
         QVERIFY(f.controller->grabberRoundTrip().isGrabbing());
-        QVERIFY(!f.window.exportBookmarksMenuItem()->isEnabled());
-        QVERIFY(!f.window.openMenuItem()->isEnabled());
+        QVERIFY(!f.controller->bookmarks().exportAction()->isEnabled());
+        QVERIFY(!f.controller->documents().openAction()->isEnabled());
         f.controller->grabberRoundTrip().finishGrabbing({});
         QVERIFY(!f.controller->grabberRoundTrip().isGrabbing());
-        QVERIFY(f.window.exportBookmarksMenuItem()->isEnabled());
+        QVERIFY(f.controller->bookmarks().exportAction()->isEnabled());
     }
 };
 

@@ -108,7 +108,7 @@ private Q_SLOTS:
         MainWindow window;
         MainWindowController controller(window, alerts, clock);
         // The page already has a link whose icon file name the import must not take again.
-        controller.editing().orbelButtonClicked(0);
+        controller.editing().addOrbel();
         auto existing = std::make_shared<Link>();
         existing->setIconFilename(u"icon_1.png"_s);
         controller.document().profile()->orbels()->first()->links()->append(existing);

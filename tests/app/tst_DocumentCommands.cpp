@@ -30,11 +30,12 @@ namespace {
 // Save, Save As, Close, New, Revert, load page button.
 using MenuStates = QList<bool>;
 
-MenuStates menuStates(const MainWindow& window)
+MenuStates menuStates(WindowUnderTest& f)
 {
-    return {window.saveMenuItem()->isEnabled(),   window.saveAsMenuItem()->isEnabled(),
-            window.closeMenuItem()->isEnabled(),  window.newMenuItem()->isEnabled(),
-            window.revertMenuItem()->isEnabled(), window.loadPageInBrowserButton()->isEnabled()};
+    const DocumentCommands& documents = f.controller->documents();
+    return {documents.saveAction()->isEnabled(),   documents.saveAsAction()->isEnabled(),
+            documents.closeAction()->isEnabled(),  documents.newAction()->isEnabled(),
+            documents.revertAction()->isEnabled(), f.window.loadPageInBrowserButton()->isEnabled()};
 }
 
 const QString reviewTitle = u"Take my word for it!"_s;
@@ -81,8 +82,7 @@ struct Fixture : WindowUnderTest
     // The state "saved" in base/name, written as a save from the window would write it.
     void saveInPlace(const QString& base, const QString& name)
     {
-        QVERIFY(profile().saveToBaseFolder(base, name));
-        controller->updateMenu();
+        QVERIFY(controller->document().saveTo(base, name));
     }
 
     int linkRows() { return controller->tables().linkModel().rowCount(); }
@@ -114,7 +114,7 @@ private Q_SLOTS:
         const QString base = f.home.path() + u"/Pages"_s;
         QVERIFY(QDir().mkpath(base));
         f.alerts.savePaths = {base + u"/Home.rizava"_s};
-        f.window.saveAsMenuItem()->trigger();
+        f.controller->documents().saveAsAction()->trigger();
 
         QCOMPARE(askedTitles(f.alerts), QStringList());
         QVERIFY(QFile::exists(base + u"/Home.rizava/rizava.xml"_s));
@@ -124,7 +124,7 @@ private Q_SLOTS:
         QVERIFY(!f.profile().needsToBeSaved());
         QCOMPARE(f.controller->documents().lastUsedSaveLoadPath(), base);
         // Saved with a place: only Close, New, Revert and the page button.
-        QCOMPARE(menuStates(f.window), (MenuStates{false, false, true, true, true, true}));
+        QCOMPARE(menuStates(f), (MenuStates{false, false, true, true, true, true}));
 
         SaveWarningPanel* sheet = f.documents().saveWarningPanel();
         QVERIFY(sheet);
@@ -216,11 +216,12 @@ private Q_SLOTS:
         f.alerts.answers = answers;
 
         // The Save menu item waits for a place; the command itself still runs as Save As without one.
-        QCOMPARE(f.window.saveMenuItem()->isEnabled(), placed);
+        QCOMPARE(f.controller->documents().saveAction()->isEnabled(), placed);
         if (!saveAs && !placed)
             f.documents().save();
         else
-            (saveAs ? f.window.saveAsMenuItem() : f.window.saveMenuItem())->trigger();
+            (saveAs ? f.controller->documents().saveAsAction() : f.controller->documents().saveAction())
+                ->trigger();
 
         QCOMPARE(askedTitles(f.alerts), titles);
         QVERIFY(f.alerts.answers.isEmpty());
@@ -238,9 +239,9 @@ private Q_SLOTS:
             QVERIFY(reread);
             QCOMPARE(reread->title(), u"Changed"_s);
             // Written and no longer unsaved: Save and Save As wait for the next change.
-            QCOMPARE(menuStates(f.window).mid(0, 2), (MenuStates{false, false}));
+            QCOMPARE(menuStates(f).mid(0, 2), (MenuStates{false, false}));
         } else {
-            QCOMPARE(menuStates(f.window).at(1), true);
+            QCOMPARE(menuStates(f).at(1), true);
         }
         if (!written && placed) {
             const auto reread = OrbelProfile::fromPageFolder(oldBase, u"Home.rizava"_s);
@@ -298,7 +299,7 @@ private Q_SLOTS:
         else if (!folder.isEmpty())
             f.alerts.openPaths = {base + u"/Weird.rizava"_s};
 
-        f.window.openMenuItem()->trigger();
+        f.controller->documents().openAction()->trigger();
 
         QCOMPARE(askedTitles(f.alerts), titles);
         if (!titles.isEmpty() && titles.constFirst() == openTitle)
@@ -328,7 +329,7 @@ private Q_SLOTS:
         QCOMPARE(f.controller->tables().linkModel().index(0, 0).data().toString(), u"Music0"_s);
         QVERIFY(!f.window.orbelTableHint()->isVisibleTo(&f.window));
         QVERIFY(!f.window.linkTableHint()->isVisibleTo(&f.window));
-        QCOMPARE(menuStates(f.window), (MenuStates{false, false, true, true, true, true}));
+        QCOMPARE(menuStates(f), (MenuStates{false, false, true, true, true, true}));
     }
 
     void closeTransitions_data()
@@ -356,7 +357,7 @@ private Q_SLOTS:
         const QString base = f.home.path() + u"/Pages"_s;
         writeGoodPageFolder(base, u"Good.rizava"_s);
         f.alerts.openPaths = {base + u"/Good.rizava"_s};
-        f.window.openMenuItem()->trigger();
+        f.controller->documents().openAction()->trigger();
         QCOMPARE(f.linkRows(), 5);
         if (unsaved)
             f.controller->document().markModified();
@@ -364,7 +365,7 @@ private Q_SLOTS:
         const auto before = f.controller->document().profile();
         f.alerts.answers = answers;
 
-        (viaNew ? f.window.newMenuItem() : f.window.closeMenuItem())->trigger();
+        (viaNew ? f.controller->documents().newAction() : f.controller->documents().closeAction())->trigger();
 
         QCOMPARE(askedTitles(f.alerts), unsaved ? QStringList{u"Sure?"_s} : QStringList{});
         if (unsaved) {
@@ -393,7 +394,7 @@ private Q_SLOTS:
         // The field shows what the fresh page would save.
         QCOMPARE(f.window.profileTitleTextField()->text(), u"My Favorite Websites"_s);
         QVERIFY(f.window.orbelTableHint()->isVisibleTo(&f.window));
-        QCOMPARE(menuStates(f.window), (MenuStates{false, false, false, true, false, false}));
+        QCOMPARE(menuStates(f), (MenuStates{false, false, false, true, false, false}));
     }
 
     void windowTitleShowsThePageAndItsMark()
@@ -411,17 +412,17 @@ private Q_SLOTS:
         writeGoodPageFolder(base, u"Good.rizava"_s);
         f.alerts.answers = {1};
         f.alerts.openPaths = {base + u"/Good.rizava"_s};
-        f.window.openMenuItem()->trigger();
+        f.controller->documents().openAction()->trigger();
         QCOMPARE(title(), std::make_pair(u"Good[*] \u2014 Rizava"_s, false));
         f.controller->document().markModified();
         QCOMPARE(title(), std::make_pair(u"Good[*] \u2014 Rizava"_s, true));
 
         f.alerts.savePaths = {base + u"/Work [*] v2.rizava"_s};
-        f.window.saveAsMenuItem()->trigger();
+        f.controller->documents().saveAsAction()->trigger();
         QCOMPARE(title(), std::make_pair(u"Work [*][*] v2[*] \u2014 Rizava"_s, false));
         f.documents().closeSaveWarningPanel();
 
-        f.window.closeMenuItem()->trigger();
+        f.controller->documents().closeAction()->trigger();
         QCOMPARE(title(), std::make_pair(u"Rizava[*]"_s, false));
     }
 
@@ -444,7 +445,7 @@ private Q_SLOTS:
         const QString base = f.home.path() + u"/Pages"_s;
         writeGoodPageFolder(base, u"Good.rizava"_s);
         f.alerts.openPaths = {base + u"/Good.rizava"_s};
-        f.window.openMenuItem()->trigger();
+        f.controller->documents().openAction()->trigger();
         f.profile().setTitle(u"Edited"_s);
         OrbelListModel& orbels = f.controller->tables().orbelModel();
         orbels.removeOrbels({orbels.rowCount() - 1});
@@ -452,7 +453,7 @@ private Q_SLOTS:
         const auto before = f.controller->document().profile();
         f.alerts.answers = answers;
 
-        f.window.revertMenuItem()->trigger();
+        f.controller->documents().revertAction()->trigger();
 
         QCOMPARE(askedTitles(f.alerts), unsaved ? QStringList{u"Sure?"_s} : QStringList{});
         if (!reverted) {
@@ -493,15 +494,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("command");
         QTest::addColumn<QUrl>("url");
         const QString site = u"https://"_s + WebPages::siteHost;
-        QTest::newRow("contact") << u"contactAuthorMenuItem"_s
-                                 << QUrl(u"mailto:"_s + WebPages::contactAddress);
-        QTest::newRow("app page") << u"visitAppPageMenuItem"_s << QUrl(site + u"/apps/rizava"_s);
-        QTest::newRow("apps page") << u"visitAppsPageMenuItem"_s << QUrl(site + u"/apps"_s);
-        QTest::newRow("support") << u"visitSupportPageMenuItem"_s
+        QTest::newRow("contact") << u"contactAuthorAction"_s << QUrl(u"mailto:"_s + WebPages::contactAddress);
+        QTest::newRow("app page") << u"visitAppPageAction"_s << QUrl(site + u"/apps/rizava"_s);
+        QTest::newRow("apps page") << u"visitAppsPageAction"_s << QUrl(site + u"/apps"_s);
+        QTest::newRow("support") << u"visitSupportPageAction"_s
                                  << QUrl(site + u"/apps/rizava/support.html"_s);
-        QTest::newRow("sample") << u"visitSamplePageMenuItem"_s
+        QTest::newRow("sample") << u"visitSamplePageAction"_s
                                 << QUrl(site + u"/apps/rizava/sample.rizava/rizava.html"_s);
-        QTest::newRow("donate") << u"donateMenuItem"_s << QUrl(site + u"/donate.html"_s);
+        QTest::newRow("donate") << u"donateAction"_s << QUrl(site + u"/donate.html"_s);
     }
     void webCommandsOpenOneAddressEach()
     {
@@ -509,19 +509,19 @@ private Q_SLOTS:
         QFETCH(QUrl, url);
         Fixture f;
         f.fillWithAGoodPage();
-        const MenuStates states = menuStates(f.window);
+        const MenuStates states = menuStates(f);
         const QMap<QString, QAction*> actions{
-            {u"contactAuthorMenuItem"_s, f.window.contactAuthorMenuItem()},
-            {u"visitAppPageMenuItem"_s, f.window.visitAppPageMenuItem()},
-            {u"visitAppsPageMenuItem"_s, f.window.visitAppsPageMenuItem()},
-            {u"visitSupportPageMenuItem"_s, f.window.visitSupportPageMenuItem()},
-            {u"visitSamplePageMenuItem"_s, f.window.visitSamplePageMenuItem()},
-            {u"donateMenuItem"_s, f.window.donateMenuItem()}};
+            {u"contactAuthorAction"_s, f.controller->webPages().contactAuthorAction()},
+            {u"visitAppPageAction"_s, f.controller->webPages().visitAppPageAction()},
+            {u"visitAppsPageAction"_s, f.controller->webPages().visitAppsPageAction()},
+            {u"visitSupportPageAction"_s, f.controller->webPages().visitSupportPageAction()},
+            {u"visitSamplePageAction"_s, f.controller->webPages().visitSamplePageAction()},
+            {u"donateAction"_s, f.controller->webPages().donateAction()}};
         actions.value(command)->trigger();
         QCOMPARE(f.desktop.opened, QList<QUrl>{url});
         QVERIFY(f.desktop.opened.constFirst().isValid());
         QVERIFY(f.profile().needsToBeSaved());
-        QCOMPARE(menuStates(f.window), states);
+        QCOMPARE(menuStates(f), states);
         QVERIFY(f.window.mainView()->isVisible());
     }
 
@@ -529,12 +529,12 @@ private Q_SLOTS:
     {
         Fixture f;
         QCoreApplication::setApplicationVersion(u"1.2.3"_s);
-        f.window.aboutMenuItem()->trigger();
+        f.controller->webPages().aboutAction()->trigger();
         AboutPanel* panel = f.controller->webPages().aboutPanel();
         QVERIFY(panel);
         QVERIFY(panel->isVisible());
         QCOMPARE(panel->findChild<QLabel*>(u"aboutVersion"_s)->text(), u"Version 1.2.3"_s);
-        f.window.aboutMenuItem()->trigger();
+        f.controller->webPages().aboutAction()->trigger();
         QCOMPARE(f.controller->webPages().aboutPanel(), panel);
         QCOMPARE(f.window.findChildren<AboutPanel*>().size(), 1);
         QVERIFY(panel->isVisible());

@@ -192,7 +192,7 @@ private Q_SLOTS:
         QCOMPARE(f.linkTableColumn(0), (QStringList{u"Site 0"_s, link.title()}));
         // A new link is a change like any other: saving becomes possible.
         QVERIFY(f.profile().needsToBeSaved());
-        QVERIFY(f.window.saveAsMenuItem()->isEnabled());
+        QVERIFY(f.controller->documents().saveAsAction()->isEnabled());
     }
 
     void webAddressGetsTheSharpestDeclaredIcon()
@@ -332,7 +332,7 @@ private Q_SLOTS:
         QSignalSpy terminate(f.controller.get(), &MainWindowController::terminateRequested);
 
         f.alerts.answers = {0}; // Cancel
-        f.window.quitMenuItem()->trigger();
+        f.controller->quitAction()->trigger();
 
         QCOMPARE(f.alerts.asked.size(), 1);
         QCOMPARE(f.alerts.asked.first().title, u"Sure?"_s);

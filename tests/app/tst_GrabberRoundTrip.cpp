@@ -182,7 +182,7 @@ private Q_SLOTS:
         QCOMPARE(f.window.currentLinkIconButton()->image(), polished);
         QVERIFY(f.link(0)->icon() != polished);
         QVERIFY(f.profile().needsToBeSaved());
-        QVERIFY(f.window.saveAsMenuItem()->isEnabled());
+        QVERIFY(f.controller->documents().saveAsAction()->isEnabled());
         QVERIFY(QApplication::activeWindow() == &f.window);
     }
 
@@ -200,7 +200,7 @@ private Q_SLOTS:
         QCOMPARE(f.window.geometry(), frame);
         QCOMPARE(f.link(1)->icon().cacheKey(), icon.cacheKey());
         QVERIFY(!f.profile().needsToBeSaved());
-        QVERIFY(!f.window.saveAsMenuItem()->isEnabled());
+        QVERIFY(!f.controller->documents().saveAsAction()->isEnabled());
     }
 
     void aReportWithoutAnOpenGrabberIsIgnored()

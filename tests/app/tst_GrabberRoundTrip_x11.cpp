@@ -260,7 +260,7 @@ void TestGrabberRoundTripX11::snapAndAccept()
     verifyIcons(capture, expected);
     QCOMPARE(link(0)->icon().cacheKey(), before.cacheKey());
     QVERIFY(profile().needsToBeSaved());
-    QVERIFY(window->saveAsMenuItem()->isEnabled());
+    QVERIFY(controller->documents().saveAsAction()->isEnabled());
 
     // Back where and as large as it was, opaque, in front, in its regular configuration.
     QVERIFY(!controller->grabberRoundTrip().isGrabbing());
@@ -490,12 +490,12 @@ void TestGrabberRoundTripX11::commandsThatReplaceThePageWaitWhileGrabbing()
 {
     QFETCH(QString, command);
     QFETCH(QString, keys);
-    const QMap<QString, QAction*> actions = {{u"New"_s, window->newMenuItem()},
-                                             {u"Open"_s, window->openMenuItem()},
-                                             {u"Close"_s, window->closeMenuItem()},
-                                             {u"Revert"_s, window->revertMenuItem()},
-                                             {u"Import Bookmarks"_s, window->importBookmarksMenuItem()},
-                                             {u"Quit"_s, window->quitMenuItem()}};
+    const QMap<QString, QAction*> actions = {{u"New"_s, controller->documents().newAction()},
+                                             {u"Open"_s, controller->documents().openAction()},
+                                             {u"Close"_s, controller->documents().closeAction()},
+                                             {u"Revert"_s, controller->documents().revertAction()},
+                                             {u"Import Bookmarks"_s, controller->bookmarks().importAction()},
+                                             {u"Quit"_s, controller->quitAction()}};
     // A saved page with changes since: every one of these commands would ask, or replace the page.
     for (int n = 0; n < 2; ++n)
         link(n)->setIconFilename(u"icon_%1.png"_s.arg(n));

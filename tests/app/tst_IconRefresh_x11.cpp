@@ -100,7 +100,7 @@ void TestIconRefresh::refreshesEverySelectedLink()
                                                    QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
     QSignalSpy finished(&f.controller->iconRefresh(), &IconRefresh::finished);
 
-    f.window.refreshIconsMenuItem()->trigger();
+    f.controller->iconRefresh().refreshAction()->trigger();
     QVERIFY(f.controller->iconRefresh().progressDialog());
     QVERIFY(finished.wait(20000));
 
@@ -124,7 +124,7 @@ void TestIconRefresh::refreshesEverySelectedLink()
     QCOMPARE(brokenLines, (QList<QByteArray>{"GET / HTTP/1.1", "GET /apple-touch-icon.png HTTP/1.1",
                                              "GET /favicon.ico HTTP/1.1"}));
     QVERIFY(f.controller->document().profile()->needsToBeSaved());
-    QVERIFY(f.window.saveAsMenuItem()->isEnabled());
+    QVERIFY(f.controller->documents().saveAsAction()->isEnabled());
     QVERIFY(f.window.isWindowModified());
     QVERIFY(!f.controller->iconRefresh().isRunning());
     QVERIFY(!f.controller->iconRefresh().progressDialog());
@@ -144,7 +144,7 @@ void TestIconRefresh::cancelStopsBeforeTheNextLink()
     IconRefresh& refresh = f.controller->iconRefresh();
     QSignalSpy finished(&refresh, &IconRefresh::finished);
 
-    f.window.refreshIconsMenuItem()->trigger();
+    f.controller->iconRefresh().refreshAction()->trigger();
     QProgressDialog* progress = refresh.progressDialog();
     QVERIFY(progress);
     QVERIFY(QTest::qWaitForWindowExposed(progress));
@@ -180,7 +180,7 @@ void TestIconRefresh::offeredOnTheLinksThemselves()
     Fixture f({});
 
     QCOMPARE(f.window.linkTable()->contextMenuPolicy(), Qt::ActionsContextMenu);
-    QVERIFY(f.window.linkTable()->actions().contains(f.window.refreshIconsMenuItem()));
+    QVERIFY(f.window.linkTable()->actions().contains(f.controller->iconRefresh().refreshAction()));
 }
 
 QTEST_MAIN(TestIconRefresh)

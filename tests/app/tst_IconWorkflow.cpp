@@ -138,7 +138,7 @@ private Q_SLOTS:
         QCOMPARE(f.orbel->links()->at(target)->iconFilename(), u"icon_%1.png"_s.arg(target + 1));
 
         QVERIFY(f.controller->document().profile()->needsToBeSaved());
-        QVERIFY(f.window.saveAsMenuItem()->isEnabled());
+        QVERIFY(f.controller->documents().saveAsAction()->isEnabled());
         // The button shows the new icon only while exactly one link is selected.
         const QImage shown = f.window.currentLinkIconButton()->image();
         if (selected.size() == 1)
@@ -158,7 +158,7 @@ private Q_SLOTS:
         delete mimeData;
         QCOMPARE(f.iconOf(0).cacheKey(), before.cacheKey());
         QVERIFY(!f.controller->document().profile()->needsToBeSaved());
-        QVERIFY(!f.window.saveAsMenuItem()->isEnabled());
+        QVERIFY(!f.controller->documents().saveAsAction()->isEnabled());
         QVERIFY(f.alerts.asked.isEmpty());
     }
 

@@ -30,22 +30,22 @@ struct Fixture : WindowUnderTest
 {
     Fixture()
     {
-        controller->editing().orbelButtonClicked(0);
-        controller->editing().orbelButtonClicked(0);
+        controller->editing().addOrbel();
+        controller->editing().addOrbel();
         // Not selectRow(): it reads the keyboard's modifiers, which a Shift+Tab of the test before may
         // still hold.
         window.orbelTable()->selectionModel()->setCurrentIndex(controller->tables().orbelModel().index(0, 0),
                                                                QItemSelectionModel::ClearAndSelect |
                                                                    QItemSelectionModel::Rows);
-        controller->editing().linkButtonClicked(0);
-        controller->editing().linkButtonClicked(0);
+        controller->editing().addLink();
+        controller->editing().addLink();
         window.linkTable()->selectionModel()->setCurrentIndex(controller->tables().linkModel().index(0, 0),
                                                               QItemSelectionModel::ClearAndSelect |
                                                                   QItemSelectionModel::Rows);
         // A page with a place, so that the load page button takes part too.
         controller->document().profile()->setBasePath(home.path());
         controller->document().profile()->setFilename(u"Home.rizava"_s);
-        controller->updateMenu();
+        controller->document().setModified(controller->document().isModified());
         window.activateWindow();
     }
 

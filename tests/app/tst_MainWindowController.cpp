@@ -31,11 +31,12 @@ namespace {
 // Save, Save As, Close, New, Revert, load page button.
 using MenuStates = QList<bool>;
 
-MenuStates menuStates(const MainWindow& window)
+MenuStates menuStates(WindowUnderTest& f)
 {
-    return {window.saveMenuItem()->isEnabled(),   window.saveAsMenuItem()->isEnabled(),
-            window.closeMenuItem()->isEnabled(),  window.newMenuItem()->isEnabled(),
-            window.revertMenuItem()->isEnabled(), window.loadPageInBrowserButton()->isEnabled()};
+    const DocumentCommands& documents = f.controller->documents();
+    return {documents.saveAction()->isEnabled(),   documents.saveAsAction()->isEnabled(),
+            documents.closeAction()->isEnabled(),  documents.newAction()->isEnabled(),
+            documents.revertAction()->isEnabled(), f.window.loadPageInBrowserButton()->isEnabled()};
 }
 
 QStringList orbelTitles(const OrbelProfile& profile)
@@ -135,7 +136,7 @@ private Q_SLOTS:
         QVERIFY(selectedRows(*f.window.orbelTable()).isEmpty());
         QVERIFY(f.window.orbelTableHint()->isVisible());
         QVERIFY(!f.window.linkTableHint()->isVisible());
-        QCOMPARE(menuStates(f.window), (MenuStates{false, false, false, true, false, false}));
+        QCOMPARE(menuStates(f), (MenuStates{false, false, false, true, false, false}));
         QCOMPARE(f.window.currentLinkIconButton()->borderWidth(), 5.0f);
         QCOMPARE(WebColor::toValue(f.window.currentLinkIconButton()->borderColor()), u"#3616b6"_s);
         QVERIFY(f.window.mainView()->isVisible());
@@ -191,7 +192,7 @@ private Q_SLOTS:
         QCOMPARE(selectedRows(*f.window.orbelTable()), selectedAfter);
         QVERIFY(f.profile().needsToBeSaved());
         // Unsaved and never saved: Save As and Close on, Save off.
-        QCOMPARE(menuStates(f.window), (MenuStates{false, true, true, true, false, false}));
+        QCOMPARE(menuStates(f), (MenuStates{false, true, true, true, false, false}));
         if (selectedAfter.isEmpty()) {
             QVERIFY(!f.controller->tables().linkModel().orbel());
             QCOMPARE(f.window.linkTable()->model()->rowCount(), 0);
@@ -206,10 +207,10 @@ private Q_SLOTS:
         f.populate({u"A"_s});
         f.profile().setBasePath(f.home.path());
         f.profile().setFilename(u"Home.rizava"_s);
-        f.controller->updateMenu();
-        QCOMPARE(menuStates(f.window), (MenuStates{false, false, true, true, true, true}));
+        f.controller->document().setModified(false);
+        QCOMPARE(menuStates(f), (MenuStates{false, false, true, true, true, true}));
         Fixture::pressSegment(f.window.orbelTableButtons(), 0);
-        QCOMPARE(menuStates(f.window), (MenuStates{true, true, true, true, true, true}));
+        QCOMPARE(menuStates(f), (MenuStates{true, true, true, true, true, true}));
     }
 
     void selectionDecidesTheLinksAndTheIcon()
@@ -265,7 +266,7 @@ private Q_SLOTS:
         QVERIFY(selectedRows(*f.window.linkTable()).isEmpty());
         QVERIFY(!f.window.linkTableHint()->isVisible());
         QVERIFY(f.profile().needsToBeSaved());
-        QCOMPARE(menuStates(f.window), (MenuStates{false, true, true, true, false, false}));
+        QCOMPARE(menuStates(f), (MenuStates{false, true, true, true, false, false}));
 
         Fixture::clickRows(f.window.linkTable(), {0});
         Fixture::pressSegment(f.window.linkTableButtons(), 1);
@@ -367,7 +368,7 @@ private Q_SLOTS:
         QTest::keyClick(field, Qt::Key_M);
         QCOMPARE(f.profile().title(), u"Hom"_s);
         QVERIFY(f.profile().needsToBeSaved());
-        QCOMPARE(menuStates(f.window), (MenuStates{false, true, true, true, false, false}));
+        QCOMPARE(menuStates(f), (MenuStates{false, true, true, true, false, false}));
         field->selectAll();
         QTest::keyClick(field, Qt::Key_Backspace);
         QVERIFY(f.profile().title().isEmpty());
@@ -422,7 +423,7 @@ private Q_SLOTS:
             QCOMPARE(view->model()->index(0, column).data().toString(), text.isNull() ? before : text);
         }
         QCOMPARE(f.profile().needsToBeSaved(), marked);
-        QCOMPARE(f.window.saveAsMenuItem()->isEnabled(), marked);
+        QCOMPARE(f.controller->documents().saveAsAction()->isEnabled(), marked);
         QCOMPARE(f.window.isWindowModified(), marked);
     }
 
@@ -452,14 +453,13 @@ private Q_SLOTS:
         if (between == u"orbel"_s)
             Fixture::pressSegment(f.window.orbelTableButtons(), 0);
         if (between == u"save"_s) {
-            QVERIFY(f.profile().saveToBaseFolder(f.home.path(), u"Page.rizava"_s));
-            f.controller->updateMenu();
+            QVERIFY(f.controller->document().saveTo(f.home.path(), u"Page.rizava"_s));
         }
         if (takenBack)
             QTest::keyClick(field, Qt::Key_Backspace);
         QCOMPARE(f.profile().title(), takenBack ? u"My Favorite Websites"_s : u"My Favorite Websitesx"_s);
         QCOMPARE(f.profile().needsToBeSaved(), marked);
-        QCOMPARE(f.window.saveAsMenuItem()->isEnabled(), marked);
+        QCOMPARE(f.controller->documents().saveAsAction()->isEnabled(), marked);
         QCOMPARE(f.window.isWindowModified(), marked);
     }
 
@@ -492,7 +492,7 @@ private Q_SLOTS:
         // The table commits the editor's text on its next turn of the event loop.
         QTRY_COMPARE(f.profile().orbels()->at(0)->title(), u"News"_s);
         QVERIFY(f.profile().needsToBeSaved());
-        QCOMPARE(menuStates(f.window), (MenuStates{false, true, true, true, false, false}));
+        QCOMPARE(menuStates(f), (MenuStates{false, true, true, true, false, false}));
 
         f.alerts.answers = {0};
         QVERIFY(!f.window.close());
@@ -559,7 +559,7 @@ private Q_SLOTS:
         f.profile().setNeedsToBeSaved(unsaved);
         f.alerts.answers = answers;
         QSignalSpy terminate(f.controller.get(), &MainWindowController::terminateRequested);
-        f.window.quitMenuItem()->trigger();
+        f.controller->quitAction()->trigger();
         QCOMPARE(terminate.count(), terminates ? 1 : 0);
         QCOMPARE(f.alerts.asked.size(), answers.size());
         QCOMPARE(f.profile().needsToBeSaved(), unsaved);
@@ -609,8 +609,7 @@ private Q_SLOTS:
         f.controller->document().setProfile(profile);
         QCOMPARE(f.controller->tables().orbelModel().rowCount(),
                  profile ? int(profile->orbels()->size()) : 0);
-        f.controller->updateMenu();
-        QCOMPARE(menuStates(f.window), expected);
+        QCOMPARE(menuStates(f), expected);
         // Without a profile nothing is unsaved: the window closes without asking.
         if (!hasProfile)
             QVERIFY(f.window.close());
