@@ -1,7 +1,7 @@
 // Import of browser bookmark files without icon fetching, per format, at growing sizes: reading the file
 // into the bookmark tree and turning every folder into orbels. Time should grow linearly with the count.
-#include "model/BookmarkImport.h"
-#include "model/BookmarkReader.h"
+#include "bookmarks/BookmarkImport.h"
+#include "bookmarks/BookmarkReader.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -13,9 +13,9 @@
 //   bench/site-icon.sh --benchmark_repetitions=5
 #include "LoopbackHttpServer.h"
 #include "WebIconFixtures.h"
-#include "extensions/SiteIconFinder.h"
-#include "extensions/UrlInfo.h"
 #include "imaging/ImageOps.h"
+#include "web/SiteIconFinder.h"
+#include "web/UrlInfo.h"
 
 #include <QCoreApplication>
 #include <QProcess>

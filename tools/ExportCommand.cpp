@@ -2,7 +2,7 @@
 
 #include "PageFolderArgument.h"
 #include "ToolOutput.h"
-#include "model/BookmarkHtmlWriter.h"
+#include "bookmarks/BookmarkHtmlWriter.h"
 #include "model/OrbelProfile.h"
 
 #include <QSaveFile>

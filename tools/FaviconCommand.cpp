@@ -1,10 +1,10 @@
 #include "FaviconCommand.h"
 
 #include "ToolOutput.h"
-#include "extensions/IconFetcher.h"
-#include "extensions/SiteIconFinder.h"
-#include "extensions/UrlInfo.h"
 #include "imaging/ImageOps.h"
+#include "web/IconFetcher.h"
+#include "web/SiteIconFinder.h"
+#include "web/UrlInfo.h"
 
 #include <QUrl>
 

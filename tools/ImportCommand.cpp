@@ -1,8 +1,8 @@
 #include "ImportCommand.h"
 
 #include "ToolOutput.h"
-#include "model/BookmarkImport.h"
-#include "model/BookmarkReader.h"
+#include "bookmarks/BookmarkImport.h"
+#include "bookmarks/BookmarkReader.h"
 
 #include <QDir>
 #include <QFileInfo>

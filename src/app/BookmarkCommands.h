@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/BookmarkImport.h"
+#include "bookmarks/BookmarkImport.h"
 
 #include <QObject>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "app/BookmarkImportDialog.h"
 
-#include "model/BookmarkReader.h"
-#include "model/BookmarkSources.h"
+#include "bookmarks/BookmarkReader.h"
+#include "bookmarks/BookmarkSources.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/Bookmark.h"
-#include "model/BookmarkImport.h"
+#include "bookmarks/Bookmark.h"
+#include "bookmarks/BookmarkImport.h"
 
 #include <QDialog>
 #include <QHash>

@@ -3,9 +3,9 @@
 #include "app/IconWorkflow.h"
 #include "app/PageTables.h"
 #include "desktop/BusyCursor.h"
-#include "extensions/SiteIconFinder.h"
-#include "extensions/UrlInfo.h"
 #include "model/PageDocument.h"
+#include "web/SiteIconFinder.h"
+#include "web/UrlInfo.h"
 
 QString DroppedLinks::lastPathComponent(const QUrl& url)
 {

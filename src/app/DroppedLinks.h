@@ -1,6 +1,6 @@
 #pragma once
 
-#include "extensions/IconFetcher.h"
+#include "web/IconFetcher.h"
 
 #include <QString>
 #include <QUrl>

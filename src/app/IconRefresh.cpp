@@ -2,9 +2,9 @@
 
 #include "app/IconWorkflow.h"
 #include "app/PageTables.h"
-#include "extensions/SiteIconFinder.h"
 #include "model/PageDocument.h"
 #include "views/LinkTableView.h"
+#include "web/SiteIconFinder.h"
 
 #include <QAction>
 #include <QCoreApplication>

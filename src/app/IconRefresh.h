@@ -1,7 +1,7 @@
 #pragma once
 
-#include "extensions/IconFetcher.h"
 #include "model/Link.h"
+#include "web/IconFetcher.h"
 
 #include <QList>
 #include <QObject>

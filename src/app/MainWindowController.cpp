@@ -3,10 +3,10 @@
 #include "app/MainWindow.h"
 #include "app/ViewContainer.h"
 #include "app/WindowStates.h"
-#include "extensions/WebColor.h"
 #include "views/IconControlButton.h"
 #include "views/IconGrabberView.h"
 #include "views/SegmentedControl.h"
+#include "web/WebColor.h"
 
 #include <QAction>
 #include <QLineEdit>

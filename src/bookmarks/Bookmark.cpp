@@ -1,4 +1,4 @@
-#include "model/Bookmark.h"
+#include "bookmarks/Bookmark.h"
 
 #include <QUrl>
 

@@ -1,6 +1,6 @@
-#include "model/BookmarkHtmlReader.h"
+#include "bookmarks/BookmarkHtmlReader.h"
 
-#include "model/BookmarkLimits.h"
+#include "bookmarks/BookmarkLimits.h"
 
 #include <QCoreApplication>
 #include <QHash>

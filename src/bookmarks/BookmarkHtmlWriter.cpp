@@ -1,4 +1,4 @@
-#include "model/BookmarkHtmlWriter.h"
+#include "bookmarks/BookmarkHtmlWriter.h"
 
 #include <QBuffer>
 

@@ -1,4 +1,4 @@
-#include "model/BookmarkImport.h"
+#include "bookmarks/BookmarkImport.h"
 
 #include "imaging/ImageFileReader.h"
 #include "imaging/ImageOps.h"

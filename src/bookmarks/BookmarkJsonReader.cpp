@@ -1,6 +1,6 @@
-#include "model/BookmarkJsonReader.h"
+#include "bookmarks/BookmarkJsonReader.h"
 
-#include "model/BookmarkLimits.h"
+#include "bookmarks/BookmarkLimits.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/Bookmark.h"
+#include "bookmarks/Bookmark.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "model/BookmarkLimits.h"
+#include "bookmarks/BookmarkLimits.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
-#include "model/BookmarkPlacesReader.h"
+#include "bookmarks/BookmarkPlacesReader.h"
 
-#include "model/BookmarkLimits.h"
+#include "bookmarks/BookmarkLimits.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "model/BookmarkReader.h"
+#include "bookmarks/BookmarkReader.h"
 
-#include "model/BookmarkHtmlReader.h"
-#include "model/BookmarkJsonReader.h"
-#include "model/BookmarkLimits.h"
-#include "model/BookmarkPlacesReader.h"
+#include "bookmarks/BookmarkHtmlReader.h"
+#include "bookmarks/BookmarkJsonReader.h"
+#include "bookmarks/BookmarkLimits.h"
+#include "bookmarks/BookmarkPlacesReader.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "model/BookmarkSources.h"
+#include "bookmarks/BookmarkSources.h"
 
 #include <QDir>
 #include <QFileInfo>

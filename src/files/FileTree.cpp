@@ -1,4 +1,4 @@
-#include "model/FileTree.h"
+#include "files/FileTree.h"
 
 #include <QFile>
 #include <cerrno>

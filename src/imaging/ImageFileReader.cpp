@@ -1,6 +1,6 @@
 #include "imaging/ImageFileReader.h"
 
-#include "model/FileTree.h"
+#include "files/FileTree.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "model/OrbelProfile.h"
 
-#include "model/FileTree.h"
+#include "files/FileTree.h"
 #include "model/PageFolder.h"
 #include "model/Paths.h"
 #include "model/ProfileText.h"

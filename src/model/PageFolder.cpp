@@ -1,6 +1,6 @@
 #include "model/PageFolder.h"
 
-#include "model/FileTree.h"
+#include "files/FileTree.h"
 #include "model/OrbelProfile.h"
 #include "model/PageScript.h"
 #include "model/Paths.h"

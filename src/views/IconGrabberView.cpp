@@ -2,10 +2,10 @@
 
 #include "desktop/CompositorCheck.h"
 #include "desktop/ScreenCapture.h"
-#include "extensions/WebColor.h"
 #include "views/ApertureView.h"
 #include "views/FocusRing.h"
 #include "views/SoundButton.h"
+#include "web/WebColor.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

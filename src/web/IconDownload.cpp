@@ -1,4 +1,4 @@
-#include "extensions/IconDownload.h"
+#include "web/IconDownload.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -30,16 +30,16 @@ void abortUnlessFailed(QNetworkReply& reply)
 
 } // namespace
 
-IconDownload::IconDownload(QNetworkAccessManager& network, const IconFetcher::Limits& limits, const QUrl& url,
-                           const QDeadlineTimer& deadline, bool firstPartOnly)
+IconDownload::IconDownload(QNetworkAccessManager& network, const IconTransport::Limits& limits,
+                           const QUrl& url, const QDeadlineTimer& deadline, bool firstPartOnly)
     : m_network(network), m_limits(limits), m_deadline(deadline), m_firstPartOnly(firstPartOnly)
 {
     m_result.url = url;
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer); // a coarse timer may end the wait up to 5 % early
-    connect(&m_timer, &QTimer::timeout, this, [this] { fail(IconFetcher::Outcome::TimedOut); });
-    if (!IconFetcher::fetchable(url)) {
-        fail(IconFetcher::Outcome::UnsupportedScheme);
+    connect(&m_timer, &QTimer::timeout, this, [this] { fail(IconTransport::Outcome::TimedOut); });
+    if (!IconTransport::fetchable(url)) {
+        fail(IconTransport::Outcome::UnsupportedScheme);
         return;
     }
     request(url);
@@ -74,7 +74,7 @@ void IconDownload::waitForAny(const QList<IconDownload*>& downloads)
     // The loop also ends when the application quits.
     if (!anyFinished()) {
         for (IconDownload* download : downloads)
-            download->fail(IconFetcher::Outcome::NetworkError);
+            download->fail(IconTransport::Outcome::NetworkError);
     }
 }
 
@@ -82,7 +82,7 @@ void IconDownload::request(const QUrl& url)
 {
     m_result.url = url;
     if (m_deadline.hasExpired()) {
-        fail(IconFetcher::Outcome::TimedOut);
+        fail(IconTransport::Outcome::TimedOut);
         return;
     }
     m_result.contentType.clear();
@@ -99,7 +99,7 @@ void IconDownload::checkLength()
 {
     const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
     if (!m_firstPartOnly && length.isValid() && length.toLongLong() > m_limits.maxBodyBytes)
-        fail(IconFetcher::Outcome::TooLarge);
+        fail(IconTransport::Outcome::TooLarge);
 }
 
 void IconDownload::take()
@@ -110,7 +110,7 @@ void IconDownload::take()
     if (m_result.body.size() <= m_limits.maxBodyBytes)
         return;
     if (!m_firstPartOnly) {
-        fail(IconFetcher::Outcome::TooLarge);
+        fail(IconTransport::Outcome::TooLarge);
         return;
     }
     // A page names its icons near its start: the rest is not waited for.
@@ -143,12 +143,12 @@ void IconDownload::conclude()
         m_result.body.clear();
         dropReply();
         if (m_redirects == m_limits.maxRedirects) {
-            fail(IconFetcher::Outcome::TooManyRedirects);
+            fail(IconTransport::Outcome::TooManyRedirects);
             return;
         }
         const QUrl next = m_result.url.resolved(target);
-        if (!IconFetcher::redirectAllowed(m_result.url, next)) {
-            fail(IconFetcher::Outcome::RedirectRefused);
+        if (!IconTransport::redirectAllowed(m_result.url, next)) {
+            fail(IconTransport::Outcome::RedirectRefused);
             return;
         }
         ++m_redirects;
@@ -156,14 +156,14 @@ void IconDownload::conclude()
         return;
     }
     if (reply.error() != QNetworkReply::NoError && !m_cut)
-        fail(status != 0 ? IconFetcher::Outcome::HttpError : IconFetcher::Outcome::NetworkError);
+        fail(status != 0 ? IconTransport::Outcome::HttpError : IconTransport::Outcome::NetworkError);
     else if (status < 200 || status >= 300)
-        fail(IconFetcher::Outcome::HttpError);
+        fail(IconTransport::Outcome::HttpError);
     else
         finish();
 }
 
-void IconDownload::fail(IconFetcher::Outcome outcome)
+void IconDownload::fail(IconTransport::Outcome outcome)
 {
     if (m_finished)
         return;

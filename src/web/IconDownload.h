@@ -1,6 +1,6 @@
 #pragma once
 
-#include "extensions/IconFetcher.h"
+#include "web/IconTransport.h"
 
 #include <QDeadlineTimer>
 #include <QList>
@@ -11,7 +11,7 @@
 class QNetworkAccessManager;
 class QNetworkReply;
 
-// One download under way by an IconFetcher's rules (redirects followed by hand, the body bounded, the
+// One download under way by the transport rules (redirects followed by hand, the body bounded, the
 // deadline kept), which goes on while the caller starts others. It finishes by itself: with the body,
 // with a failure, or timed out at its deadline. Destroying it before then drops the request; it is
 // not to be destroyed from a slot of its own finished signal.
@@ -20,13 +20,13 @@ class IconDownload : public QObject
     Q_OBJECT
 
 public:
-    IconDownload(QNetworkAccessManager& network, const IconFetcher::Limits& limits, const QUrl& url,
+    IconDownload(QNetworkAccessManager& network, const IconTransport::Limits& limits, const QUrl& url,
                  const QDeadlineTimer& deadline, bool firstPartOnly);
     ~IconDownload() override;
 
     bool isFinished() const { return m_finished; }
     // The answer, once finished.
-    const IconFetcher::Download& result() const { return m_result; }
+    const IconTransport::Download& result() const { return m_result; }
 
     // Waits in a local event loop that leaves user input queued until one of downloads has finished (at
     // once when one has). A wait the application's end cuts short fails those still going.
@@ -42,12 +42,12 @@ private:
     void replyFinished();
     // After the answer to one request: done, failed, or on to the address it redirects to.
     void conclude();
-    void fail(IconFetcher::Outcome outcome);
+    void fail(IconTransport::Outcome outcome);
     void finish();
     void dropReply();
 
     QNetworkAccessManager& m_network;
-    const IconFetcher::Limits m_limits;
+    const IconTransport::Limits m_limits;
     const QDeadlineTimer m_deadline;
     const bool m_firstPartOnly;
     QTimer m_timer;
@@ -56,5 +56,5 @@ private:
     QUrl m_redirect;
     bool m_cut = false;
     bool m_finished = false;
-    IconFetcher::Download m_result;
+    IconTransport::Download m_result;
 };

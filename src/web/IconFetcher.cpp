@@ -1,18 +1,9 @@
-#include "extensions/IconFetcher.h"
+#include "web/IconFetcher.h"
 
-#include "extensions/IconDownload.h"
 #include "imaging/ImageFileReader.h"
+#include "web/IconDownload.h"
 
 #include <QNetworkAccessManager>
-
-namespace {
-
-bool isWebScheme(const QString& scheme)
-{
-    return scheme == QStringLiteral("http") || scheme == QStringLiteral("https");
-}
-
-} // namespace
 
 IconFetcher::IconFetcher() = default;
 
@@ -52,16 +43,4 @@ std::unique_ptr<IconDownload> IconFetcher::start(const QUrl& url, const QDeadlin
     if (!m_network)
         m_network = std::make_unique<QNetworkAccessManager>();
     return std::make_unique<IconDownload>(*m_network, m_limits, url, deadline, firstPartOnly);
-}
-
-bool IconFetcher::fetchable(const QUrl& url)
-{
-    return url.isValid() && isWebScheme(url.scheme());
-}
-
-bool IconFetcher::redirectAllowed(const QUrl& from, const QUrl& to)
-{
-    if (!to.isValid() || !isWebScheme(to.scheme()) || to.host().isEmpty())
-        return false;
-    return !(from.scheme() == QStringLiteral("https") && to.scheme() != QStringLiteral("https"));
 }

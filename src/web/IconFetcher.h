@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QByteArray>
+#include "web/IconTransport.h"
+
 #include <QDeadlineTimer>
 #include <QImage>
 #include <QUrl>
 #include <chrono>
 #include <memory>
-#include <optional>
 
 class IconDownload;
 class QNetworkAccessManager;
@@ -20,43 +20,14 @@ class QNetworkAccessManager;
 class IconFetcher
 {
 public:
-    struct Limits
-    {
-        std::chrono::milliseconds timeout{10'000};
-        qint64 maxBodyBytes = 2 * 1024 * 1024;
-        int maxRedirects = 5;
-        // Checked against the image's header before its pixels are decoded, in addition to Qt's own
-        // allocation limit, which stays on.
-        qint64 maxImagePixels = 4096 * 4096;
-    };
-
-    enum class Outcome
-    {
-        Image,
-        UnsupportedScheme,
-        NetworkError,
-        HttpError,
-        TimedOut,
-        TooLarge,
-        TooManyRedirects,
-        RedirectRefused,
-        NotAnImage,
-    };
+    using Limits = IconTransport::Limits;
+    using Outcome = IconTransport::Outcome;
+    using Download = IconTransport::Download;
 
     struct Result
     {
         QImage image; // null unless outcome is Image
         Outcome outcome = Outcome::NotAnImage;
-    };
-
-    // The body at an address, after its redirects: the raw material of an image or of a page that names
-    // images.
-    struct Download
-    {
-        std::optional<Outcome> failure; // none when body holds the answer
-        QUrl url;                       // where the body came from, the last redirect followed
-        QByteArray contentType;         // as the server said, lower case, without parameters
-        QByteArray body;
     };
 
     IconFetcher();
@@ -82,12 +53,6 @@ public:
                                         bool firstPartOnly = false);
     // The image a download brought, as fetch gives it.
     Result imageOf(const Download& download) const;
-
-    // Whether an address may be asked for at all: a valid http or https one.
-    static bool fetchable(const QUrl& url);
-    // Whether a redirect from one address to another may be followed: only to http or https, and never
-    // from https down to http.
-    static bool redirectAllowed(const QUrl& from, const QUrl& to);
 
 private:
     Limits m_limits;

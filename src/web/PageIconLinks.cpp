@@ -1,4 +1,4 @@
-#include "extensions/PageIconLinks.h"
+#include "web/PageIconLinks.h"
 
 #include <QHash>
 #include <QRegularExpression>

@@ -1,9 +1,9 @@
-#include "extensions/SiteIconFinder.h"
+#include "web/SiteIconFinder.h"
 
-#include "extensions/IconDownload.h"
-#include "extensions/PageIconLinks.h"
-#include "extensions/UrlInfo.h"
 #include "imaging/ImageFileReader.h"
+#include "web/IconDownload.h"
+#include "web/PageIconLinks.h"
+#include "web/UrlInfo.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

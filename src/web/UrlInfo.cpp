@@ -1,6 +1,6 @@
-#include "extensions/UrlInfo.h"
+#include "web/UrlInfo.h"
 
-#include "extensions/IconFetcher.h"
+#include "web/IconFetcher.h"
 
 #include <QHostAddress>
 

@@ -3,8 +3,8 @@
 #include "app/GrabberRoundTrip.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowController.h"
+#include "bookmarks/BookmarkReader.h"
 #include "desktop/MorphClock.h"
-#include "model/BookmarkReader.h"
 #include "model/OrbelProfile.h"
 #include "views/OrbelListModel.h"
 

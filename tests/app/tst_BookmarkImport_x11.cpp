@@ -1,5 +1,5 @@
 #include "AppSession.h"
-#include "model/BookmarkReader.h"
+#include "bookmarks/BookmarkReader.h"
 #include "model/OrbelProfile.h"
 
 #include <QFile>

@@ -3,11 +3,11 @@
 #include "app/MainWindow.h"
 #include "app/MainWindowController.h"
 #include "desktop/MorphClock.h"
-#include "extensions/WebColor.h"
 #include "model/OrbelProfile.h"
 #include "views/IconControlButton.h"
 #include "views/OrbelListModel.h"
 #include "views/SegmentedControl.h"
+#include "web/WebColor.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>

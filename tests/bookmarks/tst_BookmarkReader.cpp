@@ -1,6 +1,6 @@
-#include "model/BookmarkImport.h"
-#include "model/BookmarkLimits.h"
-#include "model/BookmarkReader.h"
+#include "bookmarks/BookmarkImport.h"
+#include "bookmarks/BookmarkLimits.h"
+#include "bookmarks/BookmarkReader.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -463,4 +463,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(TestBookmarkReader)
-#include "tst_bookmarkreader.moc"
+#include "tst_BookmarkReader.moc"

@@ -1,8 +1,8 @@
 // Reads arbitrary bytes as every bookmark file format told by content: the HTML bookmark file, the JSON
 // of either browser, and a compressed backup. Whatever is accepted must have kept the readers' bounds.
-#include "model/BookmarkHtmlReader.h"
-#include "model/BookmarkJsonReader.h"
-#include "model/BookmarkLimits.h"
+#include "bookmarks/BookmarkHtmlReader.h"
+#include "bookmarks/BookmarkJsonReader.h"
+#include "bookmarks/BookmarkLimits.h"
 
 #include <QByteArray>
 #include <algorithm>

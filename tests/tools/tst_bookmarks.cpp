@@ -1,7 +1,7 @@
 #include "ToolProcess.h"
+#include "bookmarks/BookmarkImport.h"
+#include "bookmarks/BookmarkReader.h"
 #include "imaging/ImageOps.h"
-#include "model/BookmarkImport.h"
-#include "model/BookmarkReader.h"
 #include "model/OrbelProfile.h"
 
 #include <QDir>

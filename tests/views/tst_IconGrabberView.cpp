@@ -1,8 +1,8 @@
 #include "FakeSoundPlayers.h"
-#include "extensions/WebColor.h"
 #include "views/ApertureView.h"
 #include "views/IconGrabberView.h"
 #include "views/SoundButton.h"
+#include "web/WebColor.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -1,6 +1,6 @@
 #include "LoopbackHttpServer.h"
 #include "WebIconFixtures.h"
-#include "extensions/IconFetcher.h"
+#include "web/IconFetcher.h"
 
 #include <QTcpServer>
 #include <QTest>
@@ -264,7 +264,7 @@ void TestIconFetcher::redirectPolicy()
     QFETCH(QString, to);
     QFETCH(bool, allowed);
 
-    QCOMPARE(IconFetcher::redirectAllowed(QUrl(from), QUrl(to)), allowed);
+    QCOMPARE(IconTransport::redirectAllowed(QUrl(from), QUrl(to)), allowed);
 }
 
 QTEST_GUILESS_MAIN(TestIconFetcher)

@@ -1,6 +1,6 @@
 #include "LoopbackHttpServer.h"
 #include "WebIconFixtures.h"
-#include "extensions/IconFetcher.h"
+#include "web/IconFetcher.h"
 
 #include <QFile>
 #include <QSslCertificate>

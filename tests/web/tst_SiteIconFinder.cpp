@@ -1,6 +1,6 @@
 #include "LoopbackHttpServer.h"
 #include "WebIconFixtures.h"
-#include "extensions/SiteIconFinder.h"
+#include "web/SiteIconFinder.h"
 
 #include <QElapsedTimer>
 #include <QTest>

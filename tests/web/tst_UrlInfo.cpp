@@ -1,6 +1,6 @@
 #include "LoopbackHttpServer.h"
 #include "WebIconFixtures.h"
-#include "extensions/UrlInfo.h"
+#include "web/UrlInfo.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "extensions/WebColor.h"
+#include "web/WebColor.h"
 
 #include <QColor>
 #include <QTest>
