@@ -1,13 +1,13 @@
-#include "app/AboutPanel.h"
+#include "app/AboutDialog.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QVBoxLayout>
 
-AboutPanel::AboutPanel(QWidget* window) : QDialog(window)
+AboutDialog::AboutDialog(QWidget* window) : QDialog(window)
 {
-    setObjectName(QStringLiteral("aboutPanel"));
+    setObjectName(QStringLiteral("aboutDialog"));
     setWindowTitle(tr("About Rizava"));
     setModal(false);
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -35,7 +35,7 @@ AboutPanel::AboutPanel(QWidget* window) : QDialog(window)
     setFixedWidth(360);
 }
 
-void AboutPanel::present()
+void AboutDialog::present()
 {
     show();
     raise();

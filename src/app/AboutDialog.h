@@ -4,13 +4,13 @@
 
 // The application's name, version and what it is for. It stays open beside the main window until its own
 // close control is used.
-class AboutPanel : public QDialog
+class AboutDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit AboutPanel(QWidget* window);
+    explicit AboutDialog(QWidget* window);
 
-    // Shows the panel and raises it above the main window without taking the keyboard from it.
+    // Shows the dialog and raises it above the main window without taking the keyboard from it.
     void present();
 };

@@ -81,8 +81,11 @@ void BookmarkCommands::importBookmarks(const BookmarkImportDialog& dialog)
 
 void BookmarkCommands::showImportSummary(const BookmarkImport::Summary& summary)
 {
-    m_alerts.runAlert(
-        {tr("Bookmarks imported"), BookmarkImport::summaryText(summary), {}, Alerts::Presentation::Sheet, 1});
+    m_alerts.runAlert({tr("Bookmarks imported"),
+                       BookmarkImport::summaryText(summary),
+                       {},
+                       Alerts::Presentation::WindowModal,
+                       1});
 }
 
 void BookmarkCommands::exportBookmarks()
@@ -94,7 +97,7 @@ void BookmarkCommands::exportBookmarks()
     QString name = QFileInfo(profile->filename()).completeBaseName();
     if (name.isEmpty())
         name = tr("Bookmarks");
-    const QString path = m_alerts.runExportPanel(m_startFolder(), name + QStringLiteral(".html"));
+    const QString path = m_alerts.getExportPath(m_startFolder(), name + QStringLiteral(".html"));
     if (path.isEmpty())
         return;
     QSaveFile file(path);
@@ -105,6 +108,6 @@ void BookmarkCommands::exportBookmarks()
                        tr("\u201C%1\u201D could not be written: %2")
                            .arg(QDir::toNativeSeparators(path), file.errorString()),
                        {},
-                       Alerts::Presentation::Sheet,
+                       Alerts::Presentation::WindowModal,
                        1});
 }

@@ -1,7 +1,7 @@
 #include "app/DocumentCommands.h"
 
 #include "app/GrabberRoundTrip.h"
-#include "app/SaveWarningPanel.h"
+#include "app/SaveWarningDialog.h"
 #include "app/StartFolder.h"
 #include "desktop/BusyCursor.h"
 #include "desktop/Desktop.h"
@@ -13,7 +13,6 @@
 #include <QAction>
 #include <QDir>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QUrl>
 
 namespace {
@@ -61,7 +60,7 @@ void DocumentCommands::makeActions()
 void DocumentCommands::updateActions()
 {
     const auto profile = m_document.profile();
-    const bool unsaved = profile && profile->needsToBeSaved();
+    const bool unsaved = profile && profile->isModified();
     const bool placed = profile && !profile->basePath().isEmpty() && !profile->title().isNull();
     const bool grabbing = m_grabber.isGrabbing();
     m_saveAction->setEnabled(placed && unsaved);
@@ -118,7 +117,7 @@ void DocumentCommands::saveAs()
 {
     if (!m_document.profile() || !reviewBeforeSaving())
         return;
-    saveTo(m_alerts.runSavePanel(m_lastUsedSaveLoadPath, pageFileType));
+    saveTo(m_alerts.getSavePath(m_lastUsedSaveLoadPath, pageFileType));
 }
 
 void DocumentCommands::saveTo(const QString& path)
@@ -137,24 +136,21 @@ void DocumentCommands::saveTo(const QString& path)
         return;
     }
     m_lastUsedSaveLoadPath = place.base;
-    showSaveWarningPanel(profile->pageHtmlPath());
+    showSaveWarningDialog(profile->pageHtmlPath());
 }
 
-void DocumentCommands::showSaveWarningPanel(const QString& pageHtmlPath)
+void DocumentCommands::showSaveWarningDialog(const QString& pageHtmlPath)
 {
-    if (!m_saveWarningPanel) {
-        m_saveWarningPanel = new SaveWarningPanel(&m_window);
-        QObject::connect(m_saveWarningPanel->closeButton, &QPushButton::clicked, m_saveWarningPanel,
-                         [this] { closeSaveWarningPanel(); });
-    }
-    m_saveWarningPanel->saveWarningPanelTextField->setText(pageHtmlPath);
-    m_saveWarningPanel->open();
+    if (!m_saveWarningDialog)
+        m_saveWarningDialog = new SaveWarningDialog(&m_window);
+    m_saveWarningDialog->setPagePath(pageHtmlPath);
+    m_saveWarningDialog->open();
 }
 
-void DocumentCommands::closeSaveWarningPanel()
+void DocumentCommands::closeSaveWarningDialog()
 {
-    if (m_saveWarningPanel)
-        m_saveWarningPanel->hide();
+    if (m_saveWarningDialog)
+        m_saveWarningDialog->hide();
 }
 
 void DocumentCommands::loadPageInBrowser()
@@ -168,10 +164,12 @@ void DocumentCommands::loadPageInBrowser()
 bool DocumentCommands::confirmDiscard(const QString& text, const QString& goAhead)
 {
     const auto profile = m_document.profile();
-    if (!profile || !profile->needsToBeSaved())
+    if (!profile || !profile->isModified())
         return true;
-    const int answer = m_alerts.runAlert(
-        {QStringLiteral("Sure?"), text, {goAhead, QStringLiteral("Cancel")}, Alerts::Presentation::Sheet});
+    const int answer = m_alerts.runAlert({QStringLiteral("Sure?"),
+                                          text,
+                                          {goAhead, QStringLiteral("Cancel")},
+                                          Alerts::Presentation::WindowModal});
     return answer == 1;
 }
 
@@ -182,7 +180,7 @@ void DocumentCommands::openPage()
                            "changes since the last save will be lost."),
             QStringLiteral("Go Ahead")))
         return;
-    openFrom(m_alerts.runOpenPanel(m_lastUsedSaveLoadPath, pageFileType));
+    openFrom(m_alerts.getOpenPath(m_lastUsedSaveLoadPath, pageFileType));
 }
 
 void DocumentCommands::openFrom(const QString& path)

@@ -9,9 +9,9 @@ class GrabberRoundTrip;
 class PageDocument;
 class QAction;
 class QWidget;
-class SaveWarningPanel;
+class SaveWarningDialog;
 
-// The document side of the main window: Save, Save As, Open and Close of the current profile, the sheet
+// The document side of the main window: Save, Save As, Open and Close of the current profile, the dialog
 // that says where a newly saved page is, and opening the saved page in the browser. A cancelled or
 // failed command leaves the profile, its place, its flag and the panels' start folder as they were. It
 // makes the commands' actions and keeps them enabled as the document and the grabber allow.
@@ -41,7 +41,7 @@ public:
     void saveAs();
     // path: the chosen page folder, null when the panel was cancelled.
     void saveTo(const QString& path);
-    void closeSaveWarningPanel();
+    void closeSaveWarningDialog();
     // Opens the saved page in the web browser; without a place nothing happens.
     void loadPageInBrowser();
 
@@ -62,7 +62,7 @@ public:
     void setLastUsedSaveLoadPath(const QString& path) { m_lastUsedSaveLoadPath = path; }
 
     // Made on the first successful Save As; null before.
-    SaveWarningPanel* saveWarningPanel() const { return m_saveWarningPanel; }
+    SaveWarningDialog* saveWarningDialog() const { return m_saveWarningDialog; }
 
 private:
     void makeActions();
@@ -75,13 +75,13 @@ private:
     // False when the user declined to save after reading the review.
     bool reviewBeforeSaving();
     void showSaveFailed();
-    void showSaveWarningPanel(const QString& pageHtmlPath);
+    void showSaveWarningDialog(const QString& pageHtmlPath);
     PageDocument& m_document;
     Alerts& m_alerts;
     Desktop& m_desktop;
     QWidget& m_window;
     QString m_lastUsedSaveLoadPath;
-    SaveWarningPanel* m_saveWarningPanel = nullptr;
+    SaveWarningDialog* m_saveWarningDialog = nullptr;
     const GrabberRoundTrip& m_grabber;
     QAction* m_newAction;
     QAction* m_openAction;

@@ -23,7 +23,7 @@ QImage DroppedLinks::fetchPolishedIcon(const QUrl& url)
     return IconWorkflow::polishLinkIcon(SiteIconFinder(m_fetcher).find(url).image);
 }
 
-void DroppedLinks::urlDropped(const QUrl& url)
+void DroppedLinks::addLinkFor(const QUrl& url)
 {
     if (url.isEmpty())
         return;

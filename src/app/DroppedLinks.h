@@ -21,7 +21,7 @@ public:
     // stays. A fresh icon file name is used up even when no single orbel is selected, but then no link is
     // added and the site is not asked for its icon. A link that was added is a change of the document, so
     // saving becomes possible and quitting asks first. An empty url does nothing.
-    void urlDropped(const QUrl& url);
+    void addLinkFor(const QUrl& url);
 
     // The file or folder name at the end of a file URL's path.
     static QString lastPathComponent(const QUrl& url);

@@ -121,7 +121,7 @@ void EditingCommands::takeEditedTitle()
     if (!profile->title().isNull() && text == profile->title())
         return;
     std::optional<TitleBaseline> baseline = m_titleBaseline;
-    if (!profile->needsToBeSaved())
+    if (!profile->isModified())
         baseline = TitleBaseline{profile, profile->title()};
     const bool backAsItWas = baseline && baseline->profile.lock() == profile && !baseline->title.isNull() &&
                              text == baseline->title;

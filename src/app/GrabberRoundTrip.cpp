@@ -157,7 +157,7 @@ bool GrabberRoundTrip::enterGrabber()
     if (!m_modes.morphFromView(&m_views.mainView, &m_views.grabber, QRect(0, 0, 0, 0)))
         return false;
     m_grabbing = true;
-    m_modes.configureWindowAsFloatingTransparent();
+    m_modes.setFloatingMode();
     // Commands that replace the page would drop the capture under way.
     Q_EMIT grabbingChanged(true);
     return true;
@@ -170,7 +170,7 @@ void GrabberRoundTrip::finishGrabbing(const QImage& image)
     QWidget& window = m_views.window;
     m_modes.morphFromView(&m_views.grabber, &m_views.mainView, m_mainWindowFrame);
     m_grabbing = false;
-    m_modes.configureWindowAsRegular();
+    m_modes.setRegularMode();
     Q_EMIT imageGrabbed(image);
     Q_EMIT grabbingChanged(false);
     window.raise();

@@ -4,7 +4,7 @@
 #include "imaging/ImageOps.h"
 #include "model/PageDocument.h"
 
-void IconWorkflow::updateIconForCurrentLink(const QImage& image)
+void IconWorkflow::setCurrentLinkIcon(const QImage& image)
 {
     if (image.isNull())
         return;

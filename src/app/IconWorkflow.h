@@ -15,7 +15,7 @@ public:
 
     // Gives the first selected link the polished image, marks the profile and refreshes the menu and the
     // icon button. Without an image or a selected link nothing changes. The image stays the caller's.
-    void updateIconForCurrentLink(const QImage& image);
+    void setCurrentLinkIcon(const QImage& image);
 
     // Opaque on white, square, 80 to 180 points wide; smaller images centred on an 80 × 80 white square.
     static QImage polishLinkIcon(const QImage& image);

@@ -70,11 +70,11 @@ void MainWindow::buildMainView()
     auto* grid = new QGridLayout(m_mainView);
 
     auto* titleLabel = new QLabel(tr("Page title:"), m_mainView);
-    m_profileTitleTextField = new QLineEdit(m_mainView);
-    titleLabel->setBuddy(m_profileTitleTextField);
+    m_titleEdit = new QLineEdit(m_mainView);
+    titleLabel->setBuddy(m_titleEdit);
     auto* titleRow = new QHBoxLayout;
     titleRow->addWidget(titleLabel);
-    titleRow->addWidget(m_profileTitleTextField, 1);
+    titleRow->addWidget(m_titleEdit, 1);
     grid->addLayout(titleRow, 0, 0, 1, 2);
 
     m_orbelTable = new EditableTableView(m_mainView);
@@ -125,7 +125,7 @@ void MainWindow::placeActions(const Actions& actions)
 void MainWindow::setTabChain()
 {
     // Tab walks the window in reading order, whatever the tables hold.
-    QList<QWidget*> chain{m_profileTitleTextField, m_orbelTable};
+    QList<QWidget*> chain{m_titleEdit, m_orbelTable};
     for (int index = 0; index < m_orbelTableButtons->segmentCount(); ++index)
         chain.append(m_orbelTableButtons->segment(index));
     chain.append(m_linkTable);
@@ -192,8 +192,8 @@ void MainWindow::buildKeyboardAccess()
     new FocusRing(m_linkTable, m_linkTable, FocusRing::Shape::Rectangle);
     new FocusRing(m_currentLinkIconButton, m_currentLinkIconButton, FocusRing::Shape::Circle);
 
-    m_profileTitleTextField->setAccessibleName(tr("Page Title"));
-    m_profileTitleTextField->setAccessibleDescription(tr("The title the saved page shows"));
+    m_titleEdit->setAccessibleName(tr("Page Title"));
+    m_titleEdit->setAccessibleDescription(tr("The title the saved page shows"));
     m_orbelTable->setAccessibleName(tr("Groups"));
     m_orbelTable->setAccessibleDescription(
         tr("The page's groups of links. Select one to see its links; F2 renames it, Insert adds a group, "

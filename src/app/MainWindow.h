@@ -39,7 +39,7 @@ public:
     SegmentedControl* linkTableButtons() const { return m_linkTableButtons; }
     QLabel* orbelTableHint() const { return m_orbelTableHint; }
     QLabel* linkTableHint() const { return m_linkTableHint; }
-    QLineEdit* profileTitleTextField() const { return m_profileTitleTextField; }
+    QLineEdit* titleEdit() const { return m_titleEdit; }
     IconControlButton* currentLinkIconButton() const { return m_currentLinkIconButton; }
     QPushButton* loadPageInBrowserButton() const { return m_loadPageInBrowserButton; }
 
@@ -96,7 +96,7 @@ private:
     SegmentedControl* m_linkTableButtons = nullptr;
     QLabel* m_orbelTableHint = nullptr;
     QLabel* m_linkTableHint = nullptr;
-    QLineEdit* m_profileTitleTextField = nullptr;
+    QLineEdit* m_titleEdit = nullptr;
     IconControlButton* m_currentLinkIconButton = nullptr;
     QPushButton* m_loadPageInBrowserButton = nullptr;
 };

@@ -20,7 +20,7 @@ MainWindowController::MainWindowController(MainWindow& window, Alerts& alerts, M
                                *window.linkTableHint(), *window.currentLinkIconButton()},
                               this)),
       m_windowModes(new WindowModes(window, clock, this)),
-      m_editing(new EditingCommands(m_document, *m_tables, *window.profileTitleTextField(), this)),
+      m_editing(new EditingCommands(m_document, *m_tables, *window.titleEdit(), this)),
       m_iconWorkflow(m_document, *m_tables), m_droppedLinks(m_document, *m_tables),
       m_grabberRoundTrip(
           new GrabberRoundTrip({window, *window.mainView(), *window.iconGrabber(), *window.linkTable()},
@@ -82,18 +82,18 @@ void MainWindowController::connectWindow()
 {
     // The close box of the floating grabber leaves the grabber; the page and the window stay.
     m_window.setCloseGuard(
-        [this] { return !m_grabberRoundTrip->cancelForClosing() && m_quitRules.windowShouldClose(); });
+        [this] { return !m_grabberRoundTrip->cancelForClosing() && m_quitRules.mayCloseWindow(); });
     connect(&m_document, &PageDocument::stateChanged, this, &MainWindowController::updateWindowTitle);
-    connect(m_window.currentLinkIconButton(), &IconControlButton::updateIconForCurrentLink, this,
-            [this](const QImage& image) { m_iconWorkflow.updateIconForCurrentLink(image); });
+    connect(m_window.currentLinkIconButton(), &IconControlButton::imageDropped, this,
+            [this](const QImage& image) { m_iconWorkflow.setCurrentLinkIcon(image); });
     connect(m_window.linkTable(), &LinkTableView::urlDropped, this,
-            [this](const QUrl& url) { m_droppedLinks.urlDropped(url); });
+            [this](const QUrl& url) { m_droppedLinks.addLinkFor(url); });
     connect(m_window.currentLinkIconButton(), &QAbstractButton::clicked, m_grabberRoundTrip,
             &GrabberRoundTrip::startGrabbing);
     connect(m_window.iconGrabber(), &IconGrabberView::finished, m_grabberRoundTrip,
             &GrabberRoundTrip::finishGrabbing);
     connect(m_grabberRoundTrip, &GrabberRoundTrip::imageGrabbed, this,
-            [this](const QImage& image) { m_iconWorkflow.updateIconForCurrentLink(image); });
+            [this](const QImage& image) { m_iconWorkflow.setCurrentLinkIcon(image); });
     connect(m_grabberRoundTrip, &GrabberRoundTrip::grabbingChanged, this,
             [this] { m_quitAction->setEnabled(!m_grabberRoundTrip->isGrabbing()); });
     connect(m_quitAction, &QAction::triggered, this, &MainWindowController::quit);
@@ -106,6 +106,6 @@ void MainWindowController::updateWindowTitle()
 
 void MainWindowController::quit()
 {
-    if (m_quitRules.applicationShouldTerminate())
+    if (m_quitRules.mayQuit())
         Q_EMIT terminateRequested();
 }

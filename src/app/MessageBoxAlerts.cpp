@@ -12,7 +12,8 @@
 int MessageBoxAlerts::runAlert(const Alert& alert)
 {
     QMessageBox box(m_window);
-    box.setWindowModality(alert.presentation == Presentation::Sheet ? Qt::WindowModal : Qt::ApplicationModal);
+    box.setWindowModality(alert.presentation == Presentation::WindowModal ? Qt::WindowModal
+                                                                          : Qt::ApplicationModal);
     box.setIcon(QMessageBox::Warning);
     // Texts that carry the user's own words (orbel titles, paths) are shown as they are, never as markup.
     box.setTextFormat(Qt::PlainText);
@@ -118,7 +119,7 @@ private:
 
 } // namespace
 
-QString MessageBoxAlerts::runSavePanel(const QString& startFolder, const QString& fileType)
+QString MessageBoxAlerts::getSavePath(const QString& startFolder, const QString& fileType)
 {
     PagePanel panel(m_window, startFolder, fileType, QFileDialog::AcceptSave);
     // The dialog's own question knows files only; a page is a folder, asked about below.
@@ -143,10 +144,10 @@ bool MessageBoxAlerts::confirmReplacing(const QString& path)
     return runAlert({QStringLiteral("\u201C%1\u201D already exists. Do you want to replace it?").arg(name),
                      QStringLiteral("The page folder and every icon in it will be replaced by this page."),
                      {QStringLiteral("Replace"), QStringLiteral("Cancel")},
-                     Presentation::Sheet}) == 1;
+                     Presentation::WindowModal}) == 1;
 }
 
-QString MessageBoxAlerts::runOpenPanel(const QString& startFolder, const QString& fileType)
+QString MessageBoxAlerts::getOpenPath(const QString& startFolder, const QString& fileType)
 {
     PagePanel panel(m_window, startFolder, fileType, QFileDialog::AcceptOpen);
     panel.setFileMode(QFileDialog::ExistingFile);
@@ -159,7 +160,7 @@ QString MessageBoxAlerts::runOpenPanel(const QString& startFolder, const QString
     }
 }
 
-QString MessageBoxAlerts::runExportPanel(const QString& startFolder, const QString& suggestedName)
+QString MessageBoxAlerts::getExportPath(const QString& startFolder, const QString& suggestedName)
 {
     QFileDialog panel(m_window, QCoreApplication::translate("MessageBoxAlerts", "Export Bookmarks"),
                       startFolder);

@@ -8,13 +8,13 @@ class QWidget;
 class MessageBoxAlerts : public Alerts
 {
 public:
-    // window: where sheets go and what modal dialogs centre on; not owned.
+    // window: where window-modal alerts go and what modal dialogs centre on; not owned.
     explicit MessageBoxAlerts(QWidget* window) : m_window(window) {}
 
     int runAlert(const Alert& alert) override;
-    QString runSavePanel(const QString& startFolder, const QString& fileType) override;
-    QString runOpenPanel(const QString& startFolder, const QString& fileType) override;
-    QString runExportPanel(const QString& startFolder, const QString& suggestedName) override;
+    QString getSavePath(const QString& startFolder, const QString& fileType) override;
+    QString getOpenPath(const QString& startFolder, const QString& fileType) override;
+    QString getExportPath(const QString& startFolder, const QString& suggestedName) override;
 
 private:
     // Asked before a page folder that is already there is replaced by the one saved.

@@ -13,21 +13,21 @@ bool QuitRules::userAgreesToQuit()
                 Alerts::Presentation::Modal}) == 1;
 }
 
-bool QuitRules::windowShouldClose()
+bool QuitRules::mayCloseWindow()
 {
     OrbelProfile* profile = m_document.profile().get();
-    if (!profile || !profile->needsToBeSaved())
+    if (!profile || !profile->isModified())
         return true;
     if (!userAgreesToQuit())
         return false;
-    profile->setNeedsToBeSaved(false);
+    profile->setModified(false);
     return true;
 }
 
-bool QuitRules::applicationShouldTerminate()
+bool QuitRules::mayQuit()
 {
     const OrbelProfile* profile = m_document.profile().get();
-    if (!profile || !profile->needsToBeSaved())
+    if (!profile || !profile->isModified())
         return true;
     return userAgreesToQuit();
 }

@@ -13,10 +13,9 @@ public:
 
     // True when the window may close. After the user agreed to lose the changes the profile no longer
     // counts as unsaved, so the quit that follows the last window's closing asks nothing more.
-    bool windowShouldClose();
-    static bool applicationShouldTerminateAfterLastWindowClosed() { return true; }
+    bool mayCloseWindow();
     // True when the application may quit now.
-    bool applicationShouldTerminate();
+    bool mayQuit();
 
 private:
     bool userAgreesToQuit();

@@ -1,11 +1,11 @@
-#include "app/SaveWarningPanel.h"
+#include "app/SaveWarningDialog.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-SaveWarningPanel::SaveWarningPanel(QWidget* window) : QDialog(window)
+SaveWarningDialog::SaveWarningDialog(QWidget* window) : QDialog(window), m_pathEdit(new QLineEdit(this))
 {
     setObjectName(QStringLiteral("saveWarningPanel"));
     setWindowTitle(tr("Page Saved"));
@@ -16,12 +16,22 @@ SaveWarningPanel::SaveWarningPanel(QWidget* window) : QDialog(window)
                             this);
     text->setWordWrap(true);
     layout->addWidget(text);
-    saveWarningPanelTextField = new QLineEdit(this);
-    saveWarningPanelTextField->setObjectName(QStringLiteral("saveWarningPanelTextField"));
-    saveWarningPanelTextField->setReadOnly(true);
-    saveWarningPanelTextField->setMinimumWidth(420);
-    layout->addWidget(saveWarningPanelTextField);
-    closeButton = new QPushButton(tr("Close"), this);
+    m_pathEdit->setObjectName(QStringLiteral("saveWarningPanelTextField"));
+    m_pathEdit->setReadOnly(true);
+    m_pathEdit->setMinimumWidth(420);
+    layout->addWidget(m_pathEdit);
+    auto* closeButton = new QPushButton(tr("Close"), this);
     closeButton->setDefault(true);
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::hide);
     layout->addWidget(closeButton, 0, Qt::AlignRight);
+}
+
+QString SaveWarningDialog::pagePath() const
+{
+    return m_pathEdit->text();
+}
+
+void SaveWarningDialog::setPagePath(const QString& path)
+{
+    m_pathEdit->setText(path);
 }

@@ -1,6 +1,6 @@
 #include "app/WebPages.h"
 
-#include "app/AboutPanel.h"
+#include "app/AboutDialog.h"
 #include "desktop/Desktop.h"
 
 #include <QAction>
@@ -40,9 +40,9 @@ QUrl WebPages::siteUrl(const QString& path)
 
 void WebPages::showAbout()
 {
-    if (!m_aboutPanel)
-        m_aboutPanel = new AboutPanel(&m_window);
-    m_aboutPanel->present();
+    if (!m_aboutDialog)
+        m_aboutDialog = new AboutDialog(&m_window);
+    m_aboutDialog->present();
 }
 
 void WebPages::contactAuthor()

@@ -5,7 +5,7 @@
 #include <QUrl>
 
 class Desktop;
-class AboutPanel;
+class AboutDialog;
 class QAction;
 class QWidget;
 
@@ -43,12 +43,12 @@ public:
     QAction* donateAction() const { return m_donateAction; }
 
     // Made on the first press of the about command; null before.
-    AboutPanel* aboutPanel() const { return m_aboutPanel; }
+    AboutDialog* aboutDialog() const { return m_aboutDialog; }
 
 private:
     QWidget& m_window;
     Desktop& m_desktop;
-    AboutPanel* m_aboutPanel = nullptr;
+    AboutDialog* m_aboutDialog = nullptr;
     QAction* m_aboutAction;
     QAction* m_contactAuthorAction;
     QAction* m_visitAppPageAction;

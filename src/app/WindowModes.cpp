@@ -39,7 +39,7 @@ WindowModes::WindowModes(QWidget& window, MorphClock& clock, QObject* parent)
     setBackgroundsFilled(true);
 }
 
-void WindowModes::configureWindowAsRegular()
+void WindowModes::setRegularMode()
 {
     setBackgroundsFilled(true);
     setStaysOnTop(false);
@@ -47,7 +47,7 @@ void WindowModes::configureWindowAsRegular()
     m_dragging = false;
 }
 
-void WindowModes::configureWindowAsFloatingTransparent()
+void WindowModes::setFloatingMode()
 {
     setBackgroundsFilled(false);
     setStaysOnTop(true);

@@ -21,10 +21,10 @@ public:
     WindowModes(QWidget& window, MorphClock& clock, QObject* parent = nullptr);
 
     // Opaque, at the normal level, moved only by its title bar.
-    void configureWindowAsRegular();
+    void setRegularMode();
     // See-through wherever the views draw nothing, kept above other windows, moved by dragging its
     // background.
-    void configureWindowAsFloatingTransparent();
+    void setFloatingMode();
     bool isFloatingTransparent() const { return m_floating; }
 
     // Fades outgoing out and incoming in while the window moves to endFrame, in 0.5 s, and returns when

@@ -14,5 +14,5 @@ void WindowStates::updateWindowTitle(MainWindow& window, const OrbelProfile* pro
     name.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
     window.setWindowTitle(name.isEmpty() ? application + QStringLiteral("[*]")
                                          : name + QStringLiteral("[*] \u2014 ") + application);
-    window.setWindowModified(profile && profile->needsToBeSaved());
+    window.setWindowModified(profile && profile->isModified());
 }

@@ -54,7 +54,6 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     keepNoSettings();
     const CommandLine commandLine = CommandLine::process(app);
-    QApplication::setQuitOnLastWindowClosed(QuitRules::applicationShouldTerminateAfterLastWindowClosed());
 
     MainWindow window;
     MessageBoxAlerts alerts(&window);

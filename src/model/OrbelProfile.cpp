@@ -136,7 +136,7 @@ bool OrbelProfile::saveToBaseFolder(const QString& base, const QString& name, QS
 {
     if (!PageFolder::save(*this, base, name, reason))
         return false;
-    m_needsToBeSaved = false;
+    m_modified = false;
     m_basePath = base;
     m_filename = name;
     return true;

@@ -60,18 +60,18 @@ public:
     QString title() const { return m_title; }
     void setTitle(const QString& title) { m_title = title; }
     std::shared_ptr<OrbelList> orbels() const { return m_orbels; }
-    void setOrbels(std::shared_ptr<OrbelList> rizava) { m_orbels = std::move(rizava); }
+    void setOrbels(std::shared_ptr<OrbelList> orbels) { m_orbels = std::move(orbels); }
     QString basePath() const { return m_basePath; }
     void setBasePath(const QString& path) { m_basePath = path; }
     QString filename() const { return m_filename; }
     void setFilename(const QString& name) { m_filename = name; }
-    bool needsToBeSaved() const { return m_needsToBeSaved; }
-    void setNeedsToBeSaved(bool value) { m_needsToBeSaved = value; }
+    bool isModified() const { return m_modified; }
+    void setModified(bool value) { m_modified = value; }
 
 private:
     QString m_title;
     std::shared_ptr<OrbelList> m_orbels;
     QString m_basePath;
     QString m_filename;
-    bool m_needsToBeSaved = false;
+    bool m_modified = false;
 };

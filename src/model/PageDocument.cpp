@@ -27,13 +27,13 @@ bool PageDocument::hasPlace() const
 
 bool PageDocument::isModified() const
 {
-    return m_profile && m_profile->needsToBeSaved();
+    return m_profile && m_profile->isModified();
 }
 
 void PageDocument::markModified()
 {
     if (m_profile)
-        m_profile->setNeedsToBeSaved(true);
+        m_profile->setModified(true);
     Q_EMIT edited();
     Q_EMIT stateChanged();
 }
@@ -42,7 +42,7 @@ void PageDocument::setModified(bool modified)
 {
     if (!m_profile)
         return;
-    m_profile->setNeedsToBeSaved(modified);
+    m_profile->setModified(modified);
     Q_EMIT stateChanged();
 }
 

@@ -8,11 +8,11 @@
 class Alerts
 {
 public:
-    // A sheet belongs to the main window (window-modal); a modal alert to the whole application.
+    // A window-modal alert blocks the main window only; a modal one the whole application.
     enum class Presentation
     {
         Modal,
-        Sheet
+        WindowModal
     };
 
     struct Alert
@@ -33,12 +33,12 @@ public:
     // user closed the alert without choosing.
     virtual int runAlert(const Alert& alert) = 0;
     // The path of a page folder to save as, its name ending in "." + fileType; null when cancelled.
-    virtual QString runSavePanel(const QString& startFolder, const QString& fileType) = 0;
+    virtual QString getSavePath(const QString& startFolder, const QString& fileType) = 0;
     // The path of one existing item whose name ends in "." + fileType; null when cancelled.
-    virtual QString runOpenPanel(const QString& startFolder, const QString& fileType) = 0;
+    virtual QString getOpenPath(const QString& startFolder, const QString& fileType) = 0;
     // The path of an HTML bookmark file to write, proposed as suggestedName in startFolder; the panel has
     // asked before an existing file is replaced. Null when cancelled.
-    virtual QString runExportPanel(const QString& startFolder, const QString& suggestedName) = 0;
+    virtual QString getExportPath(const QString& startFolder, const QString& suggestedName) = 0;
 
 protected:
     Alerts() = default;

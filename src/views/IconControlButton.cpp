@@ -100,7 +100,7 @@ void IconControlButton::dragMoveEvent(QDragMoveEvent* event)
 
 void IconControlButton::dropEvent(QDropEvent* event)
 {
-    if (acceptsDrag(*event) && performDragOperation(*event->mimeData())) {
+    if (acceptsDrag(*event) && takeDrop(*event->mimeData())) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
     } else {
@@ -109,7 +109,7 @@ void IconControlButton::dropEvent(QDropEvent* event)
     update();
 }
 
-bool IconControlButton::performDragOperation(const QMimeData& mimeData)
+bool IconControlButton::takeDrop(const QMimeData& mimeData)
 {
     for (const QString& type : imageMimeTypes) {
         if (mimeData.hasFormat(type))
@@ -136,7 +136,7 @@ bool IconControlButton::takeImageData(const QMimeData& mimeData, const QString& 
         showAlert(QStringLiteral("Paste Error"), QStringLiteral("Sorry, but the past operation failed"));
         return false;
     }
-    Q_EMIT updateIconForCurrentLink(image);
+    Q_EMIT imageDropped(image);
     return true;
 }
 
@@ -148,7 +148,7 @@ bool IconControlButton::takeImageFile(const QString& path)
                   QStringLiteral("Sorry, but I failed to open the file at \"%1\"").arg(path));
         return false;
     }
-    Q_EMIT updateIconForCurrentLink(image);
+    Q_EMIT imageDropped(image);
     return true;
 }
 

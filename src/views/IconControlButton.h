@@ -10,7 +10,7 @@ class QMimeData;
 
 // The round button that shows the selected link's icon: the image stretched into the largest centred
 // square and cut to its disc, with a ring inside the disc's edge. It takes dropped image data and image
-// files and hands the image to whoever listens to updateIconForCurrentLink.
+// files and hands the image to whoever listens to imageDropped.
 class IconControlButton : public QAbstractButton
 {
     Q_OBJECT
@@ -41,7 +41,7 @@ public:
 
 Q_SIGNALS:
     // A dropped image, not null, for the selected link.
-    void updateIconForCurrentLink(const QImage& image);
+    void imageDropped(const QImage& image);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -52,7 +52,7 @@ protected:
 private:
     static bool carriesAcceptedType(const QMimeData& mimeData);
     static bool acceptsDrag(const QDropEvent& event);
-    bool performDragOperation(const QMimeData& mimeData);
+    bool takeDrop(const QMimeData& mimeData);
     bool takeImageData(const QMimeData& mimeData, const QString& type);
     bool takeImageFile(const QString& path);
     void showAlert(const QString& title, const QString& text);

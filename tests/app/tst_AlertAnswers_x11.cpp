@@ -48,12 +48,12 @@ public:
     QStringList panels;
     bool realSavePanel = false;
 
-    QString runSavePanel(const QString& startFolder, const QString& fileType) override
+    QString getSavePath(const QString& startFolder, const QString& fileType) override
     {
         panels.append(u"save"_s);
-        return realSavePanel ? MessageBoxAlerts::runSavePanel(startFolder, fileType) : QString();
+        return realSavePanel ? MessageBoxAlerts::getSavePath(startFolder, fileType) : QString();
     }
-    QString runOpenPanel(const QString&, const QString&) override
+    QString getOpenPath(const QString&, const QString&) override
     {
         panels.append(u"open"_s);
         return {};
@@ -302,7 +302,7 @@ void TestAlertAnswersX11::answers()
     }
     QVERIFY(trigger);
     QVERIFY(!changed());
-    const bool wasUnsaved = profile().needsToBeSaved();
+    const bool wasUnsaved = profile().isModified();
 
     Responder responder(answer, buttons, saveTo);
     trigger();
@@ -314,7 +314,7 @@ void TestAlertAnswersX11::answers()
     QCOMPARE(changed(), changes);
     if (!changes) {
         QCOMPARE(controller->document().profile(), before);
-        QCOMPARE(profile().needsToBeSaved(), wasUnsaved);
+        QCOMPARE(profile().isModified(), wasUnsaved);
         QVERIFY(window->isVisible());
     }
     if (controller->grabberRoundTrip().isGrabbing())

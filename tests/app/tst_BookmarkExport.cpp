@@ -76,7 +76,7 @@ private Q_SLOTS:
         f.exportBookmarks();
         QVERIFY(f.alerts.asked.isEmpty());
         // Exporting is no change of the page.
-        QVERIFY(!f.profile().needsToBeSaved());
+        QVERIFY(!f.profile().isModified());
 
         QString error;
         const auto root = BookmarkReader::read(path, &error);
@@ -125,7 +125,7 @@ private Q_SLOTS:
         QVERIFY2(f.alerts.asked[0].informativeText.startsWith(u"\u201C"_s + path +
                                                               u"\u201D could not be written: "_s),
                  qPrintable(f.alerts.asked[0].informativeText));
-        QCOMPARE(f.alerts.asked[0].presentation, Alerts::Presentation::Sheet);
+        QCOMPARE(f.alerts.asked[0].presentation, Alerts::Presentation::WindowModal);
         QVERIFY(!QFile::exists(path));
     }
 

@@ -112,7 +112,7 @@ private Q_SLOTS:
         auto existing = std::make_shared<Link>();
         existing->setIconFilename(u"icon_1.png"_s);
         controller.document().profile()->orbels()->first()->links()->append(existing);
-        controller.document().profile()->setNeedsToBeSaved(false);
+        controller.document().profile()->setModified(false);
 
         BookmarkImportDialog dialog(browsers.home.path());
         dialog.loadFile(browsers.home.filePath(u".config/chromium/Default/Bookmarks"_s));
@@ -131,7 +131,7 @@ private Q_SLOTS:
         QCOMPARE(link.url(), u"https://example.com/a?x=1&y=2"_s);
         QVERIFY(!link.iconFilename().isEmpty());
         QVERIFY(link.iconFilename() != u"icon_1.png"_s);
-        QVERIFY(controller.document().profile()->needsToBeSaved());
+        QVERIFY(controller.document().profile()->isModified());
         QCOMPARE(window.orbelTable()->model()->rowCount(), 2);
         QCOMPARE(alerts.asked.size(), 1);
         QCOMPARE(alerts.asked[0].title, u"Bookmarks imported"_s);
@@ -152,7 +152,7 @@ private Q_SLOTS:
         alerts.answers = {1};
         controller.bookmarks().importBookmarks(dialog);
         QCOMPARE(controller.document().profile()->orbels()->size(), 0);
-        QVERIFY(!controller.document().profile()->needsToBeSaved());
+        QVERIFY(!controller.document().profile()->isModified());
     }
 };
 

@@ -119,7 +119,7 @@ void TestBookmarkImportIcons::fetchesTheIconsOfLinksWithoutOne()
     f.dialog.reset();
     // The links are on the page at once; their icons come in behind a progress dialog, the summary last.
     QCOMPARE(f.imported().size(), 3);
-    QVERIFY(f.controller->document().profile()->needsToBeSaved());
+    QVERIFY(f.controller->document().profile()->isModified());
     QProgressDialog* progress = refresh.progressDialog();
     QVERIFY(progress);
     QCOMPARE(progress->windowTitle(), u"Import Bookmarks"_s);
@@ -216,7 +216,7 @@ void TestBookmarkImportIcons::cancelStopsBeforeTheNextLink()
                  (done == 1 ? u"1 icon fetched from its site."_s
                             : u"%1 icons fetched from their sites."_s.arg(done))),
              qPrintable(f.alerts.asked[0].informativeText));
-    QVERIFY(f.controller->document().profile()->needsToBeSaved());
+    QVERIFY(f.controller->document().profile()->isModified());
     QVERIFY(!refresh.progressDialog());
 }
 

@@ -2,11 +2,11 @@
 #include "ScriptedAlerts.h"
 #include "TmpfsMount.h"
 #include "WindowUnderTest.h"
-#include "app/AboutPanel.h"
+#include "app/AboutDialog.h"
 #include "app/DocumentCommands.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowController.h"
-#include "app/SaveWarningPanel.h"
+#include "app/SaveWarningDialog.h"
 #include "app/WebPages.h"
 #include "desktop/MorphClock.h"
 #include "model/OrbelProfile.h"
@@ -121,17 +121,17 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(base + u"/Home.rizava/rizava.html"_s));
         QCOMPARE(f.profile().basePath(), base);
         QCOMPARE(f.profile().filename(), u"Home.rizava"_s);
-        QVERIFY(!f.profile().needsToBeSaved());
+        QVERIFY(!f.profile().isModified());
         QCOMPARE(f.controller->documents().lastUsedSaveLoadPath(), base);
         // Saved with a place: only Close, New, Revert and the page button.
         QCOMPARE(menuStates(f), (MenuStates{false, false, true, true, true, true}));
 
-        SaveWarningPanel* sheet = f.documents().saveWarningPanel();
+        SaveWarningDialog* sheet = f.documents().saveWarningDialog();
         QVERIFY(sheet);
         QVERIFY(sheet->isVisible());
         QCOMPARE(sheet->windowModality(), Qt::WindowModal);
-        QCOMPARE(sheet->saveWarningPanelTextField->text(), base + u"/Home.rizava/rizava.html"_s);
-        QTest::mouseClick(sheet->closeButton, Qt::LeftButton);
+        QCOMPARE(sheet->pagePath(), base + u"/Home.rizava/rizava.html"_s);
+        QTest::mouseClick(sheet->findChild<QPushButton*>(), Qt::LeftButton);
         QVERIFY(!sheet->isVisible());
 
         QTest::mouseClick(f.window.loadPageInBrowserButton(), Qt::LeftButton);
@@ -228,11 +228,11 @@ private Q_SLOTS:
         const bool toNewPlace = !placed || saveAs;
         const QString expectedBase = written && toNewPlace ? newBase : (placed ? oldBase : QString());
         QCOMPARE(f.profile().basePath(), expectedBase);
-        QCOMPARE(f.profile().needsToBeSaved(), !written);
+        QCOMPARE(f.profile().isModified(), !written);
         QCOMPARE(f.controller->documents().lastUsedSaveLoadPath(),
                  written && toNewPlace ? newBase : startFolder);
         const bool sheetShown =
-            f.documents().saveWarningPanel() && f.documents().saveWarningPanel()->isVisible();
+            f.documents().saveWarningDialog() && f.documents().saveWarningDialog()->isVisible();
         QCOMPARE(sheetShown, written && toNewPlace);
         if (written) {
             const auto reread = OrbelProfile::fromPageFolder(f.profile().basePath(), f.profile().filename());
@@ -288,7 +288,7 @@ private Q_SLOTS:
                                                          {makeOrbel(u"Mine"_s, 4)});
         f.controller->document().setModified(false);
         f.window.orbelTable()->selectRow(0);
-        f.window.profileTitleTextField()->setText(u"Mine"_s);
+        f.window.titleEdit()->setText(u"Mine"_s);
         if (unsaved)
             f.controller->document().markModified();
         const auto before = f.controller->document().profile();
@@ -303,24 +303,24 @@ private Q_SLOTS:
 
         QCOMPARE(askedTitles(f.alerts), titles);
         if (!titles.isEmpty() && titles.constFirst() == openTitle)
-            QCOMPARE(f.alerts.asked.constFirst().presentation, Alerts::Presentation::Sheet);
+            QCOMPARE(f.alerts.asked.constFirst().presentation, Alerts::Presentation::WindowModal);
         const bool panelShown = !(unsaved && answers.value(0) == 0);
         QCOMPARE(f.alerts.openPaths.isEmpty(), panelShown || folder.isEmpty());
         if (!loaded) {
             QCOMPARE(f.controller->document().profile(), before);
-            QCOMPARE(f.profile().needsToBeSaved(), unsaved);
+            QCOMPARE(f.profile().isModified(), unsaved);
             QCOMPARE(f.controller->documents().lastUsedSaveLoadPath(), startFolder);
             QCOMPARE(f.controller->tables().orbelModel().rowCount(), 1);
             QCOMPARE(f.linkRows(), 4);
-            QCOMPARE(f.window.profileTitleTextField()->text(), u"Mine"_s);
+            QCOMPARE(f.window.titleEdit()->text(), u"Mine"_s);
             return;
         }
         QCOMPARE(f.profile().title(), u"Saved Earlier"_s);
         QCOMPARE(f.profile().basePath(), base);
         QCOMPARE(f.profile().filename(), u"Good.rizava"_s);
-        QVERIFY(!f.profile().needsToBeSaved());
+        QVERIFY(!f.profile().isModified());
         QCOMPARE(f.controller->documents().lastUsedSaveLoadPath(), base);
-        QCOMPARE(f.window.profileTitleTextField()->text(), u"Saved Earlier"_s);
+        QCOMPARE(f.window.titleEdit()->text(), u"Saved Earlier"_s);
         QCOMPARE(f.controller->tables().orbelModel().rowCount(), 2);
         QCOMPARE(f.window.orbelTable()->selectionModel()->selectedRows().size(), 1);
         QCOMPARE(f.window.orbelTable()->selectionModel()->selectedRows().constFirst().row(), 0);
@@ -381,18 +381,18 @@ private Q_SLOTS:
         QCOMPARE(f.controller->documents().lastUsedSaveLoadPath(), startFolder);
         if (!closed) {
             QCOMPARE(f.controller->document().profile(), before);
-            QVERIFY(f.profile().needsToBeSaved());
+            QVERIFY(f.profile().isModified());
             QCOMPARE(f.linkRows(), 5);
             return;
         }
         QVERIFY(f.controller->document().profile() != before);
         QCOMPARE(f.profile().title(), u"My Favorite Websites"_s);
         QVERIFY(f.profile().basePath().isEmpty());
-        QVERIFY(!f.profile().needsToBeSaved());
+        QVERIFY(!f.profile().isModified());
         QCOMPARE(f.controller->tables().orbelModel().rowCount(), 0);
         QCOMPARE(f.linkRows(), 0);
         // The field shows what the fresh page would save.
-        QCOMPARE(f.window.profileTitleTextField()->text(), u"My Favorite Websites"_s);
+        QCOMPARE(f.window.titleEdit()->text(), u"My Favorite Websites"_s);
         QVERIFY(f.window.orbelTableHint()->isVisibleTo(&f.window));
         QCOMPARE(menuStates(f), (MenuStates{false, false, false, true, false, false}));
     }
@@ -420,7 +420,7 @@ private Q_SLOTS:
         f.alerts.savePaths = {base + u"/Work [*] v2.rizava"_s};
         f.controller->documents().saveAsAction()->trigger();
         QCOMPARE(title(), std::make_pair(u"Work [*][*] v2[*] \u2014 Rizava"_s, false));
-        f.documents().closeSaveWarningPanel();
+        f.documents().closeSaveWarningDialog();
 
         f.controller->documents().closeAction()->trigger();
         QCOMPARE(title(), std::make_pair(u"Rizava[*]"_s, false));
@@ -459,15 +459,15 @@ private Q_SLOTS:
         if (!reverted) {
             QCOMPARE(f.controller->document().profile(), before);
             QCOMPARE(f.profile().title(), u"Edited"_s);
-            QVERIFY(f.profile().needsToBeSaved());
+            QVERIFY(f.profile().isModified());
             return;
         }
         QVERIFY(f.controller->document().profile() != before);
         QCOMPARE(f.profile().title(), u"Saved Earlier"_s);
-        QCOMPARE(f.window.profileTitleTextField()->text(), u"Saved Earlier"_s);
+        QCOMPARE(f.window.titleEdit()->text(), u"Saved Earlier"_s);
         QCOMPARE(f.controller->tables().orbelModel().rowCount(), 2);
         QCOMPARE(f.linkRows(), 5);
-        QVERIFY(!f.profile().needsToBeSaved());
+        QVERIFY(!f.profile().isModified());
         QCOMPARE(f.profile().basePath(), base);
     }
 
@@ -520,7 +520,7 @@ private Q_SLOTS:
         actions.value(command)->trigger();
         QCOMPARE(f.desktop.opened, QList<QUrl>{url});
         QVERIFY(f.desktop.opened.constFirst().isValid());
-        QVERIFY(f.profile().needsToBeSaved());
+        QVERIFY(f.profile().isModified());
         QCOMPARE(menuStates(f), states);
         QVERIFY(f.window.mainView()->isVisible());
     }
@@ -530,16 +530,16 @@ private Q_SLOTS:
         Fixture f;
         QCoreApplication::setApplicationVersion(u"1.2.3"_s);
         f.controller->webPages().aboutAction()->trigger();
-        AboutPanel* panel = f.controller->webPages().aboutPanel();
+        AboutDialog* panel = f.controller->webPages().aboutDialog();
         QVERIFY(panel);
         QVERIFY(panel->isVisible());
         QCOMPARE(panel->findChild<QLabel*>(u"aboutVersion"_s)->text(), u"Version 1.2.3"_s);
         f.controller->webPages().aboutAction()->trigger();
-        QCOMPARE(f.controller->webPages().aboutPanel(), panel);
-        QCOMPARE(f.window.findChildren<AboutPanel*>().size(), 1);
+        QCOMPARE(f.controller->webPages().aboutDialog(), panel);
+        QCOMPARE(f.window.findChildren<AboutDialog*>().size(), 1);
         QVERIFY(panel->isVisible());
         QVERIFY(f.desktop.opened.isEmpty());
-        QVERIFY(!f.profile().needsToBeSaved());
+        QVERIFY(!f.profile().isModified());
     }
 };
 

@@ -191,7 +191,7 @@ private Q_SLOTS:
         QVERIFY(site.requestLines().contains("GET /favicon.ico HTTP/1.1"));
         QCOMPARE(f.linkTableColumn(0), (QStringList{u"Site 0"_s, link.title()}));
         // A new link is a change like any other: saving becomes possible.
-        QVERIFY(f.profile().needsToBeSaved());
+        QVERIFY(f.profile().isModified());
         QVERIFY(f.controller->documents().saveAsAction()->isEnabled());
     }
 
@@ -315,7 +315,7 @@ private Q_SLOTS:
 
         QVERIFY(orbel->links()->isEmpty());
         QVERIFY(site.requestLines().isEmpty());
-        QVERIFY(!f.profile().needsToBeSaved());
+        QVERIFY(!f.profile().isModified());
         // The drop used up icon_1.png all the same.
         f.window.orbelTable()->selectRow(0);
         QTest::mouseClick(f.window.linkTableButtons()->segment(0), Qt::LeftButton);
@@ -327,7 +327,7 @@ private Q_SLOTS:
     {
         Fixture f;
         const auto orbel = f.selectOrbelWithLinks(1);
-        QVERIFY(!f.profile().needsToBeSaved());
+        QVERIFY(!f.profile().isModified());
         QVERIFY(f.drop(*fileManagerDrag({u"/srv/notes.html"_s})));
         QSignalSpy terminate(f.controller.get(), &MainWindowController::terminateRequested);
 

@@ -141,7 +141,7 @@ private Q_SLOTS:
         QCOMPARE(link.url(), address);
         QCOMPARE(link.icon().size(), QSize(80, 80));
         QCOMPARE(link.icon().pixelColor(40, 40), QColor(Qt::blue));
-        QVERIFY(controller.document().profile()->needsToBeSaved());
+        QVERIFY(controller.document().profile()->isModified());
         // The source is told the address was copied: nothing of it is to be deleted.
         QTRY_VERIFY(source.canReadLine());
         QCOMPARE(source.readLine().trimmed(), QByteArray::number(int(Qt::CopyAction)));
@@ -186,7 +186,7 @@ private Q_SLOTS:
         QVERIFY2(pointer.waitForStarted(), "xdotool is needed");
 
         QTRY_COMPARE_WITH_TIMEOUT(orbel->links()->at(0)->icon().pixelColor(40, 40), QColor(Qt::green), 20000);
-        QVERIFY(controller.document().profile()->needsToBeSaved());
+        QVERIFY(controller.document().profile()->isModified());
         QTRY_VERIFY(source.canReadLine());
         QCOMPARE(source.readLine().trimmed(), QByteArray::number(int(Qt::CopyAction)));
         QVERIFY(QFileInfo::exists(file));

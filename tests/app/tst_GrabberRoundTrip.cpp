@@ -181,7 +181,7 @@ private Q_SLOTS:
         QCOMPARE(f.link(2)->icon(), polished);
         QCOMPARE(f.window.currentLinkIconButton()->image(), polished);
         QVERIFY(f.link(0)->icon() != polished);
-        QVERIFY(f.profile().needsToBeSaved());
+        QVERIFY(f.profile().isModified());
         QVERIFY(f.controller->documents().saveAsAction()->isEnabled());
         QVERIFY(QApplication::activeWindow() == &f.window);
     }
@@ -199,7 +199,7 @@ private Q_SLOTS:
         QVERIFY(f.editing());
         QCOMPARE(f.window.geometry(), frame);
         QCOMPARE(f.link(1)->icon().cacheKey(), icon.cacheKey());
-        QVERIFY(!f.profile().needsToBeSaved());
+        QVERIFY(!f.profile().isModified());
         QVERIFY(!f.controller->documents().saveAsAction()->isEnabled());
     }
 
@@ -213,7 +213,7 @@ private Q_SLOTS:
         QVERIFY(f.editing());
         QCOMPARE(f.window.geometry(), frame);
         QCOMPARE(f.link(1)->icon().cacheKey(), icon.cacheKey());
-        QVERIFY(!f.profile().needsToBeSaved());
+        QVERIFY(!f.profile().isModified());
     }
 
     void theUserIsToldWhenTheScreenCannotShowThrough_data()

@@ -259,7 +259,7 @@ void TestGrabberRoundTripX11::snapAndAccept()
     const QImage expected = known.image(onPattern);
     verifyIcons(capture, expected);
     QCOMPARE(link(0)->icon().cacheKey(), before.cacheKey());
-    QVERIFY(profile().needsToBeSaved());
+    QVERIFY(profile().isModified());
     QVERIFY(controller->documents().saveAsAction()->isEnabled());
 
     // Back where and as large as it was, opaque, in front, in its regular configuration.
@@ -283,7 +283,7 @@ void TestGrabberRoundTripX11::cancelLeavesTheLinkAlone()
     QTest::mouseClick(grabber()->captureButton(), Qt::LeftButton);
     QTest::mouseClick(grabber()->cancelButton(), Qt::LeftButton);
     QCOMPARE(link(1)->icon().cacheKey(), before.cacheKey());
-    QVERIFY(!profile().needsToBeSaved());
+    QVERIFY(!profile().isModified());
     QVERIFY(window->mainView()->isVisible());
     QTRY_COMPARE(window->geometry(), frame);
     QTRY_VERIFY(window->isActiveWindow());
@@ -344,7 +344,7 @@ void TestGrabberRoundTripX11::verifyOpaque(bool iconTransparent)
     const QRgb background = window->palette().color(QPalette::Window).rgb();
     // The focus ring of a table lies just outside it, over the gap between the tables: the keyboard goes
     // to the title field, whose focus shows inside its own frame.
-    window->profileTitleTextField()->setFocus(Qt::OtherFocusReason);
+    window->titleEdit()->setFocus(Qt::OtherFocusReason);
     QWidget* view = window->mainView();
     const QRect orbels = window->orbelTable()->geometry();
     const QRect links = window->linkTable()->geometry();
@@ -464,11 +464,11 @@ void TestGrabberRoundTripX11::theKeyboardComesBackWhereItWas()
         leaveGrabber(accept);
         QTRY_VERIFY(window->isActiveWindow());
         QTRY_COMPARE(QApplication::focusWidget(), table);
-        QVERIFY(!window->profileTitleTextField()->hasSelectedText());
+        QVERIFY(!window->titleEdit()->hasSelectedText());
         // Typing goes to the table, never into the page's title.
         pressKeys(u"x"_s);
         QTest::qWait(100);
-        QCOMPARE(window->profileTitleTextField()->text(), title);
+        QCOMPARE(window->titleEdit()->text(), title);
         QCOMPARE(profile().title(), title);
     }
 }
@@ -527,7 +527,7 @@ void TestGrabberRoundTripX11::commandsThatReplaceThePageWaitWhileGrabbing()
     }
     // Nothing was asked, replaced or ended; the commands are back.
     QCOMPARE(controller->document().profile(), page);
-    QVERIFY(profile().needsToBeSaved());
+    QVERIFY(profile().isModified());
     QCOMPARE(terminate.size(), 0);
     QVERIFY(window->isVisible());
     QVERIFY(window->mainView()->isVisible());

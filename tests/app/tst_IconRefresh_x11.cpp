@@ -123,7 +123,7 @@ void TestIconRefresh::refreshesEverySelectedLink()
     std::sort(brokenLines.begin(), brokenLines.end());
     QCOMPARE(brokenLines, (QList<QByteArray>{"GET / HTTP/1.1", "GET /apple-touch-icon.png HTTP/1.1",
                                              "GET /favicon.ico HTTP/1.1"}));
-    QVERIFY(f.controller->document().profile()->needsToBeSaved());
+    QVERIFY(f.controller->document().profile()->isModified());
     QVERIFY(f.controller->documents().saveAsAction()->isEnabled());
     QVERIFY(f.window.isWindowModified());
     QVERIFY(!f.controller->iconRefresh().isRunning());
@@ -170,7 +170,7 @@ void TestIconRefresh::cancelStopsBeforeTheNextLink()
             QCOMPARE(sites.at(index)->requestLines(), QList<QByteArray>());
         }
     }
-    QVERIFY(f.controller->document().profile()->needsToBeSaved());
+    QVERIFY(f.controller->document().profile()->isModified());
     QVERIFY(!refresh.progressDialog());
     QVERIFY(!refresh.isRunning());
 }

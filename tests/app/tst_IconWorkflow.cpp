@@ -116,7 +116,7 @@ private Q_SLOTS:
         QFETCH(int, imageSide);
         Fixture f;
         f.selectLinks(selected);
-        QVERIFY(!f.controller->document().profile()->needsToBeSaved());
+        QVERIFY(!f.controller->document().profile()->isModified());
         const int target = *std::min_element(selected.begin(), selected.end());
         const QImage before = f.iconOf(target == 0 ? 1 : 0);
 
@@ -137,7 +137,7 @@ private Q_SLOTS:
         QCOMPARE(f.iconOf(target == 0 ? 1 : 0).cacheKey(), before.cacheKey());
         QCOMPARE(f.orbel->links()->at(target)->iconFilename(), u"icon_%1.png"_s.arg(target + 1));
 
-        QVERIFY(f.controller->document().profile()->needsToBeSaved());
+        QVERIFY(f.controller->document().profile()->isModified());
         QVERIFY(f.controller->documents().saveAsAction()->isEnabled());
         // The button shows the new icon only while exactly one link is selected.
         const QImage shown = f.window.currentLinkIconButton()->image();
@@ -157,7 +157,7 @@ private Q_SLOTS:
         f.drop(mimeData);
         delete mimeData;
         QCOMPARE(f.iconOf(0).cacheKey(), before.cacheKey());
-        QVERIFY(!f.controller->document().profile()->needsToBeSaved());
+        QVERIFY(!f.controller->document().profile()->isModified());
         QVERIFY(!f.controller->documents().saveAsAction()->isEnabled());
         QVERIFY(f.alerts.asked.isEmpty());
     }
@@ -167,9 +167,9 @@ private Q_SLOTS:
         Fixture f;
         f.selectLinks({0});
         const QImage before = f.iconOf(0);
-        f.controller->iconWorkflow().updateIconForCurrentLink(QImage());
+        f.controller->iconWorkflow().setCurrentLinkIcon(QImage());
         QCOMPARE(f.iconOf(0).cacheKey(), before.cacheKey());
-        QVERIFY(!f.controller->document().profile()->needsToBeSaved());
+        QVERIFY(!f.controller->document().profile()->isModified());
     }
 };
 

@@ -64,7 +64,7 @@ struct Fixture : WindowUnderTest
     QWidget* control(const QString& name) const
     {
         const QHash<QString, QWidget*> controls{
-            {u"title field"_s, window.profileTitleTextField()},
+            {u"title field"_s, window.titleEdit()},
             {u"orbel table"_s, window.orbelTable()},
             {u"add orbel"_s, window.orbelTableButtons()->segment(0)},
             {u"remove orbels"_s, window.orbelTableButtons()->segment(1)},
@@ -195,7 +195,7 @@ private Q_SLOTS:
         QTest::keyClick(control, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(f.controller->document().profile()->orbels()->size(), orbels);
         QCOMPARE(f.controller->tables().linkModel().rowCount(), links);
-        QVERIFY(f.controller->document().profile()->needsToBeSaved());
+        QVERIFY(f.controller->document().profile()->isModified());
         // A row added from the keyboard is the selected, current row, ready for F2.
         if (key != Qt::Key_Delete && key != Qt::Key_Backspace) {
             const auto* view = qobject_cast<QTableView*>(control);
@@ -221,7 +221,7 @@ private Q_SLOTS:
         QWidget* control = f.control(name);
         // Away from the control, then onto it with Tab from the control before it.
         QWidget* away = control == f.window.loadPageInBrowserButton()
-                            ? static_cast<QWidget*>(f.window.profileTitleTextField())
+                            ? static_cast<QWidget*>(f.window.titleEdit())
                             : f.window.loadPageInBrowserButton();
         away->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(away->hasFocus());
@@ -288,15 +288,15 @@ private Q_SLOTS:
             profile->setFilename(QString());
         }
         // An edit: saving is possible now.
-        f.window.profileTitleTextField()->setFocus(Qt::TabFocusReason);
-        QTest::keyClicks(f.window.profileTitleTextField(), u"!"_s);
-        QVERIFY(profile->needsToBeSaved());
+        f.window.titleEdit()->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(f.window.titleEdit(), u"!"_s);
+        QVERIFY(profile->isModified());
         f.alerts.answers = {0, 0};
         f.alerts.savePaths = {pages.path() + u"/Chosen.rizava"_s};
 
-        QTest::keyClick(f.window.profileTitleTextField(), Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(f.window.titleEdit(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(f.alerts.savePaths.size(), 1 - panelsAsked);
-        QVERIFY(!profile->needsToBeSaved());
+        QVERIFY(!profile->isModified());
         QCOMPARE(QFileInfo::exists(pages.path() + u"/Chosen.rizava/rizava.xml"_s), !savedBefore);
     }
 

@@ -129,8 +129,8 @@ private Q_SLOTS:
         Fixture f;
         QVERIFY(QTest::qWaitForWindowExposed(&f.window));
         QCOMPARE(f.profile().title(), u"My Favorite Websites"_s);
-        QVERIFY(!f.profile().needsToBeSaved());
-        QCOMPARE(f.window.profileTitleTextField()->text(), u"My Favorite Websites"_s);
+        QVERIFY(!f.profile().isModified());
+        QCOMPARE(f.window.titleEdit()->text(), u"My Favorite Websites"_s);
         QCOMPARE(f.controller->tables().orbelModel().rowCount(), 0);
         QVERIFY(!f.controller->tables().linkModel().orbel());
         QVERIFY(selectedRows(*f.window.orbelTable()).isEmpty());
@@ -190,7 +190,7 @@ private Q_SLOTS:
         QCOMPARE(orbelTitles(f.profile()), expectedTitles);
         QCOMPARE(f.window.orbelTable()->model()->rowCount(), expectedTitles.size());
         QCOMPARE(selectedRows(*f.window.orbelTable()), selectedAfter);
-        QVERIFY(f.profile().needsToBeSaved());
+        QVERIFY(f.profile().isModified());
         // Unsaved and never saved: Save As and Close on, Save off.
         QCOMPARE(menuStates(f), (MenuStates{false, true, true, true, false, false}));
         if (selectedAfter.isEmpty()) {
@@ -238,7 +238,7 @@ private Q_SLOTS:
         QVERIFY(f.window.currentLinkIconButton()->image().isNull());
         QVERIFY(f.window.linkTableHint()->isVisible());
         // Following the selection is no change of the document.
-        QVERIFY(!f.profile().needsToBeSaved());
+        QVERIFY(!f.profile().isModified());
     }
 
     void anOrbelWithoutLinksShowsTheLinkHint()
@@ -265,7 +265,7 @@ private Q_SLOTS:
         QCOMPARE(f.window.linkTable()->model()->rowCount(), 2);
         QVERIFY(selectedRows(*f.window.linkTable()).isEmpty());
         QVERIFY(!f.window.linkTableHint()->isVisible());
-        QVERIFY(f.profile().needsToBeSaved());
+        QVERIFY(f.profile().isModified());
         QCOMPARE(menuStates(f), (MenuStates{false, true, true, true, false, false}));
 
         Fixture::clickRows(f.window.linkTable(), {0});
@@ -310,7 +310,7 @@ private Q_SLOTS:
         QVERIFY(selectedRows(*f.window.linkTable()).isEmpty());
         // No row is left marked as current without being selected.
         QVERIFY(!f.window.linkTable()->currentIndex().isValid());
-        QVERIFY(f.profile().needsToBeSaved());
+        QVERIFY(f.profile().isModified());
     }
 
     void addingALinkWithoutOneSelectedOrbelUsesUpANumberOnly()
@@ -322,7 +322,7 @@ private Q_SLOTS:
         QVERIFY(f.profile().orbels()->at(0)->links()->isEmpty());
         QVERIFY(f.profile().orbels()->at(1)->links()->isEmpty());
         QCOMPARE(f.controller->document().nextIconNumber(), 2);
-        QVERIFY(f.profile().needsToBeSaved());
+        QVERIFY(f.profile().isModified());
     }
 
     void iconFilenames_data()
@@ -361,13 +361,13 @@ private Q_SLOTS:
     void typingTheTitleChangesTheProfileAtEveryKeystroke()
     {
         Fixture f;
-        QLineEdit* field = f.window.profileTitleTextField();
+        QLineEdit* field = f.window.titleEdit();
         field->selectAll();
         QTest::keyClicks(field, u"Ho"_s);
         QCOMPARE(f.profile().title(), u"Ho"_s);
         QTest::keyClick(field, Qt::Key_M);
         QCOMPARE(f.profile().title(), u"Hom"_s);
-        QVERIFY(f.profile().needsToBeSaved());
+        QVERIFY(f.profile().isModified());
         QCOMPARE(menuStates(f), (MenuStates{false, true, true, true, false, false}));
         field->selectAll();
         QTest::keyClick(field, Qt::Key_Backspace);
@@ -398,9 +398,9 @@ private Q_SLOTS:
         Fixture f;
         f.populate({u"A"_s}, {2});
         f.window.orbelTable()->selectRow(0);
-        QVERIFY(!f.profile().needsToBeSaved());
+        QVERIFY(!f.profile().isModified());
         if (table < 0) {
-            QLineEdit* field = f.window.profileTitleTextField();
+            QLineEdit* field = f.window.titleEdit();
             QGuiApplication::clipboard()->setText(text.isNull() ? field->text() : text);
             field->selectAll();
             field->paste();
@@ -422,7 +422,7 @@ private Q_SLOTS:
                         !view->viewport()->findChild<QLineEdit*>()->isVisible());
             QCOMPARE(view->model()->index(0, column).data().toString(), text.isNull() ? before : text);
         }
-        QCOMPARE(f.profile().needsToBeSaved(), marked);
+        QCOMPARE(f.profile().isModified(), marked);
         QCOMPARE(f.controller->documents().saveAsAction()->isEnabled(), marked);
         QCOMPARE(f.window.isWindowModified(), marked);
     }
@@ -445,11 +445,11 @@ private Q_SLOTS:
         QFETCH(bool, takenBack);
         QFETCH(bool, marked);
         Fixture f;
-        QLineEdit* field = f.window.profileTitleTextField();
+        QLineEdit* field = f.window.titleEdit();
         field->setFocus();
         field->end(false);
         QTest::keyClick(field, Qt::Key_X);
-        QVERIFY(f.profile().needsToBeSaved());
+        QVERIFY(f.profile().isModified());
         if (between == u"orbel"_s)
             Fixture::pressSegment(f.window.orbelTableButtons(), 0);
         if (between == u"save"_s) {
@@ -458,7 +458,7 @@ private Q_SLOTS:
         if (takenBack)
             QTest::keyClick(field, Qt::Key_Backspace);
         QCOMPARE(f.profile().title(), takenBack ? u"My Favorite Websites"_s : u"My Favorite Websitesx"_s);
-        QCOMPARE(f.profile().needsToBeSaved(), marked);
+        QCOMPARE(f.profile().isModified(), marked);
         QCOMPARE(f.controller->documents().saveAsAction()->isEnabled(), marked);
         QCOMPARE(f.window.isWindowModified(), marked);
     }
@@ -466,13 +466,13 @@ private Q_SLOTS:
     void theWholeTitleRetypedMarksNothing()
     {
         Fixture f;
-        QLineEdit* field = f.window.profileTitleTextField();
+        QLineEdit* field = f.window.titleEdit();
         field->setFocus();
         field->selectAll();
         QTest::keyClicks(field, u"My Favorite Websites"_s);
         QTest::keyClick(field, Qt::Key_Return);
         QCOMPARE(f.profile().title(), u"My Favorite Websites"_s);
-        QVERIFY(!f.profile().needsToBeSaved());
+        QVERIFY(!f.profile().isModified());
         QVERIFY(!f.window.isWindowModified());
     }
 
@@ -491,7 +491,7 @@ private Q_SLOTS:
         QTest::keyClick(editor, Qt::Key_Return);
         // The table commits the editor's text on its next turn of the event loop.
         QTRY_COMPARE(f.profile().orbels()->at(0)->title(), u"News"_s);
-        QVERIFY(f.profile().needsToBeSaved());
+        QVERIFY(f.profile().isModified());
         QCOMPARE(menuStates(f), (MenuStates{false, true, true, true, false, false}));
 
         f.alerts.answers = {0};
@@ -520,12 +520,12 @@ private Q_SLOTS:
         QFETCH(int, alerts);
         QFETCH(bool, unsavedAfter);
         Fixture f;
-        f.profile().setNeedsToBeSaved(unsaved);
+        f.profile().setModified(unsaved);
         f.alerts.answers = answers;
         QCOMPARE(f.window.close(), closes);
         QCOMPARE(f.window.isVisible(), !closes);
         QCOMPARE(f.alerts.asked.size(), alerts);
-        QCOMPARE(f.profile().needsToBeSaved(), unsavedAfter);
+        QCOMPARE(f.profile().isModified(), unsavedAfter);
         if (alerts > 0) {
             const Alerts::Alert& asked = f.alerts.asked.at(0);
             QCOMPARE(asked.title, u"Sure?"_s);
@@ -535,9 +535,8 @@ private Q_SLOTS:
         }
         // The quit that follows the closing of the last window asks no second time.
         if (closes)
-            QVERIFY(f.controller->quitRules().applicationShouldTerminate());
+            QVERIFY(f.controller->quitRules().mayQuit());
         QCOMPARE(f.alerts.asked.size(), alerts);
-        QVERIFY(QuitRules::applicationShouldTerminateAfterLastWindowClosed());
     }
 
     void quitCommand_data()
@@ -556,13 +555,13 @@ private Q_SLOTS:
         QFETCH(QList<int>, answers);
         QFETCH(bool, terminates);
         Fixture f;
-        f.profile().setNeedsToBeSaved(unsaved);
+        f.profile().setModified(unsaved);
         f.alerts.answers = answers;
         QSignalSpy terminate(f.controller.get(), &MainWindowController::terminateRequested);
         f.controller->quitAction()->trigger();
         QCOMPARE(terminate.count(), terminates ? 1 : 0);
         QCOMPARE(f.alerts.asked.size(), answers.size());
-        QCOMPARE(f.profile().needsToBeSaved(), unsaved);
+        QCOMPARE(f.profile().isModified(), unsaved);
         QVERIFY(f.window.isVisible());
     }
 
@@ -604,7 +603,7 @@ private Q_SLOTS:
             }
             if (!titled)
                 profile->setTitle(QString());
-            profile->setNeedsToBeSaved(unsaved);
+            profile->setModified(unsaved);
         }
         f.controller->document().setProfile(profile);
         QCOMPARE(f.controller->tables().orbelModel().rowCount(),

@@ -99,8 +99,10 @@ private Q_SLOTS:
         Seen seen;
         answerSoon(u"Ok"_s, seen);
         const QString review = u"Your orbel <b>News</b> has %1 links & no more"_s;
-        alerts.runAlert(
-            {u"Take my word for it!"_s, review, {u"Ok"_s, u"Save Anyway"_s}, Alerts::Presentation::Sheet});
+        alerts.runAlert({u"Take my word for it!"_s,
+                         review,
+                         {u"Ok"_s, u"Save Anyway"_s},
+                         Alerts::Presentation::WindowModal});
         QCOMPARE(seen.modality, Qt::WindowModal);
         QVERIFY(seen.labels.contains(u"Take my word for it!"_s));
         QVERIFY(seen.labels.contains(review));

@@ -144,7 +144,7 @@ private Q_SLOTS:
         QFETCH(int, questions);
         MessageBoxAlerts alerts(&m_window);
         DialogScript script(steps);
-        const QString path = alerts.runSavePanel(m_base.path(), u"rizava"_s);
+        const QString path = alerts.getSavePath(m_base.path(), u"rizava"_s);
         QCOMPARE(path, chosen.isEmpty() ? QString() : m_base.path() + u"/"_s + chosen);
         QCOMPARE(script.shown.filter(u"already exists"_s).size(), questions);
         QCOMPARE(script.shown.constFirst(), u"files in "_s + QDir(m_base.path()).dirName());
@@ -174,7 +174,7 @@ private Q_SLOTS:
         QFETCH(QStringList, shown);
         MessageBoxAlerts alerts(&m_window);
         DialogScript script(steps);
-        const QString path = alerts.runOpenPanel(m_base.path(), u"rizava"_s);
+        const QString path = alerts.getOpenPath(m_base.path(), u"rizava"_s);
         QCOMPARE(path, chosen.isEmpty() ? QString() : m_base.path() + u"/"_s + chosen);
         QCOMPARE(script.shown.replaceInStrings(QDir(m_base.path()).dirName(), u"base"_s), shown);
         // The panel stays up while the user looks for the page: it is never closed and shown again.
@@ -218,9 +218,9 @@ private Q_SLOTS:
             panel->reject();
         });
         if (save)
-            alerts.runSavePanel(m_base.path(), u"rizava"_s);
+            alerts.getSavePath(m_base.path(), u"rizava"_s);
         else
-            alerts.runOpenPanel(m_base.path(), u"rizava"_s);
+            alerts.getOpenPath(m_base.path(), u"rizava"_s);
         QCOMPARE(seenTitle, title);
         QCOMPARE(seenType, u"Rizava pages (*.rizava)"_s);
         QCOMPARE(seenButton, button);
@@ -244,7 +244,7 @@ private Q_SLOTS:
             });
         });
         poll.start(50);
-        QVERIFY(alerts.runSavePanel(m_base.path(), u"rizava"_s).isNull());
+        QVERIFY(alerts.getSavePath(m_base.path(), u"rizava"_s).isNull());
         QCOMPARE(script.shown.filter(u"already exists"_s).size(), 1);
         QCOMPARE(seenButton, u"&Save"_s);
     }

@@ -56,7 +56,7 @@ private Q_SLOTS:
             first.editCell(layout.linkTable(), 0, 0, u"Example"_s);
             first.editCell(layout.linkTable(), 0, 1, u"https://example.org/"_s);
             first.editCell(layout.linkTable(), 2, 0, u"Third"_s);
-            first.click(first.layout().centreOf(layout.profileTitleTextField()));
+            first.click(first.layout().centreOf(layout.titleEdit()));
             first.key(u"ctrl+a"_s);
             first.type(u"Start"_s);
 

@@ -103,7 +103,7 @@ private Q_SLOTS:
         QCOMPARE(session.windowName(), u"Rizava"_s);
 
         // The page title pasted over itself is no change.
-        session.click(session.layout().centreOf(layout.profileTitleTextField()));
+        session.click(session.layout().centreOf(layout.titleEdit()));
         session.key(u"ctrl+a"_s);
         session.key(u"ctrl+c"_s);
         session.key(u"ctrl+v"_s);
@@ -125,7 +125,7 @@ private Q_SLOTS:
         QVERIFY(session.waitForWindows(1));
         QTRY_COMPARE(session.windowName(), u"Rizava"_s);
         QGuiApplication::clipboard()->setText(u"nothing copied"_s);
-        session.click(session.layout().centreOf(layout.profileTitleTextField()));
+        session.click(session.layout().centreOf(layout.titleEdit()));
         session.key(u"ctrl+a"_s);
         session.key(u"ctrl+c"_s);
         QCOMPARE(clipboardText(), u"My Favorite Websites"_s);
@@ -156,7 +156,7 @@ private Q_SLOTS:
         session.key(u"Escape"_s);
         QTest::qWait(1000);
 
-        session.click(session.layout().centreOf(layout.profileTitleTextField()));
+        session.click(session.layout().centreOf(layout.titleEdit()));
         session.key(u"End"_s);
         session.type(u"!"_s);
         QTRY_COMPARE(session.windowName(), u"Good* \u2014 Rizava"_s);

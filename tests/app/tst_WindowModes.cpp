@@ -157,12 +157,12 @@ private Q_SLOTS:
     {
         Fixture f;
         QVERIFY(QTest::qWaitForWindowExposed(&f.window));
-        f.modes.configureWindowAsFloatingTransparent();
+        f.modes.setFloatingMode();
         QVERIFY(f.modes.isFloatingTransparent());
         QVERIFY(!f.window.autoFillBackground());
         QVERIFY(f.window.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(f.window.isVisible());
-        f.modes.configureWindowAsRegular();
+        f.modes.setRegularMode();
         QVERIFY(!f.modes.isFloatingTransparent());
         QVERIFY(f.window.autoFillBackground());
         QVERIFY(!f.window.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
@@ -183,7 +183,7 @@ private Q_SLOTS:
         Fixture f;
         QVERIFY(QTest::qWaitForWindowExposed(&f.window));
         if (floating)
-            f.modes.configureWindowAsFloatingTransparent();
+            f.modes.setFloatingMode();
         const QPoint before = f.window.pos();
         sendMouse(f.outgoing, QEvent::MouseButtonPress, {50, 50}, Qt::LeftButton);
         // The pointer goes 30 to the right and 20 down.

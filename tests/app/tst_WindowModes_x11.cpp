@@ -98,7 +98,7 @@ private Q_SLOTS:
         const QRect mainFrame = f.window.geometry();
         QVERIFY(f.controller->windowModes().morphFromView(f.window.mainView(), f.window.iconGrabberView(),
                                                           QRect(0, 0, 0, 0)));
-        f.controller->windowModes().configureWindowAsFloatingTransparent();
+        f.controller->windowModes().setFloatingMode();
         QVERIFY(f.window.iconGrabberView()->isVisible());
         QVERIFY(!f.window.mainView()->isVisible());
         // The centre stays where it was, up to the rounding of an odd difference.
@@ -113,7 +113,7 @@ private Q_SLOTS:
 
         QVERIFY(f.controller->windowModes().morphFromView(f.window.iconGrabberView(), f.window.mainView(),
                                                           mainFrame));
-        f.controller->windowModes().configureWindowAsRegular();
+        f.controller->windowModes().setRegularMode();
         QTRY_COMPARE(f.window.geometry().size(), mainFrame.size());
         QTRY_VERIFY_WITH_TIMEOUT(!isRed(screenColourAt(f.window.mapToGlobal(f.window.rect().center()))),
                                  5000);

@@ -154,4 +154,4 @@ void TestScreenCapture::hiddenWindowStaysHidden()
 }
 
 QTEST_MAIN(TestScreenCapture)
-#include "tst_screencapture_x11.moc"
+#include "tst_ScreenCapture_x11.moc"

@@ -120,4 +120,4 @@ void TestViewScreenCapture::refusesWhatCannotBeCaptured()
 }
 
 QTEST_MAIN(TestViewScreenCapture)
-#include "tst_viewscreencapture_x11.moc"
+#include "tst_ViewScreenCapture_x11.moc"

@@ -652,4 +652,4 @@ void TestImageOps::saveImageFailsWithoutFolder()
 }
 
 QTEST_MAIN(TestImageOps)
-#include "tst_imageops.moc"
+#include "tst_ImageOps.moc"

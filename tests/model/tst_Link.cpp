@@ -311,4 +311,4 @@ void TestLink::failedIconWriteIsReported()
 }
 
 QTEST_GUILESS_MAIN(TestLink)
-#include "tst_link.moc"
+#include "tst_Link.moc"

@@ -161,4 +161,4 @@ void TestOrbel::containsIconFilename()
 }
 
 QTEST_GUILESS_MAIN(TestOrbel)
-#include "tst_orbel.moc"
+#include "tst_Orbel.moc"

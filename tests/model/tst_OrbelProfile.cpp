@@ -75,7 +75,7 @@ void TestOrbelProfile::newProfile()
     QVERIFY(profile.orbels()->isEmpty());
     QVERIFY(profile.basePath().isNull());
     QVERIFY(profile.filename().isNull());
-    QVERIFY(!profile.needsToBeSaved());
+    QVERIFY(!profile.isModified());
 }
 
 void TestOrbelProfile::write_data()
@@ -165,7 +165,7 @@ void TestOrbelProfile::readText()
         return;
     QTEST(profile->title(), "title");
     QTEST(orbelTitles(*profile), "orbels");
-    QVERIFY(!profile->needsToBeSaved());
+    QVERIFY(!profile->isModified());
 }
 
 void TestOrbelProfile::readFolder_data()
@@ -251,7 +251,7 @@ void TestOrbelProfile::readFolder()
     QCOMPARE(orbelTitles(*profile), (QStringList{u"A"_s, u"B"_s}));
     QCOMPARE(profile->basePath(), base.path());
     QCOMPARE(profile->filename(), u"Page.rizava"_s);
-    QVERIFY(!profile->needsToBeSaved());
+    QVERIFY(!profile->isModified());
 }
 
 void TestOrbelProfile::readFolderLoadsIcons()
@@ -378,7 +378,7 @@ void TestOrbelProfile::reviewNeverChangesTheProfile()
              u"The orbel you called \"\" is empty. Now that's just silly! Go back and "
              u"remove it, or fill it up with some cool links :) "_s);
     QCOMPARE(profile.orbels()->size(), 1);
-    QVERIFY(!profile.needsToBeSaved());
+    QVERIFY(!profile.isModified());
 }
 
 void TestOrbelProfile::containsIconFilename()
@@ -402,4 +402,4 @@ void TestOrbelProfile::pagePaths()
 }
 
 QTEST_GUILESS_MAIN(TestOrbelProfile)
-#include "tst_orbelprofile.moc"
+#include "tst_OrbelProfile.moc"

@@ -58,7 +58,7 @@ private Q_SLOTS:
         QSignalSpy state(&document, &PageDocument::stateChanged);
         document.markModified();
         QVERIFY(document.isModified());
-        QVERIFY(document.profile()->needsToBeSaved());
+        QVERIFY(document.profile()->isModified());
         QCOMPARE(edited.size(), 1);
         QCOMPARE(state.size(), 1);
 
@@ -73,7 +73,7 @@ private Q_SLOTS:
     {
         PageDocument document;
         auto other = std::make_shared<OrbelProfile>();
-        other->setNeedsToBeSaved(true);
+        other->setModified(true);
         QStringList heard;
         connect(&document, &PageDocument::profileReplaced, this, [&] {
             QCOMPARE(document.profile(), other);
@@ -181,4 +181,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(TestPageDocument)
-#include "tst_pagedocument.moc"
+#include "tst_PageDocument.moc"

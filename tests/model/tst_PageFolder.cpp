@@ -60,11 +60,11 @@ struct ProfileState
 {
     QString basePath;
     QString filename;
-    bool needsToBeSaved;
+    bool isModified;
     QString text;
 
     explicit ProfileState(const OrbelProfile& profile)
-        : basePath(profile.basePath()), filename(profile.filename()), needsToBeSaved(profile.needsToBeSaved())
+        : basePath(profile.basePath()), filename(profile.filename()), isModified(profile.isModified())
     {
         profile.appendXml(text);
     }
@@ -78,7 +78,7 @@ std::shared_ptr<OrbelProfile> editedProfile(const QString& oldBase)
     auto profile = sampleProfile(120);
     profile->setBasePath(oldBase);
     profile->setFilename(u"Old.rizava"_s);
-    profile->setNeedsToBeSaved(true);
+    profile->setModified(true);
     profile->orbels()->first()->setTitle(u"Edited"_s);
     return profile;
 }
@@ -114,12 +114,12 @@ void TestPageFolder::saveWritesExactlyThePageFolder()
     QTemporaryDir base;
     QVERIFY(base.isValid());
     auto profile = sampleProfile();
-    profile->setNeedsToBeSaved(true);
+    profile->setModified(true);
     QVERIFY(profile->saveToBaseFolder(base.path(), pageName));
 
     QCOMPARE(profile->basePath(), base.path());
     QCOMPARE(profile->filename(), pageName);
-    QVERIFY(!profile->needsToBeSaved());
+    QVERIFY(!profile->isModified());
     QCOMPARE(FolderSnapshot::entries(base.path()), QStringList{pageName});
 
     const QString page = base.filePath(pageName);
@@ -510,4 +510,4 @@ void TestPageFolder::scriptHoldsWhatTheProfileFileReadsBack()
 }
 
 QTEST_GUILESS_MAIN(TestPageFolder)
-#include "tst_pagefolder.moc"
+#include "tst_PageFolder.moc"

@@ -35,4 +35,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(TestPaths)
-#include "tst_paths.moc"
+#include "tst_Paths.moc"

@@ -163,4 +163,4 @@ void TestProfileText::plainFileName()
 }
 
 QTEST_GUILESS_MAIN(TestProfileText)
-#include "tst_profiletext.moc"
+#include "tst_ProfileText.moc"

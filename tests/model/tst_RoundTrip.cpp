@@ -141,4 +141,4 @@ void TestRoundTrip::randomProfilesSurviveSaveAndOpen()
 }
 
 QTEST_GUILESS_MAIN(TestRoundTrip)
-#include "tst_roundtrip.moc"
+#include "tst_RoundTrip.moc"

@@ -204,4 +204,4 @@ void TestScanner::scansGoOnFromThePosition()
 }
 
 QTEST_GUILESS_MAIN(TestScanner)
-#include "tst_scanner.moc"
+#include "tst_Scanner.moc"

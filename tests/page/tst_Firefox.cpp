@@ -505,4 +505,4 @@ void TestFirefox::opensTypedAddress()
 }
 
 QTEST_GUILESS_MAIN(TestFirefox)
-#include "tst_firefox.moc"
+#include "tst_Firefox.moc"

@@ -1024,4 +1024,4 @@ void TestPage::missingDataFileAsksToSaveAgain()
 }
 
 QTEST_GUILESS_MAIN(TestPage)
-#include "tst_page.moc"
+#include "tst_Page.moc"

@@ -97,4 +97,4 @@ void TestPageScript::emptyProfile()
 }
 
 QTEST_GUILESS_MAIN(TestPageScript)
-#include "tst_pagescript.moc"
+#include "tst_PageScript.moc"

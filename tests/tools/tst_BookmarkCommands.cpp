@@ -177,4 +177,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(TestBookmarks)
-#include "tst_bookmarks.moc"
+#include "tst_BookmarkCommands.moc"

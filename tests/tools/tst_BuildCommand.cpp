@@ -314,4 +314,4 @@ void TestBuild::iconFileThatIsAPipeIsRefusedAtOnce()
 }
 
 QTEST_GUILESS_MAIN(TestBuild)
-#include "tst_build.moc"
+#include "tst_BuildCommand.moc"

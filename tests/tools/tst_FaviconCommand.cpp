@@ -166,4 +166,4 @@ void TestFavicon::wrongUsage()
 }
 
 QTEST_GUILESS_MAIN(TestFavicon)
-#include "tst_favicon.moc"
+#include "tst_FaviconCommand.moc"

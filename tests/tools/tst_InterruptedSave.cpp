@@ -284,4 +284,4 @@ void TestInterruptedSave::leftoversOfThisPageOnly()
 }
 
 QTEST_GUILESS_MAIN(TestInterruptedSave)
-#include "tst_interruptedsave.moc"
+#include "tst_InterruptedSave.moc"

@@ -347,4 +347,4 @@ void TestPolishCommand::readerFitsLargePicturesInsideMaximumSide()
 }
 
 QTEST_GUILESS_MAIN(TestPolishCommand)
-#include "tst_polish.moc"
+#include "tst_PolishCommand.moc"

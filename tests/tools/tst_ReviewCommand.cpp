@@ -78,4 +78,4 @@ void TestReview::printsTheMessage()
 }
 
 QTEST_GUILESS_MAIN(TestReview)
-#include "tst_review.moc"
+#include "tst_ReviewCommand.moc"

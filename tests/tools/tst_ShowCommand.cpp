@@ -205,4 +205,4 @@ void TestShow::unreadableFolder()
 }
 
 QTEST_GUILESS_MAIN(TestShow)
-#include "tst_show.moc"
+#include "tst_ShowCommand.moc"

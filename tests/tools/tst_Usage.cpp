@@ -102,4 +102,4 @@ void TestUsage::failedWriteToStandardOutput()
 }
 
 QTEST_GUILESS_MAIN(TestUsage)
-#include "tst_usage.moc"
+#include "tst_Usage.moc"

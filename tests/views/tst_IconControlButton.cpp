@@ -59,7 +59,7 @@ struct DropFixture
 {
     ScriptedAlerts alerts;
     IconControlButton button;
-    QSignalSpy handed{&button, &IconControlButton::updateIconForCurrentLink};
+    QSignalSpy handed{&button, &IconControlButton::imageDropped};
 
     DropFixture()
     {

@@ -25,15 +25,15 @@ public:
         }
         return answers.takeFirst();
     }
-    QString runSavePanel(const QString&, const QString&) override
+    QString getSavePath(const QString&, const QString&) override
     {
         return savePaths.isEmpty() ? QString() : savePaths.takeFirst();
     }
-    QString runOpenPanel(const QString&, const QString&) override
+    QString getOpenPath(const QString&, const QString&) override
     {
         return openPaths.isEmpty() ? QString() : openPaths.takeFirst();
     }
-    QString runExportPanel(const QString&, const QString&) override
+    QString getExportPath(const QString&, const QString&) override
     {
         return exportPaths.isEmpty() ? QString() : exportPaths.takeFirst();
     }
