@@ -90,8 +90,7 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME rizava)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "editor of a personal start page of your favourite web sites")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "editor of a personal start page of your favourite web sites
-Rizava collects the web sites you visit most into named groups of links,
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Rizava collects the web sites you visit most into named groups of links,
 each with its title, address and icon, and saves them as a page folder that
 your web browser opens as its start page. A saved page folder opens again
 for editing. The command-line companion rizava-tool runs the same code on
