@@ -43,6 +43,17 @@ QString reasonFor(IconFetcher::Outcome outcome, const IconFetcher::Limits& limit
 
 } // namespace
 
+QString faviconLimits()
+{
+    const IconFetcher::Limits limits;
+    return QStringLiteral("the whole search within %1 s; at most %2 redirects a request, never from\n"
+                          "https to http; a reply of at most %3 MiB; an image of at most %4 pixels")
+        .arg(limits.timeout.count() / 1000)
+        .arg(limits.maxRedirects)
+        .arg(limits.maxBodyBytes / (1024 * 1024))
+        .arg(limits.maxImagePixels);
+}
+
 int runFaviconCommand(const QStringList& args)
 {
     if (args.size() != 2)

@@ -2,6 +2,7 @@
 
 #include "ToolOutput.h"
 #include "model/BookmarkImport.h"
+#include "model/BookmarkLimits.h"
 #include "model/BookmarkReader.h"
 
 #include <QDir>
@@ -9,6 +10,17 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+QString importLimits()
+{
+    return QStringLiteral(
+               "a file of at most %1 MiB, expanded when compressed; at most %2 entries,\n"
+               "folders nested at most %3 deep; an icon of at most %4 KiB (larger ones are left out)")
+        .arg(BookmarkLimits::largestFileBytes / (1024 * 1024))
+        .arg(BookmarkLimits::largestEntryCount)
+        .arg(BookmarkLimits::deepestNesting)
+        .arg(BookmarkLimits::largestIconBytes / 1024);
+}
 
 int runImportCommand(const QStringList& args)
 {

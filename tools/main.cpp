@@ -58,8 +58,10 @@ import reads the HTML bookmark file of any browser, Chromium's and Chrome's "Boo
 backups (.json, .jsonlz4) and places.sqlite, telling them by content; every folder with web links
 becomes an orbel named by its path ("Work/Tools"), and what was left out is said on standard error.
 
-Exit status: 0 done; 1 review found something, the save failed, favicon got no icon, or import
-found no web link; 2 wrong usage, or something that could not be read.
+Exit status:
+  0  done
+  1  review found something, the save failed, favicon got no icon, or import found no web link
+  2  wrong usage, or something that could not be read
 )";
 
 QString usageText()
@@ -74,6 +76,13 @@ QString usageText()
     }
     text += QStringLiteral("  %1  print this text\n").arg(QStringLiteral("help"), -26);
     text += QLatin1String(notes);
+    // Each command's own bounds, so the text cannot promise other figures than the code keeps.
+    text += QStringLiteral("\nLimits:\n");
+    const auto indented = [](QString lines) {
+        return lines.replace(QLatin1Char('\n'), QStringLiteral("\n%1").arg(QString(), 11));
+    };
+    text += QStringLiteral("  favicon  %1\n").arg(indented(faviconLimits()));
+    text += QStringLiteral("  import   %1\n").arg(indented(importLimits()));
     return text;
 }
 
