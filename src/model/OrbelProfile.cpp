@@ -115,6 +115,7 @@ std::shared_ptr<OrbelProfile> OrbelProfile::fromPageFolder(const QString& base, 
         !FileTree::isRegularFile(profileFile) || !FileTree::isRealFolder(icons))
         return nullptr;
 
+    errno = 0;
     const std::optional<QByteArray> bytes =
         FileTree::readRegularFile(profileFile, PageFolder::largestProfileFile);
     if (!bytes && errno == EFBIG && reason != nullptr)

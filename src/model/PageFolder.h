@@ -23,6 +23,8 @@ constexpr qint64 largestProfileFile = 32 * 1024 * 1024;
 // as it was and nothing else left behind, when base is not a folder, name is not a plain file name
 // or anything cannot be written; then *reason (when given) says what failed and why, in words for
 // the user. A successful save also removes what earlier interrupted saves of this page left in base.
+// Each icon file is made anew and written once: a name that links with different pictures share fails
+// the save rather than lose a picture (OrbelProfile::saveToBaseFolder gives each picture a name first).
 bool save(const OrbelProfile& profile, const QString& base, const QString& name, QString* reason = nullptr);
 
 // Where a file system cannot swap two folders in one step, a save moves the old page aside before it
