@@ -52,11 +52,14 @@ the folders they name). The JSON has the shape show prints:
    "iconFilename": ..., "icon": {"width": W, "height": H, "default": true}}]}]}
 build leaves a missing or null "title", "url" or "iconFilename" absent and ignores "icon";
 a link's "iconFile": "IMAGE" gives it that image (a path relative to the JSON file), polished
-as every new icon is.
+as every new icon is; a picture whose "iconFilename" is missing or taken by another picture gets
+a fresh icon_N.png. build adds the ".rizava" ending a page folder's name lacks, and replaces
+only a page folder (a folder holding rizava.xml). A rizava.xml over 32 MB is not read.
 
 import reads the HTML bookmark file of any browser, Chromium's and Chrome's "Bookmarks", Firefox's
 backups (.json, .jsonlz4) and places.sqlite, telling them by content; every folder with web links
 becomes an orbel named by its path ("Work/Tools"), and what was left out is said on standard error.
+Icons go into DIR as new files, never replacing or writing through anything already there.
 
 Exit status:
   0  done

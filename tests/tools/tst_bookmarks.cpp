@@ -1,3 +1,4 @@
+#include "FolderSnapshot.h"
 #include "ToolProcess.h"
 #include "imaging/ImageOps.h"
 #include "model/BookmarkImport.h"
@@ -7,6 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -139,6 +143,59 @@ private Q_SLOTS:
         QVERIFY(!links->at(0)->hasDefaultIcon());
         QCOMPARE(QColor(icon.pixel(icon.width() / 2, icon.height() / 2)).red(), 255);
         QVERIFY(links->at(0)->iconFilename() != links->at(1)->iconFilename());
+    }
+
+    void iconsNeverGoThroughWhatStandsInTheFolder_data()
+    {
+        QTest::addColumn<QString>("planted");
+        QTest::newRow("a symbolic link to a file outside") << u"link"_s;
+        QTest::newRow("a dangling symbolic link to outside") << u"dangling"_s;
+        QTest::newRow("a file of an earlier import") << u"file"_s;
+    }
+
+    // Whatever already has the icon's name in the folder stays as it is, and so does whatever it points
+    // at: the icon is written as a new file beside it, and the JSON names that file.
+    void iconsNeverGoThroughWhatStandsInTheFolder()
+    {
+        QFETCH(QString, planted);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        OrbelProfile page;
+        auto orbel = std::make_shared<Orbel>();
+        orbel->setTitle(u"News"_s);
+        orbel->links()->append(
+            makeLink(u"Paper"_s, u"https://paper.example/"_s, patternIcon(), u"icon_1.png"_s));
+        page.orbels()->append(orbel);
+        QVERIFY(page.saveToBaseFolder(folder.path(), u"Old.rizava"_s));
+        QCOMPARE(
+            runTool({u"export"_s, folder.filePath(u"Old.rizava"_s), folder.filePath(u"b.html"_s)}).exitCode,
+            0);
+        const QString icons = folder.filePath(u"icons"_s);
+        const QString outside = folder.filePath(u"outside"_s);
+        QVERIFY(QDir().mkpath(icons) && QDir().mkpath(outside));
+        QVERIFY(writeFile(outside + u"/victim.png"_s, "the user's own"));
+        if (planted == u"link"_s)
+            QVERIFY(QFile::link(outside + u"/victim.png"_s, icons + u"/icon_1.png"_s));
+        else if (planted == u"dangling"_s)
+            QVERIFY(QFile::link(outside + u"/new.png"_s, icons + u"/icon_1.png"_s));
+        else
+            QVERIFY(writeFile(icons + u"/icon_1.png"_s, "an earlier icon"));
+        const auto outsideBefore = FolderSnapshot::take(outside);
+        const auto iconsBefore = FolderSnapshot::take(icons);
+
+        const ToolRun run =
+            runTool({u"import"_s, folder.filePath(u"b.html"_s), u"--icons"_s, u"icons"_s}, folder.path());
+
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(FolderSnapshot::take(outside), outsideBefore);
+        auto iconsAfter = FolderSnapshot::take(icons);
+        QVERIFY(iconsAfter.remove(u"icon_1-2.png"_s) == 1);
+        QCOMPARE(iconsAfter, iconsBefore);
+        const QJsonObject link =
+            QJsonDocument::fromJson(run.out).object()[u"orbels"_s][0][u"links"_s][0].toObject();
+        QCOMPARE(link[u"iconFilename"_s].toString(), u"icon_1.png"_s);
+        QCOMPARE(link[u"iconFile"_s].toString(), icons + u"/icon_1-2.png"_s);
+        QCOMPARE(argb(QImage(icons + u"/icon_1-2.png"_s)), argb(patternIcon()));
     }
 
     void importExitStatus_data()
