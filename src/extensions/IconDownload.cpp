@@ -184,6 +184,8 @@ void IconDownload::connectTo(const QHostAddress& address)
         host += ':' + QByteArray::number(url.port());
     request.setRawHeader("Host", host);
     request.setPeerVerifyName(url.host());
+    // HTTP/2 names the server from the address connected to, not from the Host header.
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     send(request);
 }
 
