@@ -37,6 +37,8 @@ QString reasonFor(IconFetcher::Outcome outcome, const IconFetcher::Limits& limit
         return QStringLiteral("a redirect to a less safe address");
     case IconFetcher::Outcome::NotAnImage:
         return QStringLiteral("no readable image");
+    case IconFetcher::Outcome::PrivateAddress:
+        return QStringLiteral("it leads into a private network, which the address given is not in");
     }
     return {};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "extensions/PrivateNetworks.h"
+
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QImage>
@@ -16,7 +18,8 @@ class QNetworkAccessManager;
 // leaves user input queued, so the window repaints but no click or key reaches the application meanwhile;
 // a busy cursor around the call is the caller's business. Every fetch is bounded, because the server is
 // whatever a dropped address names: in time (the whole redirect chain included), in body size, in
-// redirects (never from https to http), and in the size of the decoded image.
+// redirects (never from https to http), in the size of the decoded image, and in where it may lead: into
+// the user's own networks only from an address there.
 class IconFetcher
 {
 public:
@@ -28,6 +31,22 @@ public:
         // Checked against the image's header before its pixels are decoded, in addition to Qt's own
         // allocation limit, which stays on.
         qint64 maxImagePixels = 4096 * 4096;
+        // The addresses a site on the internet may not lead to.
+        PrivateNetworks privateNetworks = PrivateNetworks::standard();
+    };
+
+    // Where the requests that follow from a dropped address may go. Each server's address is checked
+    // after its name is looked up, just before connecting, and the connection goes to the address checked.
+    enum class Reach
+    {
+        // Decided by the address asked for: anywhere when it is in a private network, only to the
+        // internet otherwise.
+        AsAddress,
+        // A dropped address in a private network: a router's page may use its own icons.
+        Anywhere,
+        // A dropped address on the internet: no request, redirect or icon address leads into a private
+        // network.
+        InternetOnly,
     };
 
     enum class Outcome
@@ -41,6 +60,8 @@ public:
         TooManyRedirects,
         RedirectRefused,
         NotAnImage,
+        // The server is in a private network, which the dropped address is not.
+        PrivateAddress,
     };
 
     struct Result
@@ -75,11 +96,16 @@ public:
 
     // The body at url by the same rules. With firstPartOnly, a longer body is cut at maxBodyBytes instead
     // of refused: a page names its icons near its start.
-    Download download(const QUrl& url, const QDeadlineTimer& deadline, bool firstPartOnly = false);
+    Download download(const QUrl& url, const QDeadlineTimer& deadline, bool firstPartOnly = false,
+                      Reach reach = Reach::AsAddress);
     // The same download begun and left to go on, so that several can be under way at once; see
     // IconDownload for waiting on it.
     std::unique_ptr<IconDownload> start(const QUrl& url, const QDeadlineTimer& deadline,
-                                        bool firstPartOnly = false);
+                                        bool firstPartOnly = false, Reach reach = Reach::AsAddress);
+    // Where the requests that follow from the dropped address may go: Anywhere when its server is in a
+    // private network, InternetOnly otherwise (also when its name cannot be looked up within the
+    // deadline). Waits for the lookup as fetch waits for an answer.
+    Reach reachOf(const QUrl& dropped, const QDeadlineTimer& deadline) const;
     // The image a download brought, as fetch gives it.
     Result imageOf(const Download& download) const;
 

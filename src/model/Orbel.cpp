@@ -92,9 +92,9 @@ void Orbel::addLink(LinkList& links, const QString& title, const QString& url, c
 {
     auto link = std::make_shared<Link>();
     if (!title.isEmpty())
-        link->setTitle(title);
+        link->setTitle(ProfileText::enteredText(title));
     if (!url.isEmpty())
-        link->setUrl(url);
+        link->setUrl(ProfileText::enteredText(url));
     if (!icon.isNull())
         link->setIcon(icon);
     link->setIconFilename(iconFilename);

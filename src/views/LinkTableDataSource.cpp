@@ -1,6 +1,7 @@
 #include "views/LinkTableDataSource.h"
 
 #include "model/Orbel.h"
+#include "model/ProfileText.h"
 
 const QString LinkTableDataSource::titleColumn = QStringLiteral("Title");
 const QString LinkTableDataSource::urlColumn = QStringLiteral("URL");
@@ -22,9 +23,9 @@ QVariant LinkTableDataSource::value(const QString& column, int row) const
 void LinkTableDataSource::setValue(const QVariant& value, const QString& column, int row)
 {
     if (column == titleColumn)
-        m_links->at(row)->setTitle(value.toString());
+        m_links->at(row)->setTitle(ProfileText::enteredText(value.toString()));
     else if (column == urlColumn)
-        m_links->at(row)->setUrl(value.toString());
+        m_links->at(row)->setUrl(ProfileText::enteredText(value.toString()));
 }
 
 const void* LinkTableDataSource::rowIdentity(int row) const

@@ -1,6 +1,7 @@
 #include "views/OrbelTableDataSource.h"
 
 #include "model/OrbelProfile.h"
+#include "model/ProfileText.h"
 
 const QString OrbelTableDataSource::titleColumn = QStringLiteral("Title");
 
@@ -19,7 +20,7 @@ QVariant OrbelTableDataSource::value(const QString& column, int row) const
 void OrbelTableDataSource::setValue(const QVariant& value, const QString& column, int row)
 {
     if (column == titleColumn)
-        m_orbels->at(row)->setTitle(value.toString());
+        m_orbels->at(row)->setTitle(ProfileText::enteredText(value.toString()));
 }
 
 const void* OrbelTableDataSource::rowIdentity(int row) const

@@ -81,6 +81,9 @@ private Q_SLOTS:
         QTest::newRow("null title and url")
             << QString() << QString() << false << u"icon_4.png"_s << u"linkName"_s << Link::placeholderUrl;
         QTest::newRow("null icon file name") << u"News"_s << url << true << QString() << u"News"_s << url;
+        // As a drop or a paste brings them.
+        QTest::newRow("control characters") << u"Ne\0ws\u0007\n"_s << u"http://news.example/\r\n"_s << false
+                                            << u"icon_5.png"_s << u"News"_s << url;
     }
 
     void addFromParts()
@@ -151,7 +154,8 @@ private Q_SLOTS:
         links->at(0)->setUrl(u"http://l.example/"_s);
         source.setLinks(links);
         QCOMPARE(source.value(column, 0).toString(), shown);
-        source.setValue(u"typed"_s, column, 0);
+        // Control characters typed or pasted into a cell do not reach the link.
+        source.setValue(u"ty\0p\u001b\red\n"_s, column, 0);
         QCOMPARE(links->at(0)->title(), titleAfterEdit);
         QCOMPARE(links->at(0)->url(), urlAfterEdit);
     }
