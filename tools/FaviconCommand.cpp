@@ -37,11 +37,24 @@ QString reasonFor(IconFetcher::Outcome outcome, const IconFetcher::Limits& limit
         return QStringLiteral("a redirect to a less safe address");
     case IconFetcher::Outcome::NotAnImage:
         return QStringLiteral("no readable image");
+    case IconFetcher::Outcome::PrivateAddress:
+        return QStringLiteral("it leads into a private network, which the address given is not in");
     }
     return {};
 }
 
 } // namespace
+
+QString faviconLimits()
+{
+    const IconFetcher::Limits limits;
+    return QStringLiteral("the whole search within %1 s; at most %2 redirects a request, never from\n"
+                          "https to http; a reply of at most %3 MiB; an image of at most %4 pixels")
+        .arg(limits.timeout.count() / 1000)
+        .arg(limits.maxRedirects)
+        .arg(limits.maxBodyBytes / (1024 * 1024))
+        .arg(limits.maxImagePixels);
+}
 
 int runFaviconCommand(const QStringList& args)
 {

@@ -8,3 +8,6 @@
 // arguments (URL and OUT.png). Exit status: 0 icon written; 1 no icon, or it could not be written (the
 // reason on standard error; nothing is written); 2 wrong usage or no absolute address.
 int runFaviconCommand(const QStringList& args);
+
+// The bounds every fetch keeps, for the usage text.
+QString faviconLimits();

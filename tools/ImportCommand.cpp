@@ -2,13 +2,64 @@
 
 #include "ToolOutput.h"
 #include "bookmarks/BookmarkImport.h"
+#include "bookmarks/BookmarkLimits.h"
 #include "bookmarks/BookmarkReader.h"
+#include "files/FileTree.h"
+#include "imaging/ImageOps.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+// Writes icon as a new file in folder, named after name, and gives its absolute path; null, with a
+// message, when it cannot be written. Never follows a symbolic link and never replaces anything: a name
+// already taken (by an earlier import, or by anything planted there) gives the file a name beside it.
+QString writeIcon(const QImage& icon, const QDir& folder, const QString& name)
+{
+    constexpr int attempts = 1000;
+    const QByteArray png = ImageOps::pngData(icon);
+    if (png.isEmpty()) {
+        ToolOutput::printError(QStringLiteral("cannot encode the icon %1").arg(name));
+        return {};
+    }
+    const QFileInfo given(name);
+    QString path;
+    int error = 0;
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+        const QString fileName =
+            attempt == 1
+                ? name
+                : QStringLiteral("%1-%2.%3").arg(given.completeBaseName()).arg(attempt).arg(given.suffix());
+        path = QFileInfo(folder.filePath(fileName)).absoluteFilePath();
+        if (FileTree::writeNewFile(path, png))
+            return path;
+        error = errno;
+        if (error != EEXIST)
+            break;
+    }
+    ToolOutput::printError(
+        QStringLiteral("cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
+    return {};
+}
+
+} // namespace
+
+QString importLimits()
+{
+    return QStringLiteral(
+               "a file of at most %1 MiB, expanded when compressed; at most %2 entries,\n"
+               "folders nested at most %3 deep; an icon of at most %4 KiB (larger ones are left out)")
+        .arg(BookmarkLimits::largestFileBytes / (1024 * 1024))
+        .arg(BookmarkLimits::largestEntryCount)
+        .arg(BookmarkLimits::deepestNesting)
+        .arg(BookmarkLimits::largestIconBytes / 1024);
+}
 
 int runImportCommand(const QStringList& args)
 {
@@ -50,11 +101,9 @@ int runImportCommand(const QStringList& args)
             // The browser's picture as the import polished it; build polishes what it is given once more.
             const QImage icon = iconFolder.isEmpty() || link->hasDefaultIcon() ? QImage() : link->icon();
             if (!icon.isNull()) {
-                const QString path = QFileInfo(icons_dir.filePath(link->iconFilename())).absoluteFilePath();
-                if (!icon.save(path, "PNG")) {
-                    ToolOutput::printError(QStringLiteral("cannot write %1").arg(path));
+                const QString path = writeIcon(icon, icons_dir, link->iconFilename());
+                if (path.isNull())
                     return 2;
-                }
                 object.insert(QStringLiteral("iconFile"), path);
             }
             links.append(object);

@@ -6,3 +6,6 @@
 // every folder with web links one orbel; with --icons, each stored icon written to DIR as a PNG file and
 // named in its link's "iconFile".
 int runImportCommand(const QStringList& args);
+
+// The bounds every bookmark reader keeps, for the usage text.
+QString importLimits();

@@ -24,9 +24,10 @@ std::shared_ptr<OrbelProfile> PageFolderArgument::readProfile(const QString& pat
 {
     const std::optional<PageFolderArgument> folder = fromPath(path);
     std::shared_ptr<OrbelProfile> profile;
+    QString reason = OrbelProfile::loadFailedMessage;
     if (folder)
-        profile = OrbelProfile::fromPageFolder(folder->base(), folder->name());
+        profile = OrbelProfile::fromPageFolder(folder->base(), folder->name(), &reason);
     if (!profile)
-        ToolOutput::printError(OrbelProfile::loadFailedMessage);
+        ToolOutput::printError(reason);
     return profile;
 }

@@ -20,6 +20,8 @@ public:
 
     QString base() const { return m_base; }
     QString name() const { return m_name; }
+    // The folder called name in the same base folder.
+    PageFolderArgument withName(const QString& name) const { return PageFolderArgument(m_base, name); }
 
 private:
     PageFolderArgument(QString base, QString name);

@@ -3,6 +3,7 @@
 #include "imaging/ImageFileReader.h"
 #include "imaging/ImageOps.h"
 #include "model/OrbelProfile.h"
+#include "model/ProfileText.h"
 
 #include <QDir>
 #include <QImage>
@@ -107,7 +108,8 @@ public:
     std::shared_ptr<OrbelProfile> read(const QJsonObject& object)
     {
         auto profile = std::make_shared<OrbelProfile>();
-        profile->setTitle(stringValue(object, "title", QStringLiteral("the profile")).value_or(QString()));
+        profile->setTitle(ProfileText::enteredText(
+            stringValue(object, "title", QStringLiteral("the profile")).value_or(QString())));
         const QJsonArray orbels = arrayValue(object, "orbels", QStringLiteral("the profile"));
         for (qsizetype i = 0; i < orbels.size() && m_error.isNull(); ++i) {
             const QString where = QStringLiteral("orbel %1").arg(i + 1);
@@ -122,7 +124,7 @@ private:
     std::shared_ptr<Orbel> orbel(const QJsonObject& object, const QString& where)
     {
         auto orbel = std::make_shared<Orbel>();
-        orbel->setTitle(stringValue(object, "title", where).value_or(QString()));
+        orbel->setTitle(ProfileText::enteredText(stringValue(object, "title", where).value_or(QString())));
         const QJsonArray links = arrayValue(object, "links", where);
         for (qsizetype i = 0; i < links.size() && m_error.isNull(); ++i) {
             const QString linkWhere = QStringLiteral("link %1 of %2").arg(i + 1).arg(where);
@@ -134,8 +136,8 @@ private:
     std::shared_ptr<Link> link(const QJsonObject& object, const QString& where)
     {
         auto link = std::make_shared<Link>();
-        link->setTitle(stringValue(object, "title", where).value_or(QString()));
-        link->setUrl(stringValue(object, "url", where).value_or(QString()));
+        link->setTitle(ProfileText::enteredText(stringValue(object, "title", where).value_or(QString())));
+        link->setUrl(ProfileText::enteredText(stringValue(object, "url", where).value_or(QString())));
         link->setIconFilename(stringValue(object, "iconFilename", where).value_or(QString()));
         const std::optional<QString> iconFile = stringValue(object, "iconFile", where);
         if (iconFile)

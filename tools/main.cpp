@@ -52,14 +52,19 @@ the folders they name). The JSON has the shape show prints:
    "iconFilename": ..., "icon": {"width": W, "height": H, "default": true}}]}]}
 build leaves a missing or null "title", "url" or "iconFilename" absent and ignores "icon";
 a link's "iconFile": "IMAGE" gives it that image (a path relative to the JSON file), polished
-as every new icon is.
+as every new icon is; a picture whose "iconFilename" is missing or taken by another picture gets
+a fresh icon_N.png. build adds the ".rizava" ending a page folder's name lacks, and replaces
+only a page folder (a folder holding rizava.xml). A rizava.xml over 32 MB is not read.
 
 import reads the HTML bookmark file of any browser, Chromium's and Chrome's "Bookmarks", Firefox's
 backups (.json, .jsonlz4) and places.sqlite, telling them by content; every folder with web links
 becomes an orbel named by its path ("Work/Tools"), and what was left out is said on standard error.
+Icons go into DIR as new files, never replacing or writing through anything already there.
 
-Exit status: 0 done; 1 review found something, the save failed, favicon got no icon, or import
-found no web link; 2 wrong usage, or something that could not be read.
+Exit status:
+  0  done
+  1  review found something, the save failed, favicon got no icon, or import found no web link
+  2  wrong usage, or something that could not be read
 )";
 
 QString usageText()
@@ -74,6 +79,13 @@ QString usageText()
     }
     text += QStringLiteral("  %1  print this text\n").arg(QStringLiteral("help"), -26);
     text += QLatin1String(notes);
+    // Each command's own bounds, so the text cannot promise other figures than the code keeps.
+    text += QStringLiteral("\nLimits:\n");
+    const auto indented = [](QString lines) {
+        return lines.replace(QLatin1Char('\n'), QStringLiteral("\n%1").arg(QString(), 11));
+    };
+    text += QStringLiteral("  favicon  %1\n").arg(indented(faviconLimits()));
+    text += QStringLiteral("  import   %1\n").arg(indented(importLimits()));
     return text;
 }
 

@@ -6,14 +6,26 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFutureWatcher>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QPromise>
 #include <QPushButton>
+#include <QThreadPool>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <memory>
+#include <utility>
 
 namespace {
+
+struct Reading
+{
+    std::optional<Bookmark> root;
+    QString error;
+};
 
 int webLinkCount(const Bookmark& folder)
 {
@@ -87,12 +99,40 @@ void BookmarkImportDialog::chooseOtherFile()
 
 void BookmarkImportDialog::loadFile(const QString& path)
 {
-    const QSignalBlocker blocker(m_tree);
-    m_tree->clear();
+    {
+        const QSignalBlocker blocker(m_tree);
+        m_tree->clear();
+    }
     m_folders.clear();
     m_root.reset();
-    QString error;
-    m_root = BookmarkReader::read(path, &error);
+    m_loading = true;
+    m_message->setText(tr("Reading %1\u2026").arg(QFileInfo(path).fileName()));
+    updateImportButton();
+    // Every reader is bounded, but a large or hostile file still takes seconds the window must not wait.
+    auto promise = std::make_shared<QPromise<Reading>>();
+    auto* watcher = new QFutureWatcher<Reading>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, load = ++m_loads] {
+        watcher->deleteLater();
+        if (load != m_loads)
+            return;
+        Reading reading = watcher->future().result();
+        showFile(std::move(reading.root), reading.error);
+    });
+    watcher->setFuture(promise->future());
+    QThreadPool::globalInstance()->start([promise, path] {
+        promise->start();
+        Reading reading;
+        reading.root = BookmarkReader::read(path, &reading.error);
+        promise->addResult(std::move(reading));
+        promise->finish();
+    });
+}
+
+void BookmarkImportDialog::showFile(std::optional<Bookmark> root, const QString& error)
+{
+    const QSignalBlocker blocker(m_tree);
+    m_loading = false;
+    m_root = std::move(root);
     if (!m_root) {
         m_message->setText(error);
     } else {
@@ -101,6 +141,7 @@ void BookmarkImportDialog::loadFile(const QString& path)
         m_message->setText(m_folders.isEmpty() ? tr("The file holds no folder with web links.") : QString());
     }
     updateImportButton();
+    Q_EMIT fileLoaded();
 }
 
 void BookmarkImportDialog::addFolders(const Bookmark& folder, QTreeWidgetItem* parent)

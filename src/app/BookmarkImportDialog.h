@@ -16,7 +16,8 @@ class QTreeWidgetItem;
 
 // The import panel: the browsers' bookmark files found on this machine and any other file, and the
 // chosen file's folders with check boxes. Only folders are listed (with how many web links each holds),
-// so even a huge collection shows at once.
+// so even a huge collection shows at once. A file is read away from the window's thread: the panel says
+// it is reading, stays usable, and its Cancel leaves at once whatever the reading does.
 class BookmarkImportDialog : public QDialog
 {
     Q_OBJECT
@@ -25,9 +26,11 @@ public:
     // home: the folder below which the browsers' profiles are looked for.
     explicit BookmarkImportDialog(const QString& home, QWidget* parent = nullptr);
 
-    // Reads the bookmarks of the file at path and lists their folders; a file that cannot be read leaves
-    // the list empty and says why.
+    // Starts reading the bookmarks of the file at path, which then lists their folders; a file that cannot
+    // be read leaves the list empty and says why. A reading still under way is dropped.
     void loadFile(const QString& path);
+    // True from loadFile until its folders (or its failure) are shown.
+    bool isLoading() const { return m_loading; }
 
     // The orbels of the checked folders; see BookmarkImport::orbels.
     OrbelList chosenOrbels(const std::function<QString()>& nextIconFilename,
@@ -41,8 +44,13 @@ public:
     QTreeWidget* folderTree() const { return m_tree; }
     QLabel* messageLabel() const { return m_message; }
 
+Q_SIGNALS:
+    // The file loadFile was last given is read and its folders, or why there are none, shown.
+    void fileLoaded();
+
 private:
     void chooseOtherFile();
+    void showFile(std::optional<Bookmark> root, const QString& error);
     void addFolders(const Bookmark& folder, QTreeWidgetItem* parent);
     void updateImportButton();
 
@@ -53,4 +61,7 @@ private:
     QDialogButtonBox* m_buttons;
     std::optional<Bookmark> m_root;
     QHash<const QTreeWidgetItem*, const Bookmark*> m_folders;
+    // Counts the files asked for, so that the answer for one that was replaced is dropped.
+    int m_loads = 0;
+    bool m_loading = false;
 };

@@ -9,8 +9,14 @@
 CommandLine CommandLine::process(const QCoreApplication& application)
 {
     QCommandLineParser parser;
+    // The manual page is made from this text, exit status included.
     parser.setApplicationDescription(QCoreApplication::translate(
-        "CommandLine", "Builds a personal start page of your favourite web sites."));
+        "CommandLine",
+        "Builds a personal start page of your favourite web sites.\n\n"
+        "Exit status:\n"
+        "  0  the window was closed, or --help or --version answered\n"
+        "  1  no display was found (neither DISPLAY nor WAYLAND_DISPLAY is set), or an unknown\n"
+        "     option was given"));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(

@@ -3,6 +3,7 @@
 #include "app/PageTables.h"
 #include "model/OrbelProfile.h"
 #include "model/PageDocument.h"
+#include "model/ProfileText.h"
 #include "views/EditableTableView.h"
 #include "views/LinkTableView.h"
 
@@ -111,7 +112,7 @@ void EditingCommands::startSelectionAfresh(QTableView& table)
 void EditingCommands::takeEditedTitle()
 {
     // An empty field gives an empty title, which is still a title.
-    const QString text = m_titleField.text();
+    const QString text = ProfileText::enteredText(m_titleField.text());
     const auto profile = m_document.profile();
     if (!profile) {
         m_document.markModified();

@@ -68,9 +68,11 @@ QString decodeReferences(QStringView text)
     qsizetype i = 0;
     while (i < text.size()) {
         const QChar c = text[i];
-        const qsizetype semicolon = c == QLatin1Char('&') ? text.indexOf(QLatin1Char(';'), i + 1) : -1;
-        // A reference is short; an ampersand far from any semicolon is just an ampersand.
-        if (semicolon < 0 || semicolon - i > 12) {
+        // A reference is short: the semicolon is looked for only that far, so that text full of
+        // ampersands is still read in one pass. An ampersand far from any semicolon is just an ampersand.
+        const qsizetype found = c == QLatin1Char('&') ? text.mid(i + 1, 12).indexOf(QLatin1Char(';')) : -1;
+        const qsizetype semicolon = found < 0 ? -1 : i + 1 + found;
+        if (semicolon < 0) {
             out += c;
             ++i;
             continue;

@@ -1,11 +1,45 @@
 #include "bookmarks/BookmarkImport.h"
 
+#include "bookmarks/BookmarkLimits.h"
 #include "imaging/ImageFileReader.h"
 #include "imaging/ImageOps.h"
+#include "model/ProfileText.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QUrl>
 #include <algorithm>
+
+namespace {
+
+// The icons a browser stored, each decoded and polished once however many links share it, within one
+// pixel budget for the whole import.
+class StoredIcons
+{
+public:
+    QImage polished(const QByteArray& data, BookmarkImport::Summary* counts)
+    {
+        if (data.isEmpty())
+            return {};
+        if (const auto found = m_done.constFind(data); found != m_done.constEnd())
+            return *found;
+        if (m_pixelsLeft <= 0) {
+            ++counts->iconsNotRead;
+            return {};
+        }
+        const QImage image = ImageFileReader::readLargestData(data, BookmarkLimits::largestIconPixels);
+        m_pixelsLeft -= qint64(image.width()) * image.height();
+        const QImage icon = image.isNull() ? QImage() : ImageOps::polishLinkIcon(image);
+        m_done.insert(data, icon);
+        return icon;
+    }
+
+private:
+    QHash<QByteArray, QImage> m_done;
+    qint64 m_pixelsLeft = BookmarkLimits::importIconPixelBudget;
+};
+
+} // namespace
 
 bool BookmarkImport::isWebAddress(const QString& url)
 {
@@ -41,6 +75,7 @@ OrbelList BookmarkImport::orbels(const Bookmark& root, const QSet<const Bookmark
                                  const std::function<QString()>& nextIconFilename, Summary* summary)
 {
     Summary counts;
+    StoredIcons icons;
     OrbelList result;
     QList<const Bookmark*> path;
     auto visit = [&](auto& self, const Bookmark& folder) -> void {
@@ -53,15 +88,14 @@ OrbelList BookmarkImport::orbels(const Bookmark& root, const QSet<const Bookmark
                     ++counts.notWeb;
                 } else if (entry.kind == Bookmark::Kind::Link) {
                     auto link = std::make_shared<Link>();
-                    const QUrl url(entry.url.trimmed());
-                    const QString title = entry.title.simplified();
+                    const QUrl url(ProfileText::enteredText(entry.url).trimmed());
+                    const QString title = ProfileText::enteredText(entry.title).simplified();
                     link->setTitle(title.isEmpty() ? url.host() : title);
                     // Encoded, the address holds no blank, quote or angle bracket.
                     link->setUrl(url.toString(QUrl::FullyEncoded));
-                    const QImage icon =
-                        entry.iconData.isEmpty() ? QImage() : ImageFileReader::readData(entry.iconData);
+                    const QImage icon = icons.polished(entry.iconData, &counts);
                     if (!icon.isNull()) {
-                        link->setIcon(ImageOps::polishLinkIcon(icon));
+                        link->setIcon(icon);
                         ++counts.linksWithIcons;
                     }
                     link->setIconFilename(nextIconFilename());
@@ -77,7 +111,7 @@ OrbelList BookmarkImport::orbels(const Bookmark& root, const QSet<const Bookmark
                     ++counts.emptyFolders;
             } else {
                 auto orbel = std::make_shared<Orbel>();
-                QString title = path.isEmpty() ? folder.title : folderPath(path);
+                QString title = ProfileText::enteredText(path.isEmpty() ? folder.title : folderPath(path));
                 orbel->setTitle(title.isEmpty() ? QCoreApplication::translate("BookmarkImport", "Bookmarks")
                                                 : title);
                 orbel->setLinks(links);
@@ -120,6 +154,9 @@ QString BookmarkImport::summaryText(const Summary& summary)
                           "%1 entries that are not web addresses"));
     if (summary.emptyFolders > 0)
         left.append(count(summary.emptyFolders, "%1 folder without links", "%1 folders without links"));
+    if (summary.iconsNotRead > 0)
+        left.append(count(summary.iconsNotRead, "%1 stored icon beyond what one import decodes",
+                          "%1 stored icons beyond what one import decodes"));
     if (!left.isEmpty())
         text += QLatin1Char(' ') + QCoreApplication::translate("BookmarkImport", "Left out: %1.")
                                        .arg(left.join(QLatin1String(", ")));

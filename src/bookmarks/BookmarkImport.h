@@ -25,6 +25,8 @@ public:
         int notWeb = 0;
         // Chosen folders without a single web link or folder inside, which make no orbel.
         int emptyFolders = 0;
+        // Links whose stored icon was not decoded because the import's icons had taken their budget.
+        int iconsNotRead = 0;
     };
 
     BookmarkImport() = delete;
@@ -40,7 +42,8 @@ public:
 
     // The orbels for the chosen folders below root, in the tree's order. Each link's icon is the one the
     // browser stored, read and polished like any other link icon, or the default icon; every link gets a
-    // name from nextIconFilename.
+    // name from nextIconFilename. Stored icons are bounded one by one and all together
+    // (BookmarkLimits), and an icon stored once is decoded once.
     static OrbelList orbels(const Bookmark& root, const QSet<const Bookmark*>& chosen,
                             const std::function<QString()>& nextIconFilename, Summary* summary);
 

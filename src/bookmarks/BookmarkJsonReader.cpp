@@ -132,9 +132,11 @@ QByteArray BookmarkJsonReader::expand(const QByteArray& data, QString* errorMess
     if (!isCompressed(data) || data.size() < compressedMagic.size() + 4)
         return fail(errorText("The compressed bookmark backup is cut short."));
     const quint32 size = qFromLittleEndian<quint32>(data.constData() + compressedMagic.size());
-    if (size > BookmarkLimits::largestFileBytes)
-        return fail(
-            errorText("The compressed bookmark backup claims to expand to more than Rizava can hold."));
+    // Checked before anything is expanded: a few megabytes of zeros would expand to hundreds.
+    if (size > BookmarkLimits::largestJsonBytes)
+        return fail(errorText("The compressed bookmark backup claims to expand to more than Rizava can hold "
+                              "(%L1 MB).")
+                        .arg(BookmarkLimits::largestJsonBytes / (1024 * 1024)));
     const qsizetype blockStart = compressedMagic.size() + 4;
     if (data.size() - blockStart > std::numeric_limits<int>::max())
         return fail(errorText("The compressed bookmark backup is damaged."));
@@ -156,6 +158,8 @@ std::optional<Bookmark> BookmarkJsonReader::read(const QByteArray& json, QString
             *errorMessage = message;
         return std::nullopt;
     };
+    if (json.size() > BookmarkLimits::largestJsonBytes)
+        return fail(BookmarkLimits::jsonTooLargeMessage());
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
     if (parseError.error != QJsonParseError::NoError)

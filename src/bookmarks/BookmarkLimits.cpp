@@ -16,3 +16,11 @@ QString BookmarkLimits::tooDeepMessage()
                                  "can follow.")
         .arg(deepestNesting);
 }
+
+QString BookmarkLimits::jsonTooLargeMessage()
+{
+    return QCoreApplication::translate("BookmarkLimits", "The bookmark file holds more than %L1 MB of JSON, "
+                                                         "more than any browser's bookmarks take; Rizava "
+                                                         "does not read it.")
+        .arg(largestJsonBytes / (1024 * 1024));
+}

@@ -1,17 +1,29 @@
 #include "bookmarks/BookmarkPlacesReader.h"
 
 #include "bookmarks/BookmarkLimits.h"
+#include "files/FileTree.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <QVariant>
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -20,30 +32,137 @@ QString errorText(const char* text)
     return QCoreApplication::translate("BookmarkPlacesReader", text);
 }
 
-// Copies a database with its write-ahead log (which holds the browser's latest changes) into folder.
-bool copyDatabase(const QString& path, const QString& folder, const QString& name)
+// The folders the copies are read from start with this, then the user's and the process's number: a
+// folder left by a run that was killed is found and removed by the next.
+QString copiesPrefix()
 {
-    const QString copy = folder + QLatin1Char('/') + name;
-    if (!QFile::copy(path, copy))
-        return false;
-    const QString log = path + QLatin1String("-wal");
-    if (QFileInfo(log).isFile() && !QFile::copy(log, copy + QLatin1String("-wal")))
-        return false;
-    return true;
+    return QStringLiteral("rizava-places-%1-").arg(::getuid());
 }
 
-// One database connection of its own, closed and removed when it goes.
+void removeCopiesOfEndedRuns()
+{
+    const QDir temporary(QDir::tempPath());
+    const QString prefix = copiesPrefix();
+    for (const QString& name : FileTree::entryNames(temporary.path())) {
+        if (!name.startsWith(prefix))
+            continue;
+        bool ok = false;
+        const qint64 process = name.mid(prefix.size()).section(QLatin1Char('-'), 0, 0).toLongLong(&ok);
+        if (ok && process != ::getpid() && ::kill(pid_t(process), 0) != 0 && errno == ESRCH)
+            FileTree::removeTree(temporary.filePath(name));
+    }
+}
+
+// Copies the file open on descriptor to a new file at path, taking its size from budget: a sparse
+// file of many gigabytes must not turn into as many written. False when it does not fit or the copy
+// fails; descriptor is closed either way.
+bool copyOpenFile(int descriptor, const QString& path, qint64* budget)
+{
+    QFile from;
+    struct stat status;
+    if (descriptor < 0 || ::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+        status.st_size > *budget ||
+        !from.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (descriptor >= 0)
+            ::close(descriptor);
+        return false;
+    }
+    *budget -= status.st_size;
+    QFile to(path);
+    if (!to.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    qint64 left = status.st_size;
+    while (left > 0) {
+        const QByteArray chunk = from.read(std::min<qint64>(left, 1024 * 1024));
+        if (chunk.isEmpty() || to.write(chunk) != chunk.size())
+            return false;
+        left -= chunk.size();
+    }
+    return to.flush();
+}
+
+// Copies a database with its write-ahead log (which holds the browser's latest changes) into folder.
+// The database is the file the user chose, links followed; its log and the icon database beside it are
+// taken only as regular files, never through a link. Only the log may be missing or a link, left out.
+bool copyDatabase(const QString& path, bool followLink, const QString& folder, const QString& name,
+                  qint64* budget)
+{
+    const QString copy = folder + QLatin1Char('/') + name;
+    const QByteArray encoded = QFile::encodeName(path);
+    const int descriptor = followLink ? ::open(encoded.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)
+                                      : FileTree::openRegularFile(path);
+    if (!copyOpenFile(descriptor, copy, budget))
+        return false;
+    const QString log = path + QLatin1String("-wal");
+    // A link in its place is not followed: the database is read as the last checkpoint left it.
+    if (!FileTree::exists(log) || FileTree::isSymLink(log))
+        return true;
+    return copyOpenFile(FileTree::openRegularFile(log), copy + QLatin1String("-wal"), budget);
+}
+
+// What reading one database may cost: time, and steps of the database's engine, which a hostile file
+// could otherwise make endless (a view in place of a table, joined with itself).
+struct Budget
+{
+    QDeadlineTimer deadline{BookmarkLimits::databaseMilliseconds};
+    qint64 callsLeft = BookmarkLimits::databaseSteps / stepsPerCall;
+    static constexpr int stepsPerCall = 10000;
+};
+
+int stopWhenSpent(void* data)
+{
+    auto* budget = static_cast<Budget*>(data);
+    return --budget->callsLeft < 0 || budget->deadline.hasExpired() ? 1 : 0;
+}
+
+// One database connection of its own, closed and removed when it goes. Its statements stop when the
+// budget, shared by every connection of one reading, is spent, and no value it reads may be larger than the
+// limit on values.
 class Connection
 {
 public:
-    explicit Connection(const QString& path)
-        : m_name(QStringLiteral("rizava-bookmarks-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+    Connection(const QString& path, Budget& budget)
+        : m_budget(budget),
+          m_name(QStringLiteral("rizava-bookmarks-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
     {
         QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         database.setDatabaseName(path);
         m_open = database.open();
-        if (!m_open)
+        if (!m_open) {
             m_error = database.lastError().text();
+            return;
+        }
+        const QVariant handle = database.driver()->handle();
+        m_open = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0;
+        if (!m_open) {
+            m_error = QStringLiteral("no SQLite handle");
+            return;
+        }
+        m_sqlite = *static_cast<sqlite3* const*>(handle.constData());
+        sqlite3* sqlite = m_sqlite;
+        sqlite3_limit(sqlite, SQLITE_LIMIT_LENGTH, int(BookmarkLimits::largestDatabaseValueBytes));
+        sqlite3_progress_handler(sqlite, Budget::stepsPerCall, stopWhenSpent, &budget);
+        QSqlQuery pragma(database);
+        // Functions a schema names (in a view or a default) are not run on the schema's say.
+        pragma.exec(QStringLiteral("PRAGMA trusted_schema = OFF"));
+        pragma.exec(QStringLiteral("PRAGMA query_only = ON"));
+    }
+    // A database held in memory, a copy of database's bytes, read only.
+    Connection(const QByteArray& database, Budget& budget) : Connection(QStringLiteral(":memory:"), budget)
+    {
+        if (!m_open || database.isEmpty())
+            return;
+        auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(sqlite3_uint64(database.size())));
+        if (copy == nullptr) {
+            m_open = false;
+            return;
+        }
+        std::memcpy(copy, database.constData(), size_t(database.size()));
+        if (sqlite3_deserialize(m_sqlite, "main", copy, database.size(), database.size(),
+                                SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY) != SQLITE_OK) {
+            m_open = false;
+            m_error = QString::fromUtf8(sqlite3_errmsg(m_sqlite));
+        }
     }
     ~Connection() { QSqlDatabase::removeDatabase(m_name); }
     Connection(const Connection&) = delete;
@@ -52,8 +171,36 @@ public:
     bool isOpen() const { return m_open; }
     QString error() const { return m_error; }
     QSqlDatabase database() const { return QSqlDatabase::database(m_name, false); }
+    bool budgetSpent() const { return m_budget.callsLeft < 0 || m_budget.deadline.hasExpired(); }
+
+    // True when name is a table of its own (not a view, not a virtual table) holding columns as stored
+    // values: anything else could run any amount of work while it is read.
+    bool hasPlainTable(const QString& name, const QStringList& columns) const
+    {
+        QSqlQuery query(database());
+        query.prepare(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"));
+        query.addBindValue(name);
+        if (!query.exec() || !query.next())
+            return false;
+        if (query.value(0).toString().trimmed().startsWith(QLatin1String("CREATE VIRTUAL"),
+                                                           Qt::CaseInsensitive))
+            return false;
+        // Hidden columns (1) and computed ones (2, 3) are no stored values.
+        QSqlQuery info(database());
+        if (!info.exec(QStringLiteral("PRAGMA table_xinfo(%1)").arg(name)))
+            return false;
+        QStringList stored;
+        while (info.next()) {
+            if (info.value(6).toInt() == 0)
+                stored.append(info.value(1).toString().toLower());
+        }
+        return std::all_of(columns.begin(), columns.end(),
+                           [&](const QString& column) { return stored.contains(column); });
+    }
 
 private:
+    const Budget& m_budget;
+    sqlite3* m_sqlite = nullptr;
     QString m_name;
     bool m_open = false;
     QString m_error;
@@ -68,6 +215,13 @@ struct Row
     QString guid;
 };
 
+QString tooCostlyMessage()
+{
+    return errorText("Reading the bookmark database took more than Rizava gives one file (%1 seconds); "
+                     "it is not read.")
+        .arg(BookmarkLimits::databaseMilliseconds / 1000);
+}
+
 QString builtInTitle(const QString& guid, const QString& title)
 {
     if (guid == QLatin1String("menu________"))
@@ -81,40 +235,36 @@ QString builtInTitle(const QString& guid, const QString& title)
     return title;
 }
 
-} // namespace
-
-bool BookmarkPlacesReader::recognizes(const QByteArray& data)
-{
-    return data.startsWith(QByteArray("SQLite format 3\0", 16));
-}
-
-std::optional<Bookmark> BookmarkPlacesReader::read(const QString& path, QString* errorMessage)
+// The bookmark tree the database on connection holds.
+std::optional<Bookmark> bookmarksOf(const Connection& connection, QString* errorMessage)
 {
     auto fail = [errorMessage](const QString& message) -> std::optional<Bookmark> {
         if (errorMessage)
             *errorMessage = message;
         return std::nullopt;
     };
-    const QTemporaryDir folder;
-    if (!folder.isValid() || !copyDatabase(path, folder.path(), QStringLiteral("places.sqlite")))
-        return fail(errorText("The bookmark database could not be copied for reading."));
-    const QString favicons = QFileInfo(path).absoluteDir().filePath(QStringLiteral("favicons.sqlite"));
-    const bool haveFavicons = QFileInfo(favicons).isFile() &&
-                              copyDatabase(favicons, folder.path(), QStringLiteral("favicons.sqlite"));
-
     // Parent to its rows in the browser's order.
     QHash<qint64, QList<Row>> children;
     {
-        const Connection connection(folder.filePath(QStringLiteral("places.sqlite")));
         if (!connection.isOpen())
             return fail(errorText("The bookmark database could not be opened (%1).").arg(connection.error()));
+        if (!connection.hasPlainTable(QStringLiteral("moz_bookmarks"),
+                                      {QStringLiteral("id"), QStringLiteral("type"), QStringLiteral("fk"),
+                                       QStringLiteral("parent"), QStringLiteral("position"),
+                                       QStringLiteral("title"), QStringLiteral("guid")}) ||
+            !connection.hasPlainTable(QStringLiteral("moz_places"),
+                                      {QStringLiteral("id"), QStringLiteral("url")}))
+            return fail(errorText("The file is not a bookmark database: it has no bookmark tables of the "
+                                  "form Rizava reads."));
         QSqlQuery query(connection.database());
         query.setForwardOnly(true);
         if (!query.exec(
                 QStringLiteral("SELECT b.id, b.type, b.parent, b.title, p.url, b.guid FROM moz_bookmarks b "
                                "LEFT JOIN moz_places p ON p.id = b.fk ORDER BY b.parent, b.position")))
-            return fail(errorText("The file is not a bookmark database or it is damaged (%1).")
-                            .arg(query.lastError().text()));
+            return fail(connection.budgetSpent() ? tooCostlyMessage()
+                                                 : errorText("The file is not a bookmark database or it is "
+                                                             "damaged (%1).")
+                                                       .arg(query.lastError().text()));
         qsizetype count = 0;
         while (query.next()) {
             if (++count > BookmarkLimits::largestEntryCount)
@@ -124,7 +274,10 @@ std::optional<Bookmark> BookmarkPlacesReader::read(const QString& path, QString*
             children[query.value(2).toLongLong()].append(std::move(row));
         }
         if (query.lastError().isValid())
-            return fail(errorText("The bookmark database is damaged (%1).").arg(query.lastError().text()));
+            return fail(
+                connection.budgetSpent()
+                    ? tooCostlyMessage()
+                    : errorText("The bookmark database is damaged (%1).").arg(query.lastError().text()));
     }
 
     // The root is the one entry without a parent (parent 0); its children are the browser's own folders.
@@ -133,7 +286,6 @@ std::optional<Bookmark> BookmarkPlacesReader::read(const QString& path, QString*
     if (top.size() != 1)
         return fail(errorText("The bookmark database has no root folder; it is damaged."));
 
-    QHash<QString, QList<Bookmark*>> linksByUrl;
     // Each entry is placed once: a damaged database whose parents form a loop still ends.
     QSet<qint64> placed;
     QString error;
@@ -168,9 +320,13 @@ std::optional<Bookmark> BookmarkPlacesReader::read(const QString& path, QString*
     placed.insert(top.first().id);
     if (!build(build, top.first().id, root, 0))
         return fail(error);
-    if (!haveFavicons)
-        return root;
+    return root;
+}
 
+// Gives each link of root its largest icon in the icon database on connection.
+void addIcons(const Connection& connection, Bookmark& root)
+{
+    QHash<QString, QList<Bookmark*>> linksByUrl;
     auto collect = [&](auto& self, Bookmark& folder) -> void {
         for (Bookmark& child : folder.children) {
             if (child.kind == Bookmark::Kind::Link)
@@ -180,10 +336,14 @@ std::optional<Bookmark> BookmarkPlacesReader::read(const QString& path, QString*
         }
     };
     collect(collect, root);
-    const Connection connection(folder.filePath(QStringLiteral("favicons.sqlite")));
-    // Icons are a bonus: a damaged icon database leaves the links without icons, nothing more.
-    if (!connection.isOpen())
-        return root;
+    if (!connection.isOpen() ||
+        !connection.hasPlainTable(QStringLiteral("moz_pages_w_icons"),
+                                  {QStringLiteral("id"), QStringLiteral("page_url")}) ||
+        !connection.hasPlainTable(QStringLiteral("moz_icons_to_pages"),
+                                  {QStringLiteral("page_id"), QStringLiteral("icon_id")}) ||
+        !connection.hasPlainTable(QStringLiteral("moz_icons"),
+                                  {QStringLiteral("id"), QStringLiteral("data"), QStringLiteral("width")}))
+        return;
     QSqlQuery query(connection.database());
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("SELECT p.page_url, i.data FROM moz_pages_w_icons p "
@@ -191,7 +351,7 @@ std::optional<Bookmark> BookmarkPlacesReader::read(const QString& path, QString*
                                    "JOIN moz_icons i ON i.id = ip.icon_id "
                                    "WHERE length(i.data) <= %1 ORDER BY i.width ASC")
                         .arg(BookmarkLimits::largestIconBytes)))
-        return root;
+        return;
     // Rows come smallest first, so the last one seen for a page is its largest icon.
     while (query.next()) {
         const auto found = linksByUrl.constFind(query.value(0).toString());
@@ -201,5 +361,44 @@ std::optional<Bookmark> BookmarkPlacesReader::read(const QString& path, QString*
         for (Bookmark* link : *found)
             link->iconData = data;
     }
+}
+
+} // namespace
+
+bool BookmarkPlacesReader::recognizes(const QByteArray& data)
+{
+    return data.startsWith(QByteArray("SQLite format 3\0", 16));
+}
+
+std::optional<Bookmark> BookmarkPlacesReader::read(const QString& path, QString* errorMessage)
+{
+    removeCopiesOfEndedRuns();
+    const QTemporaryDir folder(QDir::tempPath() + QLatin1Char('/') + copiesPrefix() +
+                               QString::number(::getpid()) + QStringLiteral("-XXXXXX"));
+    // One size limit for every file copied together.
+    qint64 bytesLeft = BookmarkLimits::largestFileBytes;
+    if (!folder.isValid() ||
+        !copyDatabase(path, true, folder.path(), QStringLiteral("places.sqlite"), &bytesLeft)) {
+        if (errorMessage)
+            *errorMessage = errorText("The bookmark database could not be copied for reading, or it and the "
+                                      "files beside it are larger than any bookmark database Rizava reads.");
+        return std::nullopt;
+    }
+    const QString favicons = QFileInfo(path).absoluteDir().filePath(QStringLiteral("favicons.sqlite"));
+    const bool haveFavicons =
+        FileTree::exists(favicons) &&
+        copyDatabase(favicons, false, folder.path(), QStringLiteral("favicons.sqlite"), &bytesLeft);
+    Budget budget;
+    std::optional<Bookmark> root =
+        bookmarksOf(Connection(folder.filePath(QStringLiteral("places.sqlite")), budget), errorMessage);
+    // Icons are a bonus: a damaged icon database leaves the links without icons, nothing more.
+    if (root && haveFavicons)
+        addIcons(Connection(folder.filePath(QStringLiteral("favicons.sqlite")), budget), *root);
     return root;
+}
+
+std::optional<Bookmark> BookmarkPlacesReader::readDatabase(const QByteArray& database, QString* errorMessage)
+{
+    Budget budget;
+    return bookmarksOf(Connection(database, budget), errorMessage);
 }

@@ -16,5 +16,8 @@ bool recognizes(const QByteArray& data);
 // folders (menu, toolbar, other, mobile); nothing, with a sentence in *errorMessage, when the database
 // cannot be copied or read or is not a bookmark database.
 std::optional<Bookmark> read(const QString& path, QString* errorMessage);
+// The bookmarks of the database whose file's bytes are database, read in memory by the same rules, without
+// icons.
+std::optional<Bookmark> readDatabase(const QByteArray& database, QString* errorMessage);
 
 } // namespace BookmarkPlacesReader

@@ -1,15 +1,24 @@
 #include "desktop/ScreenshotPortal.h"
 
+#include "imaging/ImageFileReader.h"
+
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QImageReader>
+#include <QFutureWatcher>
+#include <QPromise>
 #include <QRandomGenerator>
+#include <QThreadPool>
 #include <QUrl>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 const QString ScreenshotPortal::serviceName = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString ScreenshotPortal::objectPath = QStringLiteral("/org/freedesktop/portal/desktop");
@@ -21,6 +30,46 @@ const QString requestInterface = QStringLiteral("org.freedesktop.portal.Request"
 // A portal's Response signal says 0 for success, 1 when the user cancelled and 2 when the request ended
 // some other way, which is how a desktop's denial arrives.
 constexpr uint responseSuccess = 0;
+
+// A screenshot file larger than this is no screenshot: a PNG of a screen of 8192 × 8192 pixels stays well
+// below it.
+constexpr qint64 largestPictureBytes = 256 * 1024 * 1024;
+
+// A file descriptor closed when it goes.
+class Descriptor
+{
+public:
+    explicit Descriptor(int descriptor = -1) : m_descriptor(descriptor) {}
+    ~Descriptor() { reset(); }
+    Descriptor(Descriptor&& other) noexcept : m_descriptor(other.release()) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int get() const { return m_descriptor; }
+    bool isValid() const { return m_descriptor >= 0; }
+    void reset(int descriptor = -1)
+    {
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+        m_descriptor = descriptor;
+    }
+    int release() { return std::exchange(m_descriptor, -1); }
+
+private:
+    int m_descriptor;
+};
+
+// Opens the folder holding path, folder by folder from the root, never through a symbolic link: the
+// portal's answer may name any path, and a linked folder on the way would make us remove a file
+// somewhere else.
+Descriptor openFolderWithoutLinks(const QStringList& parts)
+{
+    Descriptor folder(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    for (qsizetype i = 0; i + 1 < parts.size() && folder.isValid(); ++i)
+        folder.reset(::openat(folder.get(), QFile::encodeName(parts[i]).constData(),
+                              O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    return folder;
+}
 
 } // namespace
 
@@ -41,6 +90,7 @@ void ScreenshotPortal::requestScreenshot()
     if (m_busy)
         return;
     m_busy = true;
+    ++m_requests;
     if (!m_bus.isConnected()) {
         // Said from the event loop, as every other outcome is: callers may rely on it.
         QTimer::singleShot(0, this, [this] { finish(Outcome::NoPortal); });
@@ -134,25 +184,69 @@ void ScreenshotPortal::takeResponse(uint response, const QVariantMap& results)
         finish(Outcome::Failed);
         return;
     }
-    QImage picture = readAndRemove(uri.toLocalFile());
-    if (picture.isNull()) {
-        finish(Outcome::Failed);
-        return;
-    }
-    // One picture pixel is one point in every image of the application.
-    picture.setDevicePixelRatio(1);
-    finish(Outcome::Taken, picture.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    // Only one answer is read; the answer timer still bounds the reading.
+    stopListening();
+    // Read on a thread of its own: a large picture takes a while to decode, and the window is hidden
+    // meanwhile, waiting for it.
+    const QString path = uri.toLocalFile();
+    auto promise = std::make_shared<QPromise<QImage>>();
+    auto* watcher = new QFutureWatcher<QImage>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, request = m_requests] {
+        watcher->deleteLater();
+        if (request != m_requests)
+            return;
+        QImage picture = watcher->future().result();
+        if (picture.isNull()) {
+            finish(Outcome::Failed);
+            return;
+        }
+        // One picture pixel is one point in every image of the application.
+        picture.setDevicePixelRatio(1);
+        finish(Outcome::Taken, picture.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    });
+    watcher->setFuture(promise->future());
+    QThreadPool::globalInstance()->start([promise, path] {
+        promise->start();
+        promise->addResult(readAndRemove(path));
+        promise->finish();
+    });
 }
 
 QImage ScreenshotPortal::readAndRemove(const QString& path)
 {
-    QImage picture = QImageReader(path).read();
+    const QString clean = QDir::cleanPath(path);
+    const QStringList parts = clean.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (!clean.startsWith(QLatin1Char('/')) || parts.isEmpty())
+        return {};
+    const Descriptor folder = openFolderWithoutLinks(parts);
+    if (!folder.isValid())
+        return {};
+    const QByteArray name = QFile::encodeName(parts.last());
+    // Never waits: a pipe or device of that name is opened at once and then refused.
+    Descriptor descriptor(
+        ::openat(folder.get(), name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat opened;
+    if (!descriptor.isValid() || ::fstat(descriptor.get(), &opened) != 0 || !S_ISREG(opened.st_mode) ||
+        opened.st_size > largestPictureBytes)
+        return {};
+    QFile file;
+    if (!file.open(descriptor.get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return {};
+    descriptor.release();
+    const QByteArray bytes = file.read(largestPictureBytes);
+    if (file.error() != QFileDevice::NoError)
+        return {};
+    // Within the allocation limit every image reader keeps.
+    QImage picture = ImageFileReader::readData(bytes);
+    if (picture.isNull())
+        return {};
     // The picture was taken for aiming only: a desktop that saves screenshots among the user's pictures
     // would otherwise gather one for every opening of the grabber, and a shared folder would keep what was
-    // on the screen for anyone to read.
-    const QFileInfo file(path);
-    if (file.isFile() && !file.isSymLink())
-        QFile::remove(path);
+    // on the screen for anyone to read. Only the very file read is removed, from the folder checked.
+    struct stat now;
+    if (::fstatat(folder.get(), name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+        now.st_dev == opened.st_dev && now.st_ino == opened.st_ino)
+        ::unlinkat(folder.get(), name.constData(), 0);
     return picture;
 }
 

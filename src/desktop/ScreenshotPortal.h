@@ -12,8 +12,9 @@ class QDBusPendingCallWatcher;
 // A picture of the whole screen from the desktop's screenshot portal (org.freedesktop.portal.Screenshot),
 // the one way a Wayland client may see other programs' windows. The request is asynchronous: the portal
 // answers on a request object of its own, perhaps after asking the user, and every request ends in exactly
-// one finished signal, within bounded time, whatever the portal does. The portal's picture file is removed
-// once read.
+// one finished signal, within bounded time, whatever the portal does. The portal's picture file is read
+// away from the main thread, only when it is a regular file reached without a symbolic link, and removed
+// only once it was read as a picture.
 class ScreenshotPortal : public QObject
 {
     Q_OBJECT
@@ -61,6 +62,8 @@ private:
     void listenOn(const QString& requestPath);
     void stopListening();
     void finish(Outcome outcome, const QImage& picture = {});
+    // The picture in the file at path, which is then removed; a null image, the file left alone, when it
+    // is no picture of a sane size or is reached through a symbolic link.
     static QImage readAndRemove(const QString& path);
 
     QDBusConnection m_bus;
@@ -69,4 +72,6 @@ private:
     int m_callTimeout = 10000;
     int m_answerTimeout = 45000;
     bool m_busy = false;
+    // Counts requests, so that a picture read for one that has ended is not taken for the next.
+    int m_requests = 0;
 };

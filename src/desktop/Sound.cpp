@@ -1,11 +1,13 @@
 #include "desktop/Sound.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <QTimer>
 
 // PulseAudio's and PipeWire's players reach the desktop's sound server; ALSA's player is the last resort.
 const QStringList Sound::playersInOrder = {QStringLiteral("paplay"), QStringLiteral("pw-play"),
@@ -70,8 +72,27 @@ bool Sound::play() const
 {
     for (const QString& player : playersInOrder) {
         const QString program = QStandardPaths::findExecutable(player);
-        if (!program.isEmpty() && QProcess::startDetached(program, {filePath()}))
+        if (!program.isEmpty() && startPlayer(program))
             return true;
     }
     return false;
+}
+
+bool Sound::startPlayer(const QString& program) const
+{
+    // A player of a sound server that has no session manager waits for ever: each is ended once its
+    // sound is long over, and with the application at the latest.
+    auto* player = new QProcess(QCoreApplication::instance());
+    player->setProgram(program);
+    player->setArguments({filePath()});
+    player->setStandardOutputFile(QProcess::nullDevice());
+    player->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(player, &QProcess::finished, player, &QObject::deleteLater);
+    player->start(QIODevice::NotOpen);
+    if (!player->waitForStarted()) {
+        player->deleteLater();
+        return false;
+    }
+    QTimer::singleShot(playerLifetime, player, &QProcess::kill);
+    return true;
 }

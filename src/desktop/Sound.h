@@ -2,12 +2,14 @@
 
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <memory>
 
 class QTemporaryFile;
 
 // A short sound the application ships, played through the desktop's command-line player. Playing never
-// waits and never fails loudly: a machine without a player or without an audio device plays nothing.
+// waits and never fails loudly: a machine without a player or without an audio device plays nothing. A
+// player lives at most playerLifetime, and never longer than the application.
 class Sound
 {
     // Only soundNamed makes sounds.
@@ -35,8 +37,11 @@ public:
     bool play() const;
 
     static const QStringList playersInOrder;
+    static constexpr std::chrono::milliseconds playerLifetime{1000};
 
 private:
+    bool startPlayer(const QString& program) const;
+
     QString m_name;
     std::unique_ptr<QTemporaryFile> m_file;
 };

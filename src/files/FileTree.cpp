@@ -1,6 +1,7 @@
 #include "files/FileTree.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -56,6 +57,16 @@ bool FileTree::isRealFolder(const QString& path)
     return !path.isEmpty() && fs::is_directory(linkStatusOf(path));
 }
 
+std::optional<std::pair<quint64, quint64>> FileTree::identity(const QString& path)
+{
+    struct stat status
+    {
+    };
+    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return std::pair<quint64, quint64>(status.st_dev, status.st_ino);
+}
+
 QDateTime FileTree::lastModified(const QString& path)
 {
     struct stat status
@@ -96,7 +107,7 @@ int FileTree::openRegularFile(const QString& path)
     return file;
 }
 
-std::optional<QByteArray> FileTree::readRegularFile(const QString& path)
+std::optional<QByteArray> FileTree::readRegularFile(const QString& path, qint64 maxBytes)
 {
     QFile file;
     const int descriptor = openRegularFile(path);
@@ -105,9 +116,26 @@ std::optional<QByteArray> FileTree::readRegularFile(const QString& path)
             ::close(descriptor);
         return std::nullopt;
     }
-    QByteArray bytes = file.readAll();
+    if (file.size() > maxBytes) {
+        file.close();
+        errno = EFBIG;
+        return std::nullopt;
+    }
+    // One more byte than the limit is enough to see that a growing file is too large.
+    QByteArray bytes = file.read(file.size() + 1);
+    while (bytes.size() <= maxBytes && file.error() == QFileDevice::NoError) {
+        const QByteArray more = file.read(std::min<qint64>(1 << 16, maxBytes + 1 - bytes.size()));
+        if (more.isEmpty())
+            break;
+        bytes += more;
+    }
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
+    if (bytes.size() > maxBytes) {
+        file.close();
+        errno = EFBIG;
+        return std::nullopt;
+    }
     return bytes;
 }
 

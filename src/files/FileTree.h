@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 
 // The few file system questions and changes the page folder code needs. Removal never follows a
 // symbolic link: a link is removed itself, never what it points at.
@@ -19,6 +20,9 @@ bool isRegularFile(const QString& path);
 bool isSymLink(const QString& path);
 // A folder itself, never a symbolic link to one.
 bool isRealFolder(const QString& path);
+// The device and inode of the entry itself (a symbolic link is not followed): equal for two names
+// of one file. Nothing when there is no entry.
+std::optional<std::pair<quint64, quint64>> identity(const QString& path);
 // When the entry itself (a symbolic link is not followed) was last changed; null when there is none.
 QDateTime lastModified(const QString& path);
 // The names in a folder, hidden ones included, without "." and ".."; empty when it cannot be listed.
@@ -28,8 +32,10 @@ QStringList entryNames(const QString& folder);
 // symbolic link at the last step and never waits: a pipe or device of that name is refused, not
 // opened for good.
 int openRegularFile(const QString& path);
-// The whole content of the regular file at path, opened as openRegularFile does.
-std::optional<QByteArray> readRegularFile(const QString& path);
+// The whole content of the regular file at path, opened as openRegularFile does. Nothing, with errno
+// EFBIG, for a file of more than maxBytes: told by its size before anything is read, and reading stops
+// there should the file grow meanwhile.
+std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes);
 // Makes a new file (never replacing anything) holding bytes, readable by all. False with errno set
 // by the call that failed; a file that could not be written whole is removed again.
 bool writeNewFile(const QString& path, const QByteArray& bytes);

@@ -1,6 +1,7 @@
 #include "imaging/ImageFileReader.h"
 
 #include "files/FileTree.h"
+#include "imaging/IconDirectory.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <unistd.h>
 
 namespace {
@@ -122,8 +124,8 @@ bool prepare(QImageReader& reader)
     return reader.canRead();
 }
 
-QImage decode(QImageReader& reader, const QString& name, QString* errorMessage, int minimumSide,
-              int maximumSide)
+QImage decodeImage(QImageReader& reader, const QString& name, QString* errorMessage, int minimumSide,
+                   int maximumSide)
 {
     if (!prepare(reader))
         return failure(
@@ -156,6 +158,69 @@ QImage decode(QImageReader& reader, const QString& name, QString* errorMessage, 
     return image;
 }
 
+qint64 pixelLimit()
+{
+    const int limitMegabytes = QImageReader::allocationLimit();
+    return limitMegabytes <= 0 ? std::numeric_limits<qint64>::max()
+                               : static_cast<qint64>(limitMegabytes) * 1024 * 1024 / 4;
+}
+
+// Decodes the largest picture of the icon file in data that fits maxPixels, by its real size; no other
+// picture is decoded, nor one that is too large. When a chosen picture turns out damaged, the next
+// smaller is tried, a few at most.
+QImage decodeIcon(const QByteArray& data, const QString& name, QString* errorMessage, int minimumSide,
+                  int maximumSide, qint64 maxPixels)
+{
+    const QList<IconDirectory::Entry> entries = IconDirectory::entries(data);
+    if (entries.isEmpty())
+        return failure(errorMessage, QStringLiteral("%1 is not an image that can be read: the icon file "
+                                                    "holds no picture")
+                                         .arg(name));
+    constexpr int attempts = 3;
+    int tried = 0;
+    QString why;
+    for (const IconDirectory::Entry& entry : entries) {
+        if (area(entry.size) > maxPixels)
+            continue;
+        QBuffer buffer;
+        buffer.setData(IconDirectory::entryFile(data, entry));
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        QImage image = decodeImage(reader, name, &why, minimumSide, maximumSide);
+        if (!image.isNull())
+            return image;
+        if (++tried == attempts)
+            break;
+    }
+    if (tried == 0)
+        return failure(errorMessage,
+                       QStringLiteral("%1 is too large to read: its smallest picture, %2 × %3 pixels, is "
+                                      "more than an image may take")
+                           .arg(name)
+                           .arg(entries.last().size.width())
+                           .arg(entries.last().size.height()));
+    return failure(errorMessage, why);
+}
+
+QImage decode(QIODevice& device, const QString& name, QString* errorMessage, int minimumSide, int maximumSide,
+              qint64 maxPixels)
+{
+    if (formatOf(device) == "ico") {
+        // The icon file is read whole to see every picture's real header; no real icon comes near the
+        // size of the largest picture allowed.
+        const qint64 largestFile = std::min<qint64>(maxPixels, pixelLimit()) * 4;
+        const QByteArray data = device.read(largestFile + 1);
+        if (data.size() > largestFile)
+            return failure(errorMessage, QStringLiteral("%1 is too large to read: the icon file is larger "
+                                                        "than an image may take")
+                                             .arg(name));
+        return decodeIcon(data, name, errorMessage, minimumSide, maximumSide,
+                          std::min(maxPixels, pixelLimit()));
+    }
+    QImageReader reader(&device);
+    return decodeImage(reader, name, errorMessage, minimumSide, maximumSide);
+}
+
 } // namespace
 
 QImage ImageFileReader::read(const QString& path, QString* errorMessage, int minimumSide, int maximumSide)
@@ -171,8 +236,7 @@ QImage ImageFileReader::read(const QString& path, QString* errorMessage, int min
                                                               : QString::fromLocal8Bit(std::strerror(error));
         return failure(errorMessage, QStringLiteral("%1 cannot be opened: %2").arg(name, why));
     }
-    QImageReader reader(&file);
-    return decode(reader, name, errorMessage, minimumSide, maximumSide);
+    return decode(file, name, errorMessage, minimumSide, maximumSide, pixelLimit());
 }
 
 QImage ImageFileReader::readData(const QByteArray& data, QString* errorMessage)
@@ -180,12 +244,13 @@ QImage ImageFileReader::readData(const QByteArray& data, QString* errorMessage)
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    return decode(reader, QStringLiteral("The image data"), errorMessage, 0, 0);
+    return decode(buffer, QStringLiteral("The image data"), errorMessage, 0, 0, pixelLimit());
 }
 
 QImage ImageFileReader::readLargestData(const QByteArray& data, qint64 maxPixels)
 {
+    if (IconDirectory::recognizes(data))
+        return decodeIcon(data, QString(), nullptr, 0, 0, std::min(maxPixels, pixelLimit()));
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);

@@ -88,14 +88,22 @@ QImage halfPixelWindow(const QImage& source, const QPoint& origin, int side, con
 
 } // namespace
 
-bool ImageOps::saveImage(const QImage& image, const QString& path)
+QByteArray ImageOps::pngData(const QImage& image)
 {
     if (image.isNull())
-        return false;
+        return {};
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     if (!QImageWriter(&buffer, "png").write(image))
+        return {};
+    return png;
+}
+
+bool ImageOps::saveImage(const QImage& image, const QString& path)
+{
+    const QByteArray png = pngData(image);
+    if (png.isEmpty())
         return false;
     // Written beside the target and renamed over it, so a failed write never leaves a broken file. No sync
     // of its own: a page folder is synced once as a whole before it is put in place, which is far cheaper

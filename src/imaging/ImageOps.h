@@ -20,6 +20,9 @@ class QPainterPath;
 // size from then on: one rule for every operation.
 namespace ImageOps {
 
+// The image as the bytes of a PNG file, transparency kept; empty when the image is null or cannot be
+// encoded.
+QByteArray pngData(const QImage& image);
 // Writes image as a PNG file at path, atomically: a failed write leaves any file at path untouched.
 // Transparency is kept. False when the image is null, cannot be encoded or the file cannot be written.
 bool saveImage(const QImage& image, const QString& path);

@@ -1,7 +1,7 @@
 #include "model/Link.h"
 
-#include "imaging/ImageFileReader.h"
 #include "imaging/ImageOps.h"
+#include "model/IconFileCache.h"
 #include "model/Paths.h"
 #include "model/ProfileText.h"
 #include "model/Scanner.h"
@@ -60,32 +60,24 @@ void Link::appendXml(QString& text) const
 
 bool Link::saveIconToPath(const QString& folder) const
 {
-    return saveIconToPath(folder, m_iconFilename);
-}
-
-bool Link::saveIconToPath(const QString& folder, const QString& fileName) const
-{
-    if (folder.isNull() || m_icon.isNull() || !Paths::isPlainFileName(fileName))
+    if (folder.isNull() || m_icon.isNull() || !Paths::isPlainFileName(m_iconFilename))
         return true;
-    return ImageOps::saveImage(m_icon, Paths::join(folder, fileName));
+    return ImageOps::saveImage(m_icon, Paths::join(folder, m_iconFilename));
 }
 
 void Link::loadIconFromPath(const QString& folder)
 {
-    QHash<QString, QImage> decoded;
-    loadIconFromPath(folder, decoded);
+    IconFileCache files(folder);
+    loadIconFrom(files);
 }
 
-void Link::loadIconFromPath(const QString& folder, QHash<QString, QImage>& decoded)
+void Link::loadIconFrom(IconFileCache& files)
 {
-    if (folder.isNull() || m_icon.isNull() || !Paths::isPlainFileName(m_iconFilename))
+    if (m_icon.isNull())
         return;
-    auto found = decoded.constFind(m_iconFilename);
-    if (found == decoded.cend())
-        found = decoded.insert(m_iconFilename, ImageFileReader::read(Paths::join(folder, m_iconFilename),
-                                                                     nullptr, 0, largestDecodedSide));
-    if (!found->isNull())
-        setIcon(*found);
+    const QImage picture = files.picture(m_iconFilename);
+    if (!picture.isNull())
+        setIcon(picture);
 }
 
 QImage Link::defaultIcon()

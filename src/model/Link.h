@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QString>
 #include <memory>
+
+class IconFileCache;
 
 // One favourite web site of the start page. A null QString or a null QImage means the field is absent;
 // an empty string is a value of its own. Images are shared, never painted into once a link holds them.
@@ -29,14 +30,12 @@ public:
     // Writes the icon as a PNG file named iconFilename inside folder. True when nothing needed writing
     // (no icon, no usable file name) or the file was written; false when the write failed.
     bool saveIconToPath(const QString& folder) const;
-    // The same under fileName instead of iconFilename: the name the profile file gives back for this link.
-    bool saveIconToPath(const QString& folder, const QString& fileName) const;
     // Replaces the icon with the image in the file iconFilename inside folder, when it can be read: a
     // regular file, never a symbolic link, decoded at no more than largestDecodedSide pixels a side.
     void loadIconFromPath(const QString& folder);
-    // The same, for many links of one folder: each file is decoded once, into decoded (by file name), and
-    // every link that names it shares that one image.
-    void loadIconFromPath(const QString& folder, QHash<QString, QImage>& decoded);
+    // The same from the files of one folder that many links read together: every link whose name leads
+    // to one file shares that file's one image.
+    void loadIconFrom(IconFileCache& files);
 
     // Icons are shown at most 180 pixels a side; twice that keeps any later scaling a real reduction.
     static constexpr int largestDecodedSide = 360;

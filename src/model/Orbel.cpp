@@ -1,5 +1,6 @@
 #include "model/Orbel.h"
 
+#include "model/IconFileCache.h"
 #include "model/ProfileText.h"
 #include "model/Scanner.h"
 
@@ -65,14 +66,14 @@ bool Orbel::saveIconsToPath(const QString& folder) const
 
 void Orbel::loadIconsFromPath(const QString& folder)
 {
-    QHash<QString, QImage> decoded;
-    loadIconsFromPath(folder, decoded);
+    IconFileCache files(folder);
+    loadIconsFrom(files);
 }
 
-void Orbel::loadIconsFromPath(const QString& folder, QHash<QString, QImage>& decoded)
+void Orbel::loadIconsFrom(IconFileCache& files)
 {
     for (const auto& link : *m_links)
-        link->loadIconFromPath(folder, decoded);
+        link->loadIconFrom(files);
 }
 
 bool Orbel::containsIconFilename(const QString& name) const
@@ -97,9 +98,9 @@ std::shared_ptr<Link> Orbel::newLink(const QString& title, const QString& url, c
 {
     auto link = std::make_shared<Link>();
     if (!title.isEmpty())
-        link->setTitle(title);
+        link->setTitle(ProfileText::enteredText(title));
     if (!url.isEmpty())
-        link->setUrl(url);
+        link->setUrl(ProfileText::enteredText(url));
     if (!icon.isNull())
         link->setIcon(icon);
     link->setIconFilename(iconFilename);

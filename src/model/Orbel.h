@@ -25,8 +25,8 @@ public:
     // icon that needed writing was written.
     bool saveIconsToPath(const QString& folder) const;
     void loadIconsFromPath(const QString& folder);
-    // The same, sharing one decoded image per icon file with every other link loaded with decoded.
-    void loadIconsFromPath(const QString& folder, QHash<QString, QImage>& decoded);
+    // The same from the files of one folder that other links read too.
+    void loadIconsFrom(IconFileCache& files);
 
     // The edits of a list of links, as the link table and the tool make them. positions are places in the
     // list before the edit; those outside it are ignored.

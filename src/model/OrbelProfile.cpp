@@ -1,12 +1,14 @@
 #include "model/OrbelProfile.h"
 
 #include "files/FileTree.h"
+#include "model/IconFileCache.h"
+#include "model/IconFileNames.h"
 #include "model/PageFolder.h"
 #include "model/Paths.h"
 #include "model/ProfileText.h"
 #include "model/Scanner.h"
 
-#include <QHash>
+#include <cerrno>
 
 namespace {
 
@@ -96,8 +98,11 @@ std::shared_ptr<OrbelProfile> OrbelProfile::fromXml(const QString& text)
     return profile;
 }
 
-std::shared_ptr<OrbelProfile> OrbelProfile::fromPageFolder(const QString& base, const QString& name)
+std::shared_ptr<OrbelProfile> OrbelProfile::fromPageFolder(const QString& base, const QString& name,
+                                                           QString* reason)
 {
+    if (reason != nullptr)
+        *reason = loadFailedMessage;
     if (base.isNull() || name.isNull())
         return nullptr;
     PageFolder::restoreInterruptedSave(base, name);
@@ -110,7 +115,14 @@ std::shared_ptr<OrbelProfile> OrbelProfile::fromPageFolder(const QString& base, 
         !FileTree::isRegularFile(profileFile) || !FileTree::isRealFolder(icons))
         return nullptr;
 
-    const std::optional<QByteArray> bytes = FileTree::readRegularFile(profileFile);
+    errno = 0;
+    const std::optional<QByteArray> bytes =
+        FileTree::readRegularFile(profileFile, PageFolder::largestProfileFile);
+    if (!bytes && errno == EFBIG && reason != nullptr)
+        *reason =
+            QStringLiteral("%1 is larger than the %2 MB a page's profile file may hold; it was not read")
+                .arg(PageFolder::profileFileName)
+                .arg(PageFolder::largestProfileFile / (1024 * 1024));
     const std::optional<QString> text = bytes ? ProfileText::decode(*bytes) : std::nullopt;
     if (!text)
         return nullptr;
@@ -121,6 +133,8 @@ std::shared_ptr<OrbelProfile> OrbelProfile::fromPageFolder(const QString& base, 
     profile->setBasePath(base);
     profile->setFilename(name);
     profile->loadIconsFromPath(icons);
+    if (reason != nullptr)
+        reason->clear();
     return profile;
 }
 
@@ -134,8 +148,11 @@ void OrbelProfile::appendXml(QString& text) const
 
 bool OrbelProfile::saveToBaseFolder(const QString& base, const QString& name, QString* reason)
 {
-    if (!PageFolder::save(*this, base, name, reason))
+    const IconFileNames::Renames renames = IconFileNames::separate(*this);
+    if (!PageFolder::save(*this, base, name, reason)) {
+        IconFileNames::undo(renames);
         return false;
+    }
     m_modified = false;
     m_basePath = base;
     m_filename = name;
@@ -153,10 +170,10 @@ bool OrbelProfile::saveIconsToPath(const QString& folder) const
 
 void OrbelProfile::loadIconsFromPath(const QString& folder)
 {
-    // One decoded image per icon file for the whole page, however many links name it.
-    QHash<QString, QImage> decoded;
+    // One decoded image per icon file for the whole page, however many links or names lead to it.
+    IconFileCache files(folder);
     for (const auto& orbel : *m_orbels)
-        orbel->loadIconsFromPath(folder, decoded);
+        orbel->loadIconsFrom(files);
 }
 
 QString OrbelProfile::reasonWhyNotToSave() const

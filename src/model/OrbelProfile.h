@@ -18,9 +18,12 @@ public:
     OrbelProfile();
 
     // Reads the page folder name inside base. Null when the folder is missing, incomplete, holds a
-    // symbolic link as its profile file or icons folder, or its profile file cannot be made sense of;
-    // missing icon files are no error. A page that an interrupted save left set aside is put back first.
-    static std::shared_ptr<OrbelProfile> fromPageFolder(const QString& base, const QString& name);
+    // symbolic link as its profile file or icons folder, its profile file is larger than
+    // PageFolder::largestProfileFile or cannot be made sense of; then *reason (when given) is the
+    // sentence for the user: loadFailedMessage, or for a profile file too large, that. Missing icon files
+    // are no error. A page that an interrupted save left set aside is put back first.
+    static std::shared_ptr<OrbelProfile> fromPageFolder(const QString& base, const QString& name,
+                                                        QString* reason = nullptr);
     // The profile held by the text of a profile file, without a place and with default icons; null when
     // the text has no "<Profile", no ">" after it or no "</Profile" after that.
     static std::shared_ptr<OrbelProfile> fromXml(const QString& text);

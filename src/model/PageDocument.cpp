@@ -1,7 +1,7 @@
 #include "model/PageDocument.h"
 
+#include "model/IconFileNames.h"
 #include "model/Link.h"
-#include "model/Orbel.h"
 #include "model/OrbelProfile.h"
 
 #include <QImage>
@@ -95,14 +95,9 @@ LinkList PageDocument::takeLinks(Orbel& orbel, int row, int count)
 void PageDocument::replaceLinkIcon(Link& link, const QImage& icon)
 {
     link.setIcon(icon);
-    const QString name = link.iconFilename();
-    qsizetype sharing = 0;
-    if (m_profile && !name.isEmpty()) {
-        for (const auto& orbel : *m_profile->orbels())
-            for (const auto& other : *orbel->links())
-                sharing += other->iconFilename() == name ? 1 : 0;
-    }
-    if (name.isEmpty() || sharing > 1)
+    const bool needsName = m_profile ? IconFileNames::needsFreshName(*m_profile, link)
+                                     : !IconFileNames::isUsable(link.iconFilename());
+    if (needsName)
         link.setIconFilename(freshIconFilename());
 }
 

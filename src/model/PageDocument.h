@@ -48,8 +48,8 @@ public:
 
     // Gives link of the current profile that icon. A page folder keeps one file for each icon file name,
     // and links read from a page may share one (every link saved without a name of its own is
-    // "default.png"): a link whose name is missing or shared gets a fresh one, so that saving writes
-    // neither icon over the other. Does not mark the page.
+    // "default.png"): a link that needs a name of its own for its new picture (IconFileNames) gets the
+    // next fresh one, so that saving writes neither icon over the other. Does not mark the page.
     void replaceLinkIcon(Link& link, const QImage& icon);
 
     // icon_N.png for the next N that no link of the current profile uses. N grows with each call and

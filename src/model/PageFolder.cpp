@@ -1,6 +1,7 @@
 #include "model/PageFolder.h"
 
 #include "files/FileTree.h"
+#include "imaging/ImageOps.h"
 #include "model/OrbelProfile.h"
 #include "model/PageScript.h"
 #include "model/Paths.h"
@@ -8,6 +9,8 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QHash>
+#include <QImage>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <cerrno>
@@ -125,6 +128,21 @@ bool copyResource(const QString& name, const QString& folder, QString* reason)
     return true;
 }
 
+// Writes icon as a new file at path. encoded keeps each image's PNG bytes, so that an image many files
+// hold (the default icon of a whole page of new links) is encoded once.
+bool writeIcon(const QImage& icon, const QString& path, QHash<qint64, QByteArray>& encoded)
+{
+    auto known = encoded.constFind(icon.cacheKey());
+    if (known == encoded.cend())
+        known = encoded.insert(icon.cacheKey(), ImageOps::pngData(icon));
+    const QByteArray png = *known;
+    if (png.isEmpty()) {
+        errno = 0;
+        return false;
+    }
+    return FileTree::writeNewFile(path, png);
+}
+
 // The newest copy of the page that an interrupted save set aside, or null.
 QString newestSetAside(const QString& base, const QString& name)
 {
@@ -202,7 +220,11 @@ bool writeContents(const OrbelProfile& profile, const QString& folder, QString* 
         return fail(reason, QStringLiteral("cannot make the %1 folder").arg(PageFolder::iconsFolderName),
                     folder);
     // Each icon goes under the name the profile file gives back for its link ("default.png" for a link
-    // without one), so the page and the next open find it.
+    // without one), so the page and the next open find it. Each file is made anew and written once:
+    // links that share a name share its picture, and a second picture under one name fails the save
+    // instead of replacing the first.
+    QHash<QString, QImage> iconFiles;
+    QHash<qint64, QByteArray> encoded;
     const OrbelList& orbels = *profile.orbels();
     const OrbelList& writtenOrbels = *written->orbels();
     const bool sameShape = orbels.size() == writtenOrbels.size();
@@ -214,7 +236,14 @@ bool writeContents(const OrbelProfile& profile, const QString& folder, QString* 
         for (qsizetype l = 0; l < links.size(); ++l) {
             const Link& link = *links.at(l);
             const QString fileName = writtenLinks ? writtenLinks->at(l)->iconFilename() : link.iconFilename();
-            if (!link.saveIconToPath(icons, fileName))
+            const QImage icon = link.icon();
+            if (icon.isNull() || !Paths::isPlainFileName(fileName))
+                continue;
+            const auto earlier = iconFiles.constFind(fileName);
+            if (earlier != iconFiles.cend() && *earlier == icon)
+                continue;
+            iconFiles.insert(fileName, icon);
+            if (!writeIcon(icon, Paths::join(icons, fileName), encoded))
                 return fail(
                     reason,
                     QStringLiteral("cannot write the icon \"%1\" of the link \"%2\" in the orbel \"%3\"")

@@ -67,6 +67,16 @@ QString ProfileText::escape(const QString& value)
     return result;
 }
 
+QString ProfileText::enteredText(const QString& text)
+{
+    const auto isDropped = [](QChar c) { return c.unicode() < 0x20 && c != u'\t'; };
+    if (std::none_of(text.cbegin(), text.cend(), isDropped))
+        return text;
+    QString kept = text;
+    kept.removeIf(isDropped);
+    return kept;
+}
+
 bool ProfileText::isBlank(const QString& value)
 {
     return std::all_of(value.cbegin(), value.cend(), Scanner::isSkipped);

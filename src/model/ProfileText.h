@@ -17,6 +17,10 @@ QString escape(const QString& value);
 // Turns exactly "&quot;", "&lt;", "&gt;", "&#61;" and "&amp;" (lower case) back, in one pass from left
 // to right.
 QString unescape(const QString& value);
+// Text as it enters from outside (an import, a drop, a paste, typing) without the C0 control characters
+// other than tab: a NUL or an escape is nothing a title or an address means, and other tools reading the
+// profile file refuse it.
+QString enteredText(const QString& text);
 // True when the reader would take the value for a missing one: empty, or only blanks and line ends.
 bool isBlank(const QString& value);
 // The escaped value as an attribute holds it; a blank value would be read back as missing and its

@@ -1,6 +1,7 @@
 #include "views/LinkListModel.h"
 
 #include "model/PageDocument.h"
+#include "model/ProfileText.h"
 
 LinkListModel::LinkListModel(PageDocument& document, QObject* parent)
     : QAbstractTableModel(parent), m_document(document)
@@ -49,7 +50,8 @@ bool LinkListModel::setData(const QModelIndex& index, const QVariant& value, int
     const auto edited = isCell(index) ? link(index.row()) : nullptr;
     if (!edited || role != Qt::EditRole)
         return false;
-    const QString text = value.toString();
+    // Control characters typed or pasted into a cell do not reach the link.
+    const QString text = ProfileText::enteredText(value.toString());
     if (text == data(index, role).toString())
         return true;
     if (index.column() == TitleColumn)

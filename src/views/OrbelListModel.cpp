@@ -2,6 +2,7 @@
 
 #include "model/OrbelProfile.h"
 #include "model/PageDocument.h"
+#include "model/ProfileText.h"
 
 OrbelListModel::OrbelListModel(PageDocument& document, QObject* parent)
     : QAbstractTableModel(parent), m_document(document)
@@ -52,9 +53,11 @@ bool OrbelListModel::setData(const QModelIndex& index, const QVariant& value, in
     const auto edited = isCell(index) ? orbel(index.row()) : nullptr;
     if (!edited || role != Qt::EditRole)
         return false;
-    if (value.toString() == edited->title())
+    // Control characters typed or pasted into a cell do not reach the orbel.
+    const QString title = ProfileText::enteredText(value.toString());
+    if (title == edited->title())
         return true;
-    edited->setTitle(value.toString());
+    edited->setTitle(title);
     Q_EMIT dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
     m_document.markModified();
     return true;

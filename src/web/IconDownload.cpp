@@ -1,6 +1,7 @@
 #include "web/IconDownload.h"
 
 #include <QEventLoop>
+#include <QHostInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -31,8 +32,10 @@ void abortUnlessFailed(QNetworkReply& reply)
 } // namespace
 
 IconDownload::IconDownload(QNetworkAccessManager& network, const IconTransport::Limits& limits,
-                           const QUrl& url, const QDeadlineTimer& deadline, bool firstPartOnly)
-    : m_network(network), m_limits(limits), m_deadline(deadline), m_firstPartOnly(firstPartOnly)
+                           const QUrl& url, const QDeadlineTimer& deadline, bool firstPartOnly,
+                           IconTransport::Reach reach)
+    : m_network(network), m_limits(limits), m_deadline(deadline), m_firstPartOnly(firstPartOnly),
+      m_reach(reach)
 {
     m_result.url = url;
     m_timer.setSingleShot(true);
@@ -49,6 +52,8 @@ IconDownload::IconDownload(QNetworkAccessManager& network, const IconTransport::
 
 IconDownload::~IconDownload()
 {
+    if (m_lookup >= 0)
+        QHostInfo::abortHostLookup(m_lookup);
     // Never destroyed from within a signal of its reply, so the reply can go at once, and with it the
     // answers still queued for it: an answer that reached an aborted reply later (a 404 asked for on the
     // chance it is needed) would be a second error and a warning.
@@ -78,6 +83,32 @@ void IconDownload::waitForAny(const QList<IconDownload*>& downloads)
     }
 }
 
+QList<QHostAddress> IconDownload::lookUp(const QString& host, const QDeadlineTimer& deadline)
+{
+    const QHostAddress literal(host);
+    if (!literal.isNull())
+        return {literal};
+    QList<QHostAddress> addresses;
+    bool answered = false;
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    const int id = QHostInfo::lookupHost(host, &loop, [&](const QHostInfo& info) {
+        answered = true;
+        if (info.error() == QHostInfo::NoError)
+            addresses = info.addresses();
+        loop.quit();
+    });
+    if (!answered) {
+        timer.start(std::chrono::milliseconds(std::max<qint64>(deadline.remainingTime(), 0)));
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (!answered)
+        QHostInfo::abortHostLookup(id);
+    return addresses;
+}
+
 void IconDownload::request(const QUrl& url)
 {
     m_result.url = url;
@@ -89,7 +120,79 @@ void IconDownload::request(const QUrl& url)
     m_result.body.clear();
     m_redirect.clear();
     m_cut = false;
-    m_reply.reset(m_network.get(requestFor(url)));
+    if (m_reach == IconTransport::Reach::Anywhere) {
+        send(requestFor(url));
+        return;
+    }
+    // The name is looked up here and the connection made to the address checked, so that a name that
+    // resolves elsewhere a moment later (a rebinding server) cannot lead past the check.
+    const QHostAddress literal(url.host());
+    if (!literal.isNull()) {
+        if (!refuses({literal}))
+            send(requestFor(url));
+        return;
+    }
+    m_lookup = QHostInfo::lookupHost(url.host(), this, &IconDownload::takeAddresses);
+}
+
+void IconDownload::takeAddresses(const QHostInfo& info)
+{
+    m_lookup = -1;
+    if (m_finished)
+        return;
+    const QList<QHostAddress> addresses = info.addresses();
+    if (info.error() != QHostInfo::NoError || addresses.isEmpty()) {
+        fail(IconTransport::Outcome::NetworkError);
+        return;
+    }
+    if (refuses(addresses))
+        return;
+    // IPv4 first: the address every server answers on.
+    const auto ipv4 = std::find_if(addresses.begin(), addresses.end(), [](const QHostAddress& address) {
+        return address.protocol() == QAbstractSocket::IPv4Protocol;
+    });
+    connectTo(ipv4 != addresses.end() ? *ipv4 : addresses.first());
+}
+
+// Says whether the reach forbids a server with these addresses, failing the download when it does. An
+// address asked for by itself decides the reach of everything that follows from it.
+bool IconDownload::refuses(const QList<QHostAddress>& addresses)
+{
+    const bool inPrivateNetwork =
+        std::any_of(addresses.begin(), addresses.end(), [this](const QHostAddress& address) {
+            return m_limits.privateNetworks.contains(address);
+        });
+    if (m_reach == IconTransport::Reach::AsAddress) {
+        m_reach = inPrivateNetwork ? IconTransport::Reach::Anywhere : IconTransport::Reach::InternetOnly;
+        return false;
+    }
+    if (m_reach == IconTransport::Reach::InternetOnly && inPrivateNetwork) {
+        fail(IconTransport::Outcome::PrivateAddress);
+        return true;
+    }
+    return false;
+}
+
+void IconDownload::connectTo(const QHostAddress& address)
+{
+    const QUrl& url = m_result.url;
+    QUrl direct = url;
+    direct.setHost(address.toString());
+    QNetworkRequest request = requestFor(direct);
+    // The server still hears, and its certificate is still checked for, the name asked for.
+    QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
+    if (url.port() != -1)
+        host += ':' + QByteArray::number(url.port());
+    request.setRawHeader("Host", host);
+    request.setPeerVerifyName(url.host());
+    // HTTP/2 names the server from the address connected to, not from the Host header.
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    send(request);
+}
+
+void IconDownload::send(const QNetworkRequest& request)
+{
+    m_reply.reset(m_network.get(request));
     connect(m_reply.get(), &QNetworkReply::metaDataChanged, this, &IconDownload::checkLength);
     connect(m_reply.get(), &QNetworkReply::readyRead, this, &IconDownload::take);
     connect(m_reply.get(), &QNetworkReply::finished, this, &IconDownload::replyFinished);

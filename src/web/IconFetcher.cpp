@@ -4,6 +4,7 @@
 #include "web/IconDownload.h"
 
 #include <QNetworkAccessManager>
+#include <algorithm>
 
 IconFetcher::IconFetcher() = default;
 
@@ -30,17 +31,27 @@ IconFetcher::Result IconFetcher::imageOf(const Download& download) const
 }
 
 IconFetcher::Download IconFetcher::download(const QUrl& url, const QDeadlineTimer& deadline,
-                                            bool firstPartOnly)
+                                            bool firstPartOnly, Reach reach)
 {
-    const std::unique_ptr<IconDownload> going = start(url, deadline, firstPartOnly);
+    const std::unique_ptr<IconDownload> going = start(url, deadline, firstPartOnly, reach);
     IconDownload::waitForAny({going.get()});
     return going->result();
 }
 
 std::unique_ptr<IconDownload> IconFetcher::start(const QUrl& url, const QDeadlineTimer& deadline,
-                                                 bool firstPartOnly)
+                                                 bool firstPartOnly, Reach reach)
 {
     if (!m_network)
         m_network = std::make_unique<QNetworkAccessManager>();
-    return std::make_unique<IconDownload>(*m_network, m_limits, url, deadline, firstPartOnly);
+    return std::make_unique<IconDownload>(*m_network, m_limits, url, deadline, firstPartOnly, reach);
+}
+
+IconFetcher::Reach IconFetcher::reachOf(const QUrl& dropped, const QDeadlineTimer& deadline) const
+{
+    const QList<QHostAddress> addresses = IconDownload::lookUp(dropped.host(), deadline);
+    const bool inPrivateNetwork =
+        std::any_of(addresses.begin(), addresses.end(), [this](const QHostAddress& address) {
+            return m_limits.privateNetworks.contains(address);
+        });
+    return inPrivateNetwork ? Reach::Anywhere : Reach::InternetOnly;
 }

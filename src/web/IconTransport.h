@@ -1,5 +1,7 @@
 #pragma once
 
+#include "web/PrivateNetworks.h"
+
 #include <QByteArray>
 #include <QUrl>
 #include <chrono>
@@ -17,6 +19,22 @@ struct Limits
     // Checked against the image's header before its pixels are decoded, in addition to Qt's own
     // allocation limit, which stays on.
     qint64 maxImagePixels = 4096 * 4096;
+    // The addresses a site on the internet may not lead to.
+    PrivateNetworks privateNetworks = PrivateNetworks::standard();
+};
+
+// Where the requests that follow from a dropped address may go. Each server's address is checked
+// after its name is looked up, just before connecting, and the connection goes to the address checked.
+enum class Reach
+{
+    // Decided by the address asked for: anywhere when it is in a private network, only to the
+    // internet otherwise.
+    AsAddress,
+    // A dropped address in a private network: a router's page may use its own icons.
+    Anywhere,
+    // A dropped address on the internet: no request, redirect or icon address leads into a private
+    // network.
+    InternetOnly,
 };
 
 enum class Outcome
@@ -30,6 +48,8 @@ enum class Outcome
     TooManyRedirects,
     RedirectRefused,
     NotAnImage,
+    // The server is in a private network, which the dropped address is not.
+    PrivateAddress,
 };
 
 // The body at an address, after its redirects: the raw material of an image or of a page that names

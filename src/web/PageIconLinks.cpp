@@ -31,8 +31,12 @@ QString decodeReferences(const QByteArray& raw)
     QString result;
     result.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const qsizetype end = text.at(i) == QLatin1Char('&') ? text.indexOf(QLatin1Char(';'), i) : -1;
-        if (end < 0 || end - i > 10) {
+        // A reference is short: the semicolon is looked for only that far, so that an attribute full of
+        // ampersands is still read in one pass.
+        const qsizetype found =
+            text.at(i) == QLatin1Char('&') ? QStringView(text).mid(i, 11).indexOf(QLatin1Char(';')) : -1;
+        const qsizetype end = found < 0 ? -1 : i + found;
+        if (end < 0) {
             result += text.at(i);
             continue;
         }

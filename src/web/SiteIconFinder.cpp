@@ -210,9 +210,12 @@ SiteIconFinder::Found SiteIconFinder::find(const QUrl& address)
     // declares that very address), and is dropped as soon as the page shows it is not wanted. The
     // manifest is asked for as soon as the page names it.
     const QUrl rootTouchUrl = faviconUrl.resolved(QUrl(QStringLiteral("/apple-touch-icon.png")));
-    std::unique_ptr<IconDownload> faviconDownload = m_fetcher.start(faviconUrl, deadline);
-    std::unique_ptr<IconDownload> pageDownload = m_fetcher.start(address, deadline, true);
-    std::unique_ptr<IconDownload> rootTouchDownload = m_fetcher.start(rootTouchUrl, deadline);
+    // The page and the manifest name icon addresses anywhere, and servers redirect anywhere: only a
+    // dropped address in a private network lets them lead into one.
+    const IconFetcher::Reach reach = m_fetcher.reachOf(address, deadline);
+    std::unique_ptr<IconDownload> faviconDownload = m_fetcher.start(faviconUrl, deadline, false, reach);
+    std::unique_ptr<IconDownload> pageDownload = m_fetcher.start(address, deadline, true, reach);
+    std::unique_ptr<IconDownload> rootTouchDownload = m_fetcher.start(rootTouchUrl, deadline, false, reach);
     std::unique_ptr<IconDownload> manifestDownload;
     const auto dropRootTouchIfUnwanted = [&](const QList<Candidate>& declared) {
         const bool named = std::any_of(declared.begin(), declared.end(), [&](const Candidate& candidate) {
@@ -252,7 +255,7 @@ SiteIconFinder::Found SiteIconFinder::find(const QUrl& address)
                 candidates = pageIcons(links);
                 dropRootTouchIfUnwanted(candidates);
                 if (links.manifestUrl.isValid()) {
-                    manifestDownload = m_fetcher.start(links.manifestUrl, deadline);
+                    manifestDownload = m_fetcher.start(links.manifestUrl, deadline, false, reach);
                     candidatesKnown = false;
                 }
             }
@@ -307,9 +310,10 @@ SiteIconFinder::Found SiteIconFinder::find(const QUrl& address)
     for (const Candidate& candidate : unique) {
         if (deadline.hasExpired())
             break;
-        const std::unique_ptr<IconDownload> going = candidate.url == rootTouchUrl && rootTouchDownload
-                                                        ? std::move(rootTouchDownload)
-                                                        : m_fetcher.start(candidate.url, deadline);
+        const std::unique_ptr<IconDownload> going =
+            candidate.url == rootTouchUrl && rootTouchDownload
+                ? std::move(rootTouchDownload)
+                : m_fetcher.start(candidate.url, deadline, false, reach);
         IconDownload::waitForAny({going.get()});
         const IconFetcher::Download& body = going->result();
         if (body.failure)

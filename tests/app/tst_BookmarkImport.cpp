@@ -12,8 +12,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QTreeWidget>
 
 using namespace Qt::StringLiterals;
@@ -43,6 +45,12 @@ QTreeWidgetItem* findFolder(QTreeWidget* tree, const QString& title)
 QPushButton* importButton(BookmarkImportDialog& dialog)
 {
     return dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+}
+
+// The file is read on a thread of its own; its folders show once it is read.
+bool waitUntilRead(const BookmarkImportDialog& dialog)
+{
+    return QTest::qWaitFor([&dialog] { return !dialog.isLoading(); }, 10000);
 }
 
 // A home folder with a Chromium profile and a damaged Firefox profile.
@@ -78,12 +86,16 @@ private Q_SLOTS:
 
         // A damaged database says why and offers nothing to import.
         sources->setCurrentRow(0);
+        // Nothing to import while the file is read.
+        QVERIFY(!importButton(dialog)->isEnabled());
+        QVERIFY(waitUntilRead(dialog));
         QVERIFY2(dialog.messageLabel()->text().contains(u"database"_s),
                  qPrintable(dialog.messageLabel()->text()));
         QCOMPARE(dialog.folderTree()->topLevelItemCount(), 0);
         QVERIFY(!importButton(dialog)->isEnabled());
 
         sources->setCurrentRow(1);
+        QVERIFY(waitUntilRead(dialog));
         QVERIFY(dialog.messageLabel()->text().isEmpty());
         QTreeWidgetItem* bar = findFolder(dialog.folderTree(), u"Bookmarks bar"_s);
         QTreeWidgetItem* work = findFolder(dialog.folderTree(), u"Work"_s);
@@ -98,6 +110,22 @@ private Q_SLOTS:
         work->setCheckState(0, Qt::Unchecked);
         tools->setCheckState(0, Qt::Unchecked);
         QVERIFY(!importButton(dialog)->isEnabled());
+    }
+
+    void aFileReplacedWhileReadIsNotShown()
+    {
+        BrowserHome browsers;
+        BookmarkImportDialog dialog(browsers.home.path());
+        QSignalSpy loaded(&dialog, &BookmarkImportDialog::fileLoaded);
+        dialog.loadFile(browsers.home.filePath(u".mozilla/firefox/x1.default/places.sqlite"_s));
+        dialog.loadFile(browsers.home.filePath(u".config/chromium/Default/Bookmarks"_s));
+        // Both readings end and their answers arrive; only the second is shown.
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(10000));
+        QVERIFY(waitUntilRead(dialog));
+        QCoreApplication::processEvents();
+        QCOMPARE(loaded.size(), 1);
+        QVERIFY2(dialog.messageLabel()->text().isEmpty(), qPrintable(dialog.messageLabel()->text()));
+        QVERIFY(findFolder(dialog.folderTree(), u"Work"_s));
     }
 
     void appendsTheCheckedFoldersToThePage()
@@ -116,6 +144,7 @@ private Q_SLOTS:
 
         BookmarkImportDialog dialog(browsers.home.path());
         dialog.loadFile(browsers.home.filePath(u".config/chromium/Default/Bookmarks"_s));
+        QVERIFY(waitUntilRead(dialog));
         findFolder(dialog.folderTree(), u"Tools & Co"_s)->setCheckState(0, Qt::Unchecked);
         // Offered, but the fixture's sites are not there to ask.
         QVERIFY(dialog.fetchesIcons());
@@ -149,6 +178,7 @@ private Q_SLOTS:
         MainWindowController controller(window, alerts, clock);
         BookmarkImportDialog dialog(browsers.home.path());
         dialog.loadFile(browsers.home.filePath(u".mozilla/firefox/x1.default/places.sqlite"_s));
+        QVERIFY(waitUntilRead(dialog));
         alerts.answers = {1};
         controller.bookmarks().importBookmarks(dialog);
         QCOMPARE(controller.document().profile()->orbels()->size(), 0);

@@ -62,6 +62,7 @@ QByteArray bookmarkFile(const QList<std::pair<QString, QByteArray>>& links)
 struct Fixture : WindowUnderTest
 {
     std::unique_ptr<BookmarkImportDialog> dialog;
+    bool read = false;
 
     explicit Fixture(const QByteArray& bookmarks)
     {
@@ -71,6 +72,8 @@ struct Fixture : WindowUnderTest
         file.close();
         dialog = std::make_unique<BookmarkImportDialog>(home.path());
         dialog->loadFile(file.fileName());
+        // Read on a thread of its own.
+        read = QTest::qWaitFor([this] { return !dialog->isLoading(); }, 10000);
     }
 
     // The links the import appended, in order.
@@ -110,6 +113,7 @@ void TestBookmarkImportIcons::fetchesTheIconsOfLinksWithoutOne()
     Fixture f(bookmarkFile({{touch->url(u"/"_s).toString(), {}},
                             {stored->url(u"/"_s).toString(), storedIcon},
                             {broken.url(u"/"_s).toString(), {}}}));
+    QVERIFY(f.read);
     QVERIFY(f.dialog->fetchesIcons());
     IconRefresh& refresh = f.controller->iconRefresh();
     QSignalSpy finished(&refresh, &IconRefresh::finished);
@@ -155,6 +159,7 @@ void TestBookmarkImportIcons::leftUncheckedNoSiteIsAsked()
     if (!touch)
         QSKIP("cannot listen on port 80 of a loopback address");
     Fixture f(bookmarkFile({{touch->url(u"/"_s).toString(), {}}}));
+    QVERIFY(f.read);
     f.dialog->fetchIconsBox()->setChecked(false);
     f.alerts.answers = {1};
 
@@ -179,6 +184,7 @@ void TestBookmarkImportIcons::cancelStopsBeforeTheNextLink()
         links.append({sites.back()->url(u"/"_s).toString(), {}});
     }
     Fixture f(bookmarkFile(links));
+    QVERIFY(f.read);
     IconRefresh& refresh = f.controller->iconRefresh();
     QSignalSpy finished(&refresh, &IconRefresh::finished);
     f.alerts.answers = {1};

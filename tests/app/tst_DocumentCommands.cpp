@@ -1,9 +1,11 @@
+#include "PageFolderFixture.h"
 #include "RecordingDesktop.h"
 #include "ScriptedAlerts.h"
 #include "TmpfsMount.h"
 #include "WindowUnderTest.h"
 #include "app/AboutDialog.h"
 #include "app/DocumentCommands.h"
+#include "app/IconWorkflow.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowController.h"
 #include "app/SaveWarningDialog.h"
@@ -19,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -255,7 +258,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("unsaved");
         QTest::addColumn<QList<int>>("answers");
-        QTest::addColumn<QString>("folder"); // "good", "no profile file", or empty for a cancelled panel
+        // "good", "no profile file", "huge profile file", or empty for a cancelled panel
+        QTest::addColumn<QString>("folder");
         QTest::addColumn<QStringList>("titles");
         QTest::addColumn<bool>("loaded");
 
@@ -271,6 +275,8 @@ private Q_SLOTS:
             << false << QList<int>{1} << u"no profile file"_s << QStringList{sorry} << false;
         QTest::newRow("unsaved: folder without its profile file")
             << true << QList<int>{1, 1} << u"no profile file"_s << QStringList{openTitle, sorry} << false;
+        QTest::newRow("profile file of a sparse gigabyte")
+            << false << QList<int>{1} << u"huge profile file"_s << QStringList{sorry} << false;
     }
     void openTransitions()
     {
@@ -284,6 +290,8 @@ private Q_SLOTS:
         const QString base = f.home.path() + u"/Pages"_s;
         writeGoodPageFolder(base, u"Good.rizava"_s);
         QVERIFY(QDir().mkpath(base + u"/Weird.rizava/icons"_s));
+        writeGoodPageFolder(base, u"Huge.rizava"_s);
+        QVERIFY(QFile(base + u"/Huge.rizava/rizava.xml"_s).resize(qint64(1) << 30));
         f.controller->tables().orbelModel().insertOrbels(f.controller->tables().orbelModel().rowCount(),
                                                          {makeOrbel(u"Mine"_s, 4)});
         f.controller->document().setModified(false);
@@ -296,6 +304,8 @@ private Q_SLOTS:
         f.alerts.answers = answers;
         if (folder == u"good"_s)
             f.alerts.openPaths = {base + u"/Good.rizava"_s};
+        else if (folder == u"huge profile file"_s)
+            f.alerts.openPaths = {base + u"/Huge.rizava"_s};
         else if (!folder.isEmpty())
             f.alerts.openPaths = {base + u"/Weird.rizava"_s};
 
@@ -330,6 +340,62 @@ private Q_SLOTS:
         QVERIFY(!f.window.orbelTableHint()->isVisibleTo(&f.window));
         QVERIFY(!f.window.linkTableHint()->isVisibleTo(&f.window));
         QCOMPARE(menuStates(f), (MenuStates{false, false, true, true, true, true}));
+    }
+
+    // An older or hand-made page: links saved without names of their own share "default.png", which holds
+    // the last one's picture; two share "icon_1.png"; one names a file that is gone. Opened, one of the
+    // "icon_1.png" links given a new icon, saved as a new page and opened from there, every link shows the
+    // very picture it showed.
+    void aPageReadWithSharedIconNamesKeepsEveryPicture()
+    {
+        Fixture f;
+        const QString base = f.home.path() + u"/Pages"_s;
+        QVERIFY(QDir().mkpath(base));
+        const QString page = PageFolderFixture::make(
+            base, u"Old.rizava"_s,
+            u"<Profile title=\"Old\">\n<Orbel title=\"All\">\n"
+            u"<Link title=\"a\" iconFilename=\"default.png\" URL=\"http://a.test/\"/>\n"
+            u"<Link title=\"b\" iconFilename=\"default.png\" URL=\"http://b.test/\"/>\n"
+            u"<Link title=\"c\" iconFilename=\"icon_1.png\" URL=\"http://c.test/\"/>\n"
+            u"<Link title=\"d\" iconFilename=\"icon_1.png\" URL=\"http://d.test/\"/>\n"
+            u"<Link title=\"f\" iconFilename=\"gone.png\" URL=\"http://f.test/\"/>\n"
+            u"</Orbel>\n</Profile>\n"_s);
+        QVERIFY(!page.isNull());
+        QVERIFY(PageFolderFixture::writeIcon(page, u"default.png"_s,
+                                             PageFolderFixture::solidImage(80, qRgb(200, 0, 0))));
+        QVERIFY(PageFolderFixture::writeIcon(page, u"icon_1.png"_s,
+                                             PageFolderFixture::solidImage(80, qRgb(0, 200, 0))));
+
+        f.alerts.openPaths = {page};
+        f.controller->documents().openAction()->trigger();
+        QCOMPARE(f.profile().title(), u"Old"_s);
+        f.window.orbelTable()->selectRow(0);
+        f.window.linkTable()->selectRow(3);
+        f.controller->iconWorkflow().setCurrentLinkIcon(PageFolderFixture::solidImage(80, qRgb(90, 90, 0)));
+        QList<QImage> shown;
+        for (const auto& link : *f.profile().orbels()->first()->links())
+            shown.append(link->icon().convertToFormat(QImage::Format_ARGB32));
+        QVERIFY(shown.at(3) != shown.at(2));
+
+        f.alerts.savePaths = {base + u"/New.rizava"_s};
+        f.controller->documents().saveAsAction()->trigger();
+        f.alerts.openPaths = {base + u"/New.rizava"_s};
+        f.controller->documents().openAction()->trigger();
+
+        QCOMPARE(f.profile().filename(), u"New.rizava"_s);
+        const auto links = f.profile().orbels()->first()->links();
+        QCOMPARE(links->size(), shown.size());
+        for (int n = 0; n < links->size(); ++n)
+            QCOMPARE(links->at(n)->icon().convertToFormat(QImage::Format_ARGB32), shown.at(n));
+        QVERIFY(links->at(4)->hasDefaultIcon());
+        for (int n = 0; n < 4; ++n)
+            QVERIFY(!links->at(n)->hasDefaultIcon());
+        // "default.png" holds the default picture only: the two links of another picture share a file of
+        // their own now.
+        QCOMPARE(links->at(1)->iconFilename(), links->at(0)->iconFilename());
+        QVERIFY(QRegularExpression(u"^icon_[0-9]+\\.png$"_s).match(links->at(0)->iconFilename()).hasMatch());
+        QVERIFY(links->at(3)->iconFilename() != links->at(2)->iconFilename());
+        QVERIFY(f.alerts.asked.isEmpty());
     }
 
     void closeTransitions_data()

@@ -367,6 +367,11 @@ private Q_SLOTS:
         QCOMPARE(f.profile().title(), u"Ho"_s);
         QTest::keyClick(field, Qt::Key_M);
         QCOMPARE(f.profile().title(), u"Hom"_s);
+        // Control characters pasted in are left out of the title, a tab is kept.
+        QGuiApplication::clipboard()->setText(u"e\0!\u001b\t"_s);
+        field->paste();
+        QVERIFY(field->text().contains(u'\u001b'));
+        QCOMPARE(f.profile().title(), u"Home!\t"_s);
         QVERIFY(f.profile().isModified());
         QCOMPARE(menuStates(f), (MenuStates{false, true, true, true, false, false}));
         field->selectAll();

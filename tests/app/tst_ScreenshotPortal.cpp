@@ -17,6 +17,7 @@
 #include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -26,11 +27,23 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QtEndian>
+#include <functional>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+struct PlacedFile
+{
+    // The path the portal's answer names.
+    QString named;
+    // The file that must stay as it was; empty when the picture is to be removed.
+    QString kept;
+};
+using Placement = std::function<PlacedFile(const QString& picture)>;
 
 // Answers Screenshot calls as the desktop's portal does, in the way a test chooses.
 class FakeScreenshotPortal : public QObject, protected QDBusContext
@@ -112,6 +125,8 @@ QDBusConnection busConnection(const PrivateBus& bus, const QString& name)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Placement)
 
 // The screenshot portal's client against a portal of the test's own on a private bus, and the grabber's
 // round trip through it on the offscreen platform: the still picture aimed over, and every way the portal
@@ -244,29 +259,74 @@ void TestScreenshotPortal::outcomes()
 
 void TestScreenshotPortal::thePictureFileIsRemovedOnceRead_data()
 {
-    QTest::addColumn<QByteArray>("content");
+    // Changes the picture file the portal wrote at the path given, and says which path the portal's
+    // answer names and which file must be left as it is (none when the picture goes).
+    QTest::addColumn<Placement>("place");
     QTest::addColumn<ScreenshotPortal::Outcome>("expected");
 
-    QTest::newRow("a picture") << QByteArray() << ScreenshotPortal::Outcome::Taken;
-    QTest::newRow("not a picture") << QByteArray("no image here") << ScreenshotPortal::Outcome::Failed;
+    QTest::newRow("a picture") << Placement([](const QString& picture) {
+        return PlacedFile{picture, QString()};
+    }) << ScreenshotPortal::Outcome::Taken;
+    QTest::newRow("not a picture") << Placement([](const QString& picture) {
+        QFile file(picture);
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        file.write("no image here");
+        return PlacedFile{picture, picture};
+    }) << ScreenshotPortal::Outcome::Failed;
+    QTest::newRow("a picture of no sane size") << Placement([](const QString& picture) {
+        // A PNG header claiming 60000 × 60000 pixels.
+        QFile file(picture);
+        file.open(QIODevice::ReadWrite);
+        QByteArray bytes = file.readAll();
+        qToBigEndian<quint32>(60000, bytes.data() + 16);
+        qToBigEndian<quint32>(60000, bytes.data() + 20);
+        file.seek(0);
+        file.write(bytes);
+        return PlacedFile{picture, picture};
+    }) << ScreenshotPortal::Outcome::Failed;
+    QTest::newRow("a link to a picture") << Placement([](const QString& picture) {
+        const QString link = picture + u".link.png"_s;
+        QFile::link(picture, link);
+        return PlacedFile{link, picture};
+    }) << ScreenshotPortal::Outcome::Failed;
+    QTest::newRow("a picture in a linked folder") << Placement([](const QString& picture) {
+        const QFileInfo info(picture);
+        const QString real = info.absolutePath() + u"/real-"_s + info.fileName();
+        QDir().mkdir(real);
+        QFile::rename(picture, real + u"/screen.png"_s);
+        QFile::link(real, picture + u".folder"_s);
+        return PlacedFile{picture + u".folder/screen.png"_s, real + u"/screen.png"_s};
+    }) << ScreenshotPortal::Outcome::Failed;
+    QTest::newRow("a pipe") << Placement([](const QString& picture) {
+        // Opened the ordinary way, a pipe nobody writes to holds the reader until the writer comes.
+        QFile::remove(picture);
+        mkfifo(QFile::encodeName(picture).constData(), 0600);
+        return PlacedFile{picture, picture};
+    }) << ScreenshotPortal::Outcome::Failed;
 }
 
 void TestScreenshotPortal::thePictureFileIsRemovedOnceRead()
 {
-    QFETCH(QByteArray, content);
+    QFETCH(Placement, place);
     QFETCH(ScreenshotPortal::Outcome, expected);
-    if (!content.isEmpty()) {
-        QFile file(picturePath);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QCOMPARE(file.write(content), content.size());
-    }
+    const PlacedFile placed = place(picturePath);
+    fake->results = {{u"uri"_s, QUrl::fromLocalFile(placed.named).toString()}};
+    QFileInfo kept(placed.kept);
+    const qint64 keptSize = kept.size();
     QVERIFY(fake->registerOnBus());
     ScreenshotPortal portal(busConnection(*bus, u"client%1"_s.arg(++connections)));
 
     const QList<QVariant> answer = ask(portal);
     QCOMPARE(answer.size(), 2);
     QCOMPARE(answer.at(0).value<ScreenshotPortal::Outcome>(), expected);
-    QVERIFY(!QFileInfo::exists(picturePath));
+    if (placed.kept.isEmpty()) {
+        QVERIFY(!QFileInfo::exists(placed.named));
+    } else {
+        kept.refresh();
+        QVERIFY(kept.exists());
+        QCOMPARE(kept.size(), keptSize);
+        QVERIFY(QFileInfo(placed.named).exists() || QFileInfo(placed.named).isSymLink());
+    }
 }
 
 void TestScreenshotPortal::withoutABusThereIsNoPortal()

@@ -5,7 +5,9 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -14,9 +16,13 @@
 #include <QUuid>
 #include <QVariant>
 #include <QtEndian>
+#include <cmath>
 #include <functional>
 #include <lz4.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -290,6 +296,15 @@ private Q_SLOTS:
         QTest::newRow("lz4 huge claimed size") << Maker([](const QString& f) {
             return writeNamed(f, "a.jsonlz4", compressBackup("{}", 0xffffffffu));
         }) << QStringLiteral("more than Rizava can hold");
+        QTest::newRow("lz4 expanding beyond the bound") << Maker([](const QString& f) {
+            const QByteArray zeros(BookmarkLimits::largestJsonBytes + 1, '\0');
+            return writeNamed(f, "a.jsonlz4", compressBackup(zeros, zeros.size()));
+        }) << QStringLiteral("more than Rizava can hold (32 MB)");
+        QTest::newRow("json beyond the bound") << Maker([](const QString& f) {
+            QByteArray json = "{\"roots\": {}, \"x\": \"";
+            json += QByteArray(BookmarkLimits::largestJsonBytes, 'x') + "\"}";
+            return writeNamed(f, "Bookmarks", json);
+        }) << QStringLiteral("more than 32 MB of JSON");
         QTest::newRow("sqlite without bookmarks") << Maker([](const QString& f) {
             makeDatabase(f + QStringLiteral("/places.sqlite"), {QStringLiteral("CREATE TABLE t (x)")});
             return f + QStringLiteral("/places.sqlite");
@@ -306,6 +321,55 @@ private Q_SLOTS:
             file.write(data);
             return file.fileName();
         }) << QStringLiteral("database");
+        // The tables the reader asks for must be stored tables: a view, a virtual table or a computed
+        // column runs whatever work the file asks for while it is read.
+        const QString places = u"CREATE TABLE moz_places (id INTEGER PRIMARY KEY, url TEXT)"_s;
+        QTest::newRow("sqlite bookmarks a view") << Maker([places](const QString& f) {
+            makeDatabase(f + u"/places.sqlite"_s,
+                         {places,
+                          u"CREATE VIEW moz_bookmarks AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                          "SELECT i + 1 FROM n) SELECT i AS id, 2 AS type, NULL AS fk, i - 1 AS parent, "
+                          "0 AS position, zeroblob(1000000) AS title, 'x' AS guid FROM n"_s});
+            return f + u"/places.sqlite"_s;
+        }) << u"no bookmark tables of the form Rizava reads"_s;
+        QTest::newRow("sqlite bookmarks a virtual table") << Maker([places](const QString& f) {
+            makeDatabase(f + u"/places.sqlite"_s,
+                         {places, u"CREATE VIRTUAL TABLE moz_bookmarks USING fts4(id, type, fk, parent, "
+                                  "position, title, guid)"_s});
+            return f + u"/places.sqlite"_s;
+        }) << u"no bookmark tables of the form Rizava reads"_s;
+        QTest::newRow("sqlite computed title") << Maker([places](const QString& f) {
+            makeDatabase(f + u"/places.sqlite"_s,
+                         {places,
+                          u"CREATE TABLE moz_bookmarks (id INTEGER PRIMARY KEY, type INTEGER, "
+                          "fk INTEGER, parent INTEGER, position INTEGER, title BLOB GENERATED ALWAYS AS "
+                          "(zeroblob(500000000)) VIRTUAL, guid TEXT)"_s,
+                          u"INSERT INTO moz_bookmarks (id, type, parent, position, guid) VALUES "
+                          "(1, 2, 0, 0, 'root________')"_s});
+            return f + u"/places.sqlite"_s;
+        }) << u"no bookmark tables of the form Rizava reads"_s;
+        QTest::newRow("sqlite places a view") << Maker([](const QString& f) {
+            makeDatabase(f + u"/places.sqlite"_s,
+                         {u"CREATE TABLE moz_bookmarks (id INTEGER PRIMARY KEY, type INTEGER, fk INTEGER, "
+                          "parent INTEGER, position INTEGER, title TEXT, guid TEXT)"_s,
+                          u"CREATE VIEW moz_places AS SELECT a.id AS id, a.title || b.title AS url FROM "
+                          "moz_bookmarks a, moz_bookmarks b"_s});
+            return f + u"/places.sqlite"_s;
+        }) << u"no bookmark tables of the form Rizava reads"_s;
+        QTest::newRow("sqlite value beyond the limit") << Maker([](const QString& f) {
+            writePlaces(f);
+            makeDatabase(f + u"/places.sqlite"_s, {u"UPDATE moz_bookmarks SET title = ? WHERE id = 10"_s},
+                         {{QString(BookmarkLimits::largestDatabaseValueBytes + 1, u'x')}});
+            return f + u"/places.sqlite"_s;
+        }) << u"too big"_s;
+        QTest::newRow("sqlite log beyond the size limit") << Maker([](const QString& f) {
+            writePlaces(f);
+            // Sparse: it takes no room on the disk, and must take none in the copy either.
+            QFile log(f + u"/places.sqlite-wal"_s);
+            log.open(QIODevice::WriteOnly);
+            log.resize(BookmarkLimits::largestFileBytes);
+            return f + u"/places.sqlite"_s;
+        }) << u"larger than any bookmark database"_s;
         QTest::newRow("sqlite without root") << Maker([](const QString& f) {
             makeDatabase(
                 f + QStringLiteral("/places.sqlite"),
@@ -444,6 +508,164 @@ private Q_SLOTS:
         QCOMPARE(orbels[1]->title(), QStringLiteral("Open"));
         QCOMPARE(summary.emptyFolders, 1);
         QVERIFY(BookmarkImport::summaryText(summary).contains(QStringLiteral("1 folder without links")));
+    }
+
+    void ampersandsAreDecodedInOnePass()
+    {
+        // Each "&" looks a few characters ahead for its ";", not through the rest of the file.
+        const QTemporaryDir folder;
+        const QByteArray ampersands(2 * 1024 * 1024, '&');
+        const QString path =
+            writeNamed(folder.path(), "amp.html",
+                       "<!DOCTYPE NETSCAPE-Bookmark-file-1><DL><DT><A HREF=\"https://a.org/?" + ampersands +
+                           "\" ICON=\"" + ampersands + "\">" + ampersands + "&amp;&#59;</A></DL>;");
+        QString error;
+        const std::optional<Bookmark> root = BookmarkReader::read(path, &error);
+        QVERIFY2(root, qPrintable(error));
+        QCOMPARE(root->children.size(), 1);
+        const Bookmark& link = root->children.first();
+        QCOMPARE(link.title, QString::fromLatin1(ampersands) + u"&;"_s);
+        QCOMPARE(link.url.size(), 15 + ampersands.size());
+    }
+
+    void storedIconsAreDecodedOncePerImportWithinOneBudget_data()
+    {
+        QTest::addColumn<int>("links");
+        QTest::addColumn<int>("distinctIcons");
+        QTest::addColumn<int>("withIcons");
+        QTest::addColumn<int>("notRead");
+        // Each icon has the most pixels one may have; the budget is spent after 64 of them.
+        const int perBudget = int(BookmarkLimits::importIconPixelBudget / BookmarkLimits::largestIconPixels);
+        QTest::newRow("one icon shared by many links") << perBudget + 36 << 1 << perBudget + 36 << 0;
+        QTest::newRow("more different icons than the budget")
+            << perBudget + 6 << perBudget + 6 << perBudget << 6;
+    }
+
+    void storedIconsAreDecodedOncePerImportWithinOneBudget()
+    {
+        QFETCH(int, links);
+        QFETCH(int, distinctIcons);
+        QFETCH(int, withIcons);
+        QFETCH(int, notRead);
+        const int side = int(std::sqrt(double(BookmarkLimits::largestIconPixels)));
+        QList<QByteArray> icons;
+        for (int i = 0; i < distinctIcons; ++i) {
+            QImage image(side, side, QImage::Format_RGB32);
+            image.fill(qRgb(i, 255 - i, 7));
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+            icons.append(bytes);
+        }
+        Bookmark root(Bookmark::Kind::Folder, u"Icons"_s);
+        for (int i = 0; i < links; ++i) {
+            Bookmark link(Bookmark::Kind::Link, u"l%1"_s.arg(i));
+            link.url = u"https://l%1.example/"_s.arg(i);
+            link.iconData = icons[i % distinctIcons];
+            root.children.append(link);
+        }
+        BookmarkImport::Summary summary;
+        const OrbelList orbels = BookmarkImport::orbels(
+            root, {&root}, [] { return QString(); }, &summary);
+        QCOMPARE(orbels.size(), 1);
+        QCOMPARE(summary.linksWithIcons, withIcons);
+        QCOMPARE(summary.iconsNotRead, notRead);
+        const LinkList& imported = *orbels[0]->links();
+        QCOMPARE(imported.size(), links);
+        QVERIFY(!imported.first()->hasDefaultIcon());
+        QCOMPARE(imported.last()->hasDefaultIcon(), notRead > 0);
+        QCOMPARE(BookmarkImport::summaryText(summary).contains(
+                     u"%1 stored icons beyond what one import decodes"_s.arg(notRead)),
+                 notRead > 0);
+    }
+
+    void controlCharactersDoNotEnter()
+    {
+        const QTemporaryDir folder;
+        const QString path =
+            writeNamed(folder.path(), "c.html",
+                       QByteArray("<!DOCTYPE NETSCAPE-Bookmark-file-1><H1>Me\x01nu</H1><DL>"
+                                  "<DT><A HREF=\"https://a.org/\x1b[0m\">A\0B\aC\tD</A></DL>",
+                                  102));
+        QString error;
+        const std::optional<Bookmark> root = BookmarkReader::read(path, &error);
+        QVERIFY2(root, qPrintable(error));
+        const OrbelList orbels = BookmarkImport::orbels(
+            *root, {&*root}, [] { return QString(); }, nullptr);
+        QCOMPARE(orbels.size(), 1);
+        QCOMPARE(orbels[0]->title(), u"Menu"_s);
+        const auto link = orbels[0]->links()->first();
+        // The tab is kept, and then made a space as every run of blanks in an imported title.
+        QCOMPARE(link->title(), u"ABC D"_s);
+        QCOMPARE(link->url(), u"https://a.org/[0m"_s);
+    }
+
+    void placesFilesBesideAreTakenOnlyAsRegularFiles_data()
+    {
+        QTest::addColumn<QString>("linked");
+        QTest::newRow("icons") << u"favicons.sqlite"_s;
+        QTest::newRow("log") << u"places.sqlite-wal"_s;
+    }
+
+    void placesFilesBesideAreTakenOnlyAsRegularFiles()
+    {
+        // A link beside the database may point anywhere (a device, a file of the user's elsewhere): it is
+        // not followed, and the bookmarks are read without it.
+        QFETCH(QString, linked);
+        const QTemporaryDir folder;
+        const QTemporaryDir elsewhere;
+        writePlaces(folder.path());
+        writePlaces(elsewhere.path());
+        const QString moved = elsewhere.filePath(linked);
+        if (QFile::exists(folder.filePath(linked))) {
+            QVERIFY(QFile::remove(moved));
+            QVERIFY(QFile::rename(folder.filePath(linked), moved));
+        } else {
+            // Larger than any database may be: followed, it would fail the reading.
+            QFile log(moved);
+            QVERIFY(log.open(QIODevice::WriteOnly));
+            QVERIFY(log.resize(BookmarkLimits::largestFileBytes + 1));
+        }
+        QVERIFY(QFile::link(moved, folder.filePath(linked)));
+        QString error;
+        const std::optional<Bookmark> root =
+            BookmarkReader::read(folder.filePath(u"places.sqlite"_s), &error);
+        QVERIFY2(root, qPrintable(error));
+        const Bookmark& work = root->children[1].children[0];
+        QCOMPARE(work.title, u"Work"_s);
+        QCOMPARE(work.children[0].iconData.isEmpty(), linked == u"favicons.sqlite"_s);
+    }
+
+    void copiesOfAKilledReadAreRemovedByTheNext()
+    {
+        const QTemporaryDir temporary;
+        const QTemporaryDir folder;
+        writePlaces(folder.path());
+        const QByteArray previous = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+        // A run that has ended (its process is gone) and one still going (this test's parent).
+        QProcess ended;
+        ended.start(u"true"_s, {});
+        QVERIFY(ended.waitForStarted());
+        const qint64 endedProcess = ended.processId();
+        QVERIFY(ended.waitForFinished());
+        const QString prefix = u"rizava-places-%1-"_s.arg(::getuid());
+        const QString left = temporary.filePath(prefix + QString::number(endedProcess) + u"-AbC123"_s);
+        const QString going = temporary.filePath(prefix + QString::number(::getppid()) + u"-XyZ789"_s);
+        for (const QString& copy : {left, going}) {
+            QVERIFY(QDir().mkpath(copy));
+            writeFile(copy + u"/places.sqlite"_s, "copy");
+        }
+        QString error;
+        const std::optional<Bookmark> root =
+            BookmarkReader::read(folder.filePath(u"places.sqlite"_s), &error);
+        const QStringList afterwards =
+            QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        qputenv("TMPDIR", previous);
+        QVERIFY2(root, qPrintable(error));
+        // Its own copy is gone too.
+        QVERIFY2(afterwards == QStringList{QFileInfo(going).fileName()}, qPrintable(afterwards.join(u' ')));
     }
 
     void manyBookmarksStayBounded()

@@ -53,6 +53,17 @@ WavInfo readWav(const QString& path)
     return info;
 }
 
+// Alive and not a zombie waiting for its parent to take its status.
+bool isRunning(qint64 pid)
+{
+    QFile stat(u"/proc/%1/stat"_qs.arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype afterName = line.lastIndexOf(')');
+    return afterName > 0 && line.mid(afterName + 2, 1) != "Z";
+}
+
 } // namespace
 
 class TestSound : public QObject
@@ -64,6 +75,7 @@ private Q_SLOTS:
     void namesWithoutASound();
     void playsThroughTheFirstPlayerFound_data();
     void playsThroughTheFirstPlayerFound();
+    void aPlayerThatNeverEndsIsEnded();
 };
 
 void TestSound::popIsAShortAudibleSound()
@@ -120,6 +132,21 @@ void TestSound::playsThroughTheFirstPlayerFound()
         return;
     }
     QTRY_COMPARE(players.calls(), QStringList{expected + u' ' + pop->filePath()});
+}
+
+void TestSound::aPlayerThatNeverEndsIsEnded()
+{
+    const auto pop = Sound::soundNamed(QStringLiteral("Pop"));
+    QVERIFY(pop);
+    FakeSoundPlayers players({u"pw-play"_qs}, FakeSoundPlayers::Ending::Never);
+    QVERIFY(players.isValid());
+
+    QVERIFY(pop->play());
+    QTRY_COMPARE(players.processIds().size(), 1);
+    const qint64 player = players.processIds().first();
+    QVERIFY(isRunning(player));
+    // Ended by the sound's own bound, long before the application ends.
+    QTRY_VERIFY_WITH_TIMEOUT(!isRunning(player), int(5 * Sound::playerLifetime.count()));
 }
 
 QTEST_GUILESS_MAIN(TestSound)

@@ -1,10 +1,13 @@
 #include "PageFolderFixture.h"
 #include "model/OrbelProfile.h"
+#include "model/PageFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -59,8 +62,11 @@ private Q_SLOTS:
     void readFolder_data();
     void readFolder();
     void readFolderLoadsIcons();
+    void readFolderDecodesEachIconFileOnce_data();
     void readFolderDecodesEachIconFileOnce();
     void readFolderWithPipeForProfileFile();
+    void readFolderRefusesAProfileFileOverTheLimit_data();
+    void readFolderRefusesAProfileFileOverTheLimit();
     void review_data();
     void review();
     void reviewNeverChangesTheProfile();
@@ -279,15 +285,25 @@ void TestOrbelProfile::readFolderLoadsIcons()
     QVERIFY(links->at(2)->hasDefaultIcon());
 }
 
-// Sixty links naming one 5000 x 5000 picture: it is decoded once, scaled down, and every link shares
-// that one image. Entries that are no regular file leave their links with the default icon, at once.
+void TestOrbelProfile::readFolderDecodesEachIconFileOnce_data()
+{
+    QTest::addColumn<bool>("hardLinks");
+    QTest::newRow("one name") << false;
+    QTest::newRow("a hard link for each link") << true;
+}
+
+// Sixty links leading to one 5000 x 5000 picture, by one name or by sixty hard links of one file: it is
+// decoded once, scaled down, and every link shares that one image. Entries that are no regular file leave
+// their links with the default icon, at once.
 void TestOrbelProfile::readFolderDecodesEachIconFileOnce()
 {
+    QFETCH(bool, hardLinks);
     QTemporaryDir base;
     QVERIFY(base.isValid());
     QString links;
     for (int i = 0; i < 60; ++i)
-        links += u"<Link title=\"l%1\" iconFilename=\"big.png\" URL=\"u\"/>\n"_s.arg(i);
+        links += u"<Link title=\"l%1\" iconFilename=\"%2\" URL=\"u\"/>\n"_s.arg(i).arg(
+            hardLinks ? u"big_%1.png"_s.arg(i) : u"big.png"_s);
     links += u"<Link title=\"small\" iconFilename=\"small.png\" URL=\"u\"/>\n"
              u"<Link title=\"pipe\" iconFilename=\"pipe.png\" URL=\"u\"/>\n"
              u"<Link title=\"link\" iconFilename=\"link.png\" URL=\"u\"/>\n"_s;
@@ -296,6 +312,10 @@ void TestOrbelProfile::readFolderDecodesEachIconFileOnce()
     QVERIFY(!page.isNull());
     QVERIFY(PageFolderFixture::writeIcon(page, u"big.png"_s,
                                          PageFolderFixture::solidImage(5000, qRgb(9, 99, 9))));
+    for (int i = 0; hardLinks && i < 60; ++i)
+        QCOMPARE(::link(QFile::encodeName(page + u"/icons/big.png"_s).constData(),
+                        QFile::encodeName(page + u"/icons/big_%1.png"_s.arg(i)).constData()),
+                 0);
     QVERIFY(PageFolderFixture::writeIcon(page, u"small.png"_s,
                                          PageFolderFixture::solidImage(100, qRgb(7, 7, 7))));
     QCOMPARE(::mkfifo(QFile::encodeName(page + u"/icons/pipe.png"_s).constData(), 0644), 0);
@@ -322,6 +342,46 @@ void TestOrbelProfile::readFolderWithPipeForProfileFile()
     QVERIFY(QDir().mkpath(base.filePath(u"P/icons"_s)));
     QCOMPARE(::mkfifo(QFile::encodeName(base.filePath(u"P/rizava.xml"_s)).constData(), 0644), 0);
     QVERIFY(!OrbelProfile::fromPageFolder(base.path(), u"P"_s));
+}
+
+void TestOrbelProfile::readFolderRefusesAProfileFileOverTheLimit_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("loaded");
+    QTest::newRow("a page of exactly the limit") << PageFolder::largestProfileFile << true;
+    QTest::newRow("one byte more") << PageFolder::largestProfileFile + 1 << false;
+    QTest::newRow("a sparse gigabyte") << (qint64(1) << 30) << false;
+}
+
+// The size is told before anything is read: a sparse file of a gigabyte costs neither time nor memory.
+void TestOrbelProfile::readFolderRefusesAProfileFileOverTheLimit()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, loaded);
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    const QString head = u"<Profile title=\"Big\">"_s;
+    const QString tail = u"</Profile>"_s;
+    // UTF-16 with its two-byte mark: a page padded with blanks to exactly size bytes, or a small one
+    // that grows to size as a sparse file.
+    const qint64 blanks = loaded ? size / 2 - 1 - head.size() - tail.size() : 0;
+    const QString page = PageFolderFixture::make(base.path(), u"P"_s, head + QString(blanks, u' ') + tail);
+    QVERIFY(!page.isNull());
+    QFile file(page + u"/rizava.xml"_s);
+    QVERIFY(file.resize(size));
+    QCOMPARE(file.size(), size);
+
+    QString reason;
+    const auto profile = OrbelProfile::fromPageFolder(base.path(), u"P"_s, &reason);
+
+    QCOMPARE(bool(profile), loaded);
+    if (loaded) {
+        QCOMPARE(profile->title(), u"Big"_s);
+        QVERIFY(reason.isEmpty());
+    } else {
+        QCOMPARE(reason,
+                 u"rizava.xml is larger than the 32 MB a page's profile file may hold; it was not read"_s);
+    }
 }
 
 void TestOrbelProfile::review_data()

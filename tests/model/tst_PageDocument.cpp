@@ -122,7 +122,8 @@ private Q_SLOTS:
         const QString def = u"default.png"_s;
         QTest::newRow("a name of its own is kept")
             << QList<QStringList>{{u"icon_4.png"_s, u"icon_5.png"_s}} << u"icon_4.png"_s;
-        QTest::newRow("default.png alone is kept") << QList<QStringList>{{def, u"icon_5.png"_s}} << def;
+        // "default.png" holds the default picture, never a picture of a link's own.
+        QTest::newRow("default.png alone") << QList<QStringList>{{def, u"icon_5.png"_s}} << u"icon_1.png"_s;
         QTest::newRow("default.png shared") << QList<QStringList>{{def, def}} << u"icon_1.png"_s;
         QTest::newRow("shared with another orbel's link")
             << QList<QStringList>{{u"icon_1.png"_s}, {u"icon_1.png"_s}} << u"icon_2.png"_s;

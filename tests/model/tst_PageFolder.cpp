@@ -97,6 +97,7 @@ private Q_SLOTS:
     void saveReplacesWhatStoodThere_data();
     void saveReplacesWhatStoodThere();
     void iconFiles();
+    void failedSaveKeepsTheIconFileNames();
     void removingTheOldPageNeverFollowsLinks();
     void readOnlyBaseFolder();
     void fullDisk();
@@ -250,6 +251,8 @@ void TestPageFolder::saveReplacesWhatStoodThere()
              (QStringList{u"icon_1.png"_s, u"icon_2.png"_s, u"icon_3.png"_s}));
 }
 
+// Every picture keeps a file of its own: a link whose name is missing, unusable or taken by another
+// picture gets a fresh one, and the profile holds the names its page was saved with.
 void TestPageFolder::iconFiles()
 {
     QTemporaryDir base;
@@ -262,16 +265,22 @@ void TestPageFolder::iconFiles()
         makeLink(u"first"_s, u"same.png"_s, PageFolderFixture::solidImage(80, qRgb(10, 0, 0))));
     orbel->links()->append(
         makeLink(u"later"_s, u"same.png"_s, PageFolderFixture::solidImage(80, qRgb(20, 0, 0))));
-    orbel->links()->append(makeLink(u"unsafe"_s, u"../escape.png"_s, PageFolderFixture::solidImage(80, 0)));
+    orbel->links()->append(
+        makeLink(u"unsafe"_s, u"../escape.png"_s, PageFolderFixture::solidImage(80, qRgb(0, 0, 30))));
     orbel->links()->append(makeLink(u"default"_s, u"icon_5.png"_s, QImage()));
     profile.orbels()->append(orbel);
     QVERIFY(profile.saveToBaseFolder(base.path(), pageName));
 
+    const QStringList names{u"icon_1.png"_s, u"same.png"_s, u"icon_2.png"_s, u"icon_3.png"_s,
+                            u"icon_5.png"_s};
+    const QList<QRgb> colours{qRgb(1, 1, 1), qRgb(10, 0, 0), qRgb(20, 0, 0), qRgb(0, 0, 30)};
+    for (int n = 0; n < names.size(); ++n)
+        QCOMPARE(orbel->links()->at(n)->iconFilename(), names.at(n));
     const QString icons = base.filePath(pageName + u"/icons"_s);
-    // The link without a name is written as "default.png" in the profile file; its icon goes there too.
-    QCOMPARE(FolderSnapshot::entries(icons), (QStringList{u"default.png"_s, u"icon_5.png"_s, u"same.png"_s}));
-    QCOMPARE(QImage(icons + u"/default.png"_s).pixel(0, 0), qRgb(1, 1, 1));
-    QCOMPARE(QImage(icons + u"/same.png"_s).pixel(0, 0), qRgb(20, 0, 0));
+    QCOMPARE(FolderSnapshot::entries(icons), (QStringList{u"icon_1.png"_s, u"icon_2.png"_s, u"icon_3.png"_s,
+                                                          u"icon_5.png"_s, u"same.png"_s}));
+    for (int n = 0; n < colours.size(); ++n)
+        QCOMPARE(QImage(icons + u"/"_s + names.at(n)).pixel(0, 0), colours.at(n));
     QCOMPARE(QImage(icons + u"/icon_5.png"_s).convertToFormat(QImage::Format_ARGB32),
              Link::defaultIcon().convertToFormat(QImage::Format_ARGB32));
     QCOMPARE(FolderSnapshot::entries(base.path()), QStringList{pageName});
@@ -280,9 +289,30 @@ void TestPageFolder::iconFiles()
     QVERIFY(reread);
     const auto links = reread->orbels()->first()->links();
     QCOMPARE(links->size(), 5);
-    QCOMPARE(links->at(0)->iconFilename(), u"default.png"_s);
-    QCOMPARE(links->at(0)->icon().pixel(0, 0), qRgb(1, 1, 1));
-    QVERIFY(links->at(3)->hasDefaultIcon());
+    for (int n = 0; n < colours.size(); ++n) {
+        QCOMPARE(links->at(n)->iconFilename(), names.at(n));
+        QCOMPARE(links->at(n)->icon().pixel(0, 0), colours.at(n));
+    }
+    // A file holding the default picture gives the default image back.
+    QVERIFY(links->at(4)->hasDefaultIcon());
+}
+
+// A save that fails leaves the names as they were, so the next attempt starts from the same page.
+void TestPageFolder::failedSaveKeepsTheIconFileNames()
+{
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    auto profile = editedProfile(base.path());
+    const auto links = profile->orbels()->first()->links();
+    links->at(0)->setIconFilename(QString());
+    links->at(1)->setIconFilename(u"default.png"_s);
+    profile->orbels()->last()->links()->first()->setIconFilename(QString(300, u'x') + u".png"_s);
+    const ProfileState state(*profile);
+
+    QVERIFY(!profile->saveToBaseFolder(base.path(), pageName));
+    QVERIFY(ProfileState(*profile) == state);
+    QVERIFY(links->at(0)->iconFilename().isNull());
+    QCOMPARE(links->at(1)->iconFilename(), u"default.png"_s);
 }
 
 void TestPageFolder::removingTheOldPageNeverFollowsLinks()
@@ -492,6 +522,8 @@ void TestPageFolder::scriptHoldsWhatTheProfileFileReadsBack()
     const auto links = profile->orbels()->first()->links();
     links->at(0)->setTitle(u"\n"_s);
     links->at(0)->setUrl(QString());
+    // Without a picture of its own, a link without a name keeps none: the file writes "default.png".
+    links->at(0)->setIcon(Link::defaultIcon());
     links->at(0)->setIconFilename(QString());
     links->at(1)->setTitle(u"  leading"_s);
     links->at(1)->setUrl(u"HTML &lt;b&gt; & \"x\""_s);

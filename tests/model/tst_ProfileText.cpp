@@ -19,6 +19,8 @@ private Q_SLOTS:
     void decode();
     void blank_data();
     void blank();
+    void enteredText_data();
+    void enteredText();
     void join_data();
     void join();
     void plainFileName_data();
@@ -117,6 +119,24 @@ void TestProfileText::blank()
 {
     QFETCH(QString, value);
     QTEST(ProfileText::isBlank(value), "blank");
+}
+
+void TestProfileText::enteredText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("entered");
+    QTest::newRow("plain") << u"Caf\u00e9 & <b>"_s << u"Caf\u00e9 & <b>"_s;
+    QTest::newRow("NUL, escape, line ends and the last C0 character dropped")
+        << u"\0a\u001b[1mb\r\nc\u001f"_s << u"a[1mbc"_s;
+    QTest::newRow("tab kept") << u"a\tb"_s << u"a\tb"_s;
+    QTest::newRow("DEL and C1 characters are no C0 ones") << u"a\u007f\u0085b"_s << u"a\u007f\u0085b"_s;
+    QTest::newRow("only control characters") << u"\u0001\u0002"_s << u""_s;
+}
+
+void TestProfileText::enteredText()
+{
+    QFETCH(QString, text);
+    QTEST(ProfileText::enteredText(text), "entered");
 }
 
 void TestProfileText::join_data()

@@ -364,11 +364,11 @@ void TestFirefox::initTestCase()
     QVERIFY2(m_pages.build(folderName, QStringLiteral("Firefox page"), orbels), qPrintable(m_pages.error()));
     const QList<TypedAddresses::Case> typed = TypedAddresses::cases();
     for (qsizetype row = 0; row < typed.size(); ++row)
-        QVERIFY2(
-            m_pages.build(typedFolder(row), QStringLiteral("Typed"),
-                          {{QStringLiteral("Typed"),
-                            {{QStringLiteral("Typed link"), typed.at(row).address, QString(), QString()}}}}),
-            qPrintable(m_pages.error()));
+        QVERIFY2(m_pages.saveAsGiven(
+                     typedFolder(row), QStringLiteral("Typed"),
+                     {{QStringLiteral("Typed"),
+                       {{QStringLiteral("Typed link"), typed.at(row).address, QString(), QString()}}}}),
+                 qPrintable(m_pages.error()));
     m_pages.serveAll();
     QVERIFY2(m_firefox.start(), qPrintable(m_firefox.error()));
 }

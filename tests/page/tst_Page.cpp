@@ -450,11 +450,11 @@ void TestPage::initTestCase()
     QVERIFY(QFile::remove(m_pages.filePath(noDataFolder + QStringLiteral("/rizava.js"))));
     const QList<TypedAddresses::Case> typed = TypedAddresses::cases();
     for (qsizetype row = 0; row < typed.size(); ++row)
-        QVERIFY2(
-            m_pages.build(typedFolder(row), QStringLiteral("Typed"),
-                          {{QStringLiteral("Typed"),
-                            {{QStringLiteral("Typed link"), typed.at(row).address, QString(), QString()}}}}),
-            qPrintable(m_pages.error()));
+        QVERIFY2(m_pages.saveAsGiven(
+                     typedFolder(row), QStringLiteral("Typed"),
+                     {{QStringLiteral("Typed"),
+                       {{QStringLiteral("Typed link"), typed.at(row).address, QString(), QString()}}}}),
+                 qPrintable(m_pages.error()));
     m_pages.serveAll();
 }
 

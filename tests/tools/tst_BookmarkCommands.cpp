@@ -1,3 +1,4 @@
+#include "FolderSnapshot.h"
 #include "ToolProcess.h"
 #include "bookmarks/BookmarkImport.h"
 #include "bookmarks/BookmarkReader.h"
@@ -7,10 +8,18 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
+#include <QtEndian>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -50,7 +59,42 @@ QImage argb(const QImage& image)
     return image.convertToFormat(QImage::Format_ARGB32);
 }
 
+// An LZ4 block that expands to size zero bytes: one literal zero, then one match repeating it.
+QByteArray zerosBlock(qint64 size)
+{
+    const qint64 matchLength = size - 1 - 5;
+    QByteArray block;
+    block += char(0x1f); // one literal, a match of 15 or more
+    block += '\0';
+    block += QByteArray("\x01\x00", 2); // offset 1
+    qint64 extra = matchLength - 4 - 15;
+    block += QByteArray(extra / 255, char(0xff));
+    block += char(extra % 255);
+    block += char(0x50); // the last five bytes are literals
+    block += QByteArray(5, '\0');
+    return block;
+}
+
+bool runStatements(const QString& path, const QStringList& statements)
+{
+    const QString name = QUuid::createUuid().toString();
+    bool ok = true;
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+        database.setDatabaseName(path);
+        ok = database.open();
+        for (const QString& statement : statements)
+            ok = ok && QSqlQuery(database).exec(statement);
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+using HostileFile = std::function<bool(const QString& path)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(HostileFile)
 
 class TestBookmarks : public QObject
 {
@@ -139,6 +183,102 @@ private Q_SLOTS:
         QVERIFY(!links->at(0)->hasDefaultIcon());
         QCOMPARE(QColor(icon.pixel(icon.width() / 2, icon.height() / 2)).red(), 255);
         QVERIFY(links->at(0)->iconFilename() != links->at(1)->iconFilename());
+    }
+
+    void iconsNeverGoThroughWhatStandsInTheFolder_data()
+    {
+        QTest::addColumn<QString>("planted");
+        QTest::newRow("a symbolic link to a file outside") << u"link"_s;
+        QTest::newRow("a dangling symbolic link to outside") << u"dangling"_s;
+        QTest::newRow("a file of an earlier import") << u"file"_s;
+    }
+
+    // Whatever already has the icon's name in the folder stays as it is, and so does whatever it points
+    // at: the icon is written as a new file beside it, and the JSON names that file.
+    void iconsNeverGoThroughWhatStandsInTheFolder()
+    {
+        QFETCH(QString, planted);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        OrbelProfile page;
+        auto orbel = std::make_shared<Orbel>();
+        orbel->setTitle(u"News"_s);
+        orbel->links()->append(
+            makeLink(u"Paper"_s, u"https://paper.example/"_s, patternIcon(), u"icon_1.png"_s));
+        page.orbels()->append(orbel);
+        QVERIFY(page.saveToBaseFolder(folder.path(), u"Old.rizava"_s));
+        QCOMPARE(
+            runTool({u"export"_s, folder.filePath(u"Old.rizava"_s), folder.filePath(u"b.html"_s)}).exitCode,
+            0);
+        const QString icons = folder.filePath(u"icons"_s);
+        const QString outside = folder.filePath(u"outside"_s);
+        QVERIFY(QDir().mkpath(icons) && QDir().mkpath(outside));
+        QVERIFY(writeFile(outside + u"/victim.png"_s, "the user's own"));
+        if (planted == u"link"_s)
+            QVERIFY(QFile::link(outside + u"/victim.png"_s, icons + u"/icon_1.png"_s));
+        else if (planted == u"dangling"_s)
+            QVERIFY(QFile::link(outside + u"/new.png"_s, icons + u"/icon_1.png"_s));
+        else
+            QVERIFY(writeFile(icons + u"/icon_1.png"_s, "an earlier icon"));
+        const auto outsideBefore = FolderSnapshot::take(outside);
+        const auto iconsBefore = FolderSnapshot::take(icons);
+
+        const ToolRun run =
+            runTool({u"import"_s, folder.filePath(u"b.html"_s), u"--icons"_s, u"icons"_s}, folder.path());
+
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(FolderSnapshot::take(outside), outsideBefore);
+        auto iconsAfter = FolderSnapshot::take(icons);
+        QVERIFY(iconsAfter.remove(u"icon_1-2.png"_s) == 1);
+        QCOMPARE(iconsAfter, iconsBefore);
+        const QJsonObject link =
+            QJsonDocument::fromJson(run.out).object()[u"orbels"_s][0][u"links"_s][0].toObject();
+        QCOMPARE(link[u"iconFilename"_s].toString(), u"icon_1.png"_s);
+        QCOMPARE(link[u"iconFile"_s].toString(), icons + u"/icon_1-2.png"_s);
+        QCOMPARE(argb(QImage(icons + u"/icon_1-2.png"_s)), argb(patternIcon()));
+    }
+
+    void hostileFilesEndWithAMessageWithinMemory_data()
+    {
+        QTest::addColumn<HostileFile>("write");
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("a compressed backup of 400 MB of zeros") << HostileFile([](const QString& path) {
+            const qint64 size = 400 * 1024 * 1024;
+            char length[4];
+            qToLittleEndian<quint32>(quint32(size), length);
+            return writeFile(path, QByteArray("mozLz40\0", 8) + QByteArray(length, 4) + zerosBlock(size));
+        }) << QByteArray("more than Rizava can hold (32 MB)");
+        QTest::newRow("a bookmark database whose bookmarks are an endless view")
+            << HostileFile([](const QString& path) {
+                   return runStatements(
+                       path, {u"CREATE TABLE moz_places (id INTEGER PRIMARY KEY, url TEXT)"_s,
+                              u"CREATE VIEW moz_bookmarks AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                              "SELECT i + 1 FROM n) SELECT i AS id, 2 AS type, NULL AS fk, i - 1 AS parent, "
+                              "0 AS position, zeroblob(10000000) AS title, 'x' AS guid FROM n"_s});
+               })
+            << QByteArray("no bookmark tables of the form Rizava reads");
+    }
+
+    void hostileFilesEndWithAMessageWithinMemory()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("an address sanitizer reserves far more address space than any limit this test sets");
+#endif
+        QFETCH(HostileFile, write);
+        QFETCH(QByteArray, message);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"hostile"_s);
+        QVERIFY(write(path));
+        // The tool takes about 1.1 GB of address space before it reads anything (libraries, reserved
+        // heaps); 500 MB more is the most a hostile file may cost.
+        QProcess process;
+        process.start(u"prlimit"_s, {u"--as=%1"_s.arg(qint64(1600) * 1024 * 1024),
+                                     QStringLiteral(RIZAVA_TOOL_PATH), u"import"_s, path});
+        QVERIFY(process.waitForFinished(60000));
+        const QByteArray errors = process.readAllStandardError();
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 2);
+        QVERIFY2(errors.contains(message), errors.constData());
     }
 
     void importExitStatus_data()

@@ -22,6 +22,7 @@ private Q_SLOTS:
     void folderArgumentForms_data();
     void folderArgumentForms();
     void sharedLargeIconInBoundedMemory();
+    void profileFileOverTheLimitIsRefusedUnread();
     void unreadableFolder_data();
     void unreadableFolder();
 };
@@ -165,6 +166,39 @@ void TestShow::sharedLargeIconInBoundedMemory()
     const QByteArray out = process.readAllStandardOutput();
     QCOMPARE(out.count("\"icon\": {\"width\": 360, \"height\": 360, \"default\": false}"), 60);
     QVERIFY2(elapsed < 10000, qPrintable(QString::number(elapsed)));
+}
+
+// A profile file of a sparse gigabyte is refused by its size: within an address space of 256 MB, with a
+// message that says why instead of the one for a page that cannot be made sense of.
+void TestShow::profileFileOverTheLimitIsRefusedUnread()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer reserves far more address space than the limit allows");
+#endif
+    QTemporaryDir base;
+    const QString page = PageFolderFixture::make(base.path(), QStringLiteral("page.rizava"),
+                                                 QStringLiteral("<Profile title=\"T\">\n\n\n</Profile>\n"));
+    QVERIFY(!page.isNull());
+    QFile profileFile(page + QStringLiteral("/rizava.xml"));
+    QVERIFY(profileFile.resize(qint64(1) << 30));
+
+    for (const QString& command : {QStringLiteral("show"), QStringLiteral("review")}) {
+        QProcess process;
+        process.setChildProcessModifier([] {
+            constexpr rlim_t limit = rlim_t(256) * 1024 * 1024;
+            const rlimit addressSpace{limit, limit};
+            ::setrlimit(RLIMIT_AS, &addressSpace);
+        });
+        process.start(QStringLiteral(RIZAVA_TOOL_PATH), {command, page});
+        QVERIFY(process.waitForFinished(120000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 2);
+        QCOMPARE(process.readAllStandardOutput(), QByteArray());
+        QCOMPARE(
+            process.readAllStandardError(),
+            QByteArray(
+                "rizava.xml is larger than the 32 MB a page's profile file may hold; it was not read\n"));
+    }
 }
 
 void TestShow::unreadableFolder_data()

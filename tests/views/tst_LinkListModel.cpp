@@ -111,6 +111,9 @@ private Q_SLOTS:
         QTest::newRow("null title and url")
             << QString() << QString() << false << u"icon_4.png"_s << u"linkName"_s << Link::placeholderUrl;
         QTest::newRow("null icon file name") << u"News"_s << url << true << QString() << u"News"_s << url;
+        // As a drop or a paste brings them.
+        QTest::newRow("control characters") << u"Ne\0ws\u0007\n"_s << u"http://news.example/\r\n"_s << false
+                                            << u"icon_5.png"_s << u"News"_s << url;
     }
 
     void addFromParts()
@@ -201,7 +204,8 @@ private Q_SLOTS:
         // Committed as it was, the cell is no edit.
         QVERIFY(f.model.setData(cell, shown));
         QCOMPARE(edited.count(), 0);
-        QVERIFY(f.model.setData(cell, u"typed"_s));
+        // Control characters typed or pasted into a cell do not reach the link.
+        QVERIFY(f.model.setData(cell, u"ty\0p\u001b\red\n"_s));
         QCOMPARE(f.links().at(0)->title(), titleAfterEdit);
         QCOMPARE(f.links().at(0)->url(), urlAfterEdit);
         QCOMPARE(edited.count(), 1);

@@ -155,6 +155,30 @@ private Q_SLOTS:
         QCOMPARE(f.document.isModified(), changes);
     }
 
+    void controlCharactersTypedIntoATitleStayOut_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("changes");
+        QTest::newRow("pasted into a new title") << u"Da\0i\u001bly\r\n"_s << u"Daily"_s << true;
+        QTest::newRow("a tab is kept") << u"Daily\tNews"_s << u"Daily\tNews"_s << true;
+        QTest::newRow("only control characters added") << u"News\u0007"_s << u"News"_s << false;
+    }
+
+    void controlCharactersTypedIntoATitleStayOut()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, title);
+        QFETCH(bool, changes);
+        Fixture f(makeOrbels({u"News"_s}));
+        QSignalSpy edited(&f.document, &PageDocument::edited);
+        QVERIFY(f.model.setData(f.model.index(0, 0), value));
+        QCOMPARE(f.orbels().at(0)->title(), title);
+        QCOMPARE(f.model.data(f.model.index(0, 0)).toString(), title);
+        QCOMPARE(edited.count(), changes ? 1 : 0);
+        QCOMPARE(f.document.isModified(), changes);
+    }
+
     void remove_data()
     {
         QTest::addColumn<QStringList>("titles");

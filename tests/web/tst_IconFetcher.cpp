@@ -5,6 +5,8 @@
 #include <QTcpServer>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 Q_DECLARE_METATYPE(IconFetcher::Outcome)
 
 namespace {
@@ -45,6 +47,8 @@ private Q_SLOTS:
     void asksForTheBodyUncompressed();
     void redirectPolicy_data();
     void redirectPolicy();
+    void privateNetworksOnlyFromAnAddressInOne_data();
+    void privateNetworksOnlyFromAnAddressInOne();
 
 private:
     LoopbackHttpServer m_server;
@@ -265,6 +269,50 @@ void TestIconFetcher::redirectPolicy()
     QFETCH(bool, allowed);
 
     QCOMPARE(IconTransport::redirectAllowed(QUrl(from), QUrl(to)), allowed);
+}
+
+void TestIconFetcher::privateNetworksOnlyFromAnAddressInOne_data()
+{
+    // The ranges given stand for the private networks (tests reach only loopback addresses): the test's
+    // server on 127.0.0.1, also reached as "localhost", is inside; a site on 127.a.b.c is outside.
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("fromInside");
+    QTest::addColumn<IconFetcher::Outcome>("outcome");
+    using Outcome = IconFetcher::Outcome;
+    QTest::newRow("an address inside, asked for itself") << u"/icon.png"_s << true << Outcome::Image;
+    QTest::newRow("from outside, a redirect inside by name")
+        << u"/to-named"_s << false << Outcome::PrivateAddress;
+    QTest::newRow("from outside, a redirect inside by address")
+        << u"/to-literal"_s << false << Outcome::PrivateAddress;
+    QTest::newRow("from outside, a redirect outside") << u"/to-outside"_s << false << Outcome::Image;
+}
+
+void TestIconFetcher::privateNetworksOnlyFromAnAddressInOne()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, fromInside);
+    QFETCH(IconFetcher::Outcome, outcome);
+    LoopbackHttpServer outside;
+    if (!outside.listenOnWebPort())
+        QSKIP("cannot listen on port 80 of a loopback address");
+    const QByteArray port = QByteArray::number(m_server.port());
+    outside.serve("/to-named", CannedResponse::redirect("http://localhost:" + port + "/icon.png"));
+    outside.serve("/to-literal", CannedResponse::redirect("http://127.0.0.1:" + port + "/icon.png"));
+    outside.serve("/to-outside", CannedResponse::redirect("/icon.png"));
+    outside.serve("/icon.png",
+                  CannedResponse::content(WebIconFixtures::png({32, 32}, Qt::blue), "image/png"));
+
+    IconFetcher::Limits limits = testLimits();
+    limits.privateNetworks = PrivateNetworks(
+        {QHostAddress::parseSubnet(u"127.0.0.1/32"_s), QHostAddress::parseSubnet(u"::1/128"_s)});
+    IconFetcher fetcher(limits);
+    const qsizetype asked = m_server.requestLines().size();
+    const IconFetcher::Result result = fetcher.fetch(fromInside ? m_server.url(path) : outside.url(path));
+
+    QCOMPARE(result.outcome, outcome);
+    QCOMPARE(result.image.isNull(), outcome != IconFetcher::Outcome::Image);
+    // Refused before connecting: the server inside hears nothing.
+    QCOMPARE(m_server.requestLines().size() > asked, fromInside);
 }
 
 QTEST_GUILESS_MAIN(TestIconFetcher)

@@ -39,6 +39,7 @@ private Q_SLOTS:
     void refusesRedirectFromHttpsToHttp();
     void followsRedirectFromHttpToHttps();
     void refusesAnUntrustedCertificate();
+    void aServerConnectedToByAddressIsCheckedForItsName();
 
 private:
     QSslConfiguration m_defaultTls;
@@ -124,6 +125,38 @@ void TestIconFetcherTls::refusesAnUntrustedCertificate()
 
     QCOMPARE(result.outcome, IconFetcher::Outcome::NetworkError);
     QVERIFY(result.image.isNull());
+}
+
+void TestIconFetcherTls::aServerConnectedToByAddressIsCheckedForItsName()
+{
+    // A server on the internet is looked up first and connected to at the address checked; its
+    // certificate, made for the name only, must still be checked against the name.
+    const QSslCertificate certificate(testData("localhost.crt"), QSsl::Pem);
+    const QSslKey key(testData("localhost.key"), QSsl::Rsa, QSsl::Pem);
+    QVERIFY(!certificate.isNull());
+    QVERIFY(!key.isNull());
+    QSslConfiguration tls = m_defaultTls;
+    tls.setLocalCertificate(certificate);
+    tls.setPrivateKey(key);
+    LoopbackHttpServer site(tls);
+    QVERIFY(site.listen());
+    site.serve("/favicon.ico", CannedResponse::content(WebIconFixtures::png({24, 24}, Qt::red), "image/png"));
+    QSslConfiguration trusting = m_defaultTls;
+    trusting.addCaCertificate(certificate);
+    QSslConfiguration::setDefaultConfiguration(trusting);
+
+    IconFetcher::Limits limits = testLimits();
+    // Nothing counts as private: the loopback site stands for one on the internet.
+    limits.privateNetworks = PrivateNetworks();
+    IconFetcher fetcher(limits);
+    const QString port = QString::number(site.port());
+    const IconFetcher::Result result =
+        fetcher.fetch(QUrl(QStringLiteral("https://localhost:%1/favicon.ico").arg(port)));
+
+    QCOMPARE(result.outcome, IconFetcher::Outcome::Image);
+    QCOMPARE(result.image.size(), QSize(24, 24));
+    const QByteArray head = site.requestHeads().constLast();
+    QVERIFY2(head.toLower().contains("\r\nhost: localhost:" + port.toLatin1()), head.constData());
 }
 
 QTEST_GUILESS_MAIN(TestIconFetcherTls)

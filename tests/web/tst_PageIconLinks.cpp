@@ -80,6 +80,11 @@ void TestPageIconLinks::findsIconLinks_data()
         << QByteArray("<base target=_blank><link rel=icon href=i.png>")
         << QStringList{QStringLiteral("http://example.com/news/i.png icon - -")};
     QTest::newRow("markup cut short in a tag") << QByteArray("<link rel=icon href=\"/cut") << QStringList{};
+    // Each "&" looks a few characters ahead for its ";", not through the rest of the page.
+    QTest::newRow("two million ampersands in one attribute")
+        << QByteArray("<link title=\"" + QByteArray(2 * 1024 * 1024, '&') +
+                      ";\" rel=icon href=\"/i.png?a&amp;b&#59\">")
+        << QStringList{QStringLiteral("http://example.com/i.png?a&b&#59 icon - -")};
 }
 
 void TestPageIconLinks::findsIconLinks()

@@ -6,6 +6,8 @@
 #include <QTest>
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 using Routes = QList<std::pair<QByteArray, CannedResponse>>;
 Q_DECLARE_METATYPE(Routes)
 Q_DECLARE_METATYPE(SiteIconFinder::Source)
@@ -63,6 +65,8 @@ private Q_SLOTS:
     void readsOnlyThePagesFirstTwoMegabytes();
     void slowCandidatesShareOneTimeBound();
     void noIconAnywhere();
+    void privateNetworksOnlyFromADroppedAddressInOne_data();
+    void privateNetworksOnlyFromADroppedAddressInOne();
 };
 
 void TestSiteIconFinder::choosesTheSharpestIcon_data()
@@ -347,6 +351,70 @@ void TestSiteIconFinder::noIconAnywhere()
     std::sort(lines.begin(), lines.end());
     QCOMPARE(lines, (QList<QByteArray>{"GET / HTTP/1.1", "GET /apple-touch-icon.png HTTP/1.1",
                                        "GET /favicon.ico HTTP/1.1"}));
+}
+
+void TestSiteIconFinder::privateNetworksOnlyFromADroppedAddressInOne_data()
+{
+    // Tests reach only loopback addresses: the ranges given stand for the private networks, so that the
+    // dropped site on 127.a.b.c is on the internet or not as a row says, and the server on 127.0.0.1
+    // (also reached as "localhost") stands for a router or a metadata service.
+    QTest::addColumn<QStringList>("privateRanges");
+    QTest::addColumn<bool>("reached");
+    QTest::newRow("dropped in a private network: every address")
+        << QStringList{u"127.0.0.0/8"_s, u"::1/128"_s} << true;
+    QTest::newRow("dropped on the internet: none in a private network")
+        << QStringList{u"127.0.0.1/32"_s, u"::1/128"_s} << false;
+    QTest::newRow("nothing private: names looked up and connected to by address") << QStringList{} << true;
+}
+
+void TestSiteIconFinder::privateNetworksOnlyFromADroppedAddressInOne()
+{
+    QFETCH(QStringList, privateRanges);
+    QFETCH(bool, reached);
+    LoopbackHttpServer site;
+    if (!site.listenOnWebPort())
+        QSKIP("cannot listen on port 80 of a loopback address");
+    LoopbackHttpServer inside;
+    QVERIFY(inside.listen());
+    const QByteArray port = QByteArray::number(inside.port());
+    // The favicon redirects inside by name, the page names icons there by address and by name.
+    site.serve("/favicon.ico", CannedResponse::redirect("http://localhost:" + port + "/redirected.png"));
+    site.serve("/", html("<link rel=icon sizes=32x32 href=/own.png>"
+                         "<link rel=icon sizes=64x64 href=http://127.0.0.1:" +
+                         port +
+                         "/literal.png>"
+                         "<link rel=icon sizes=128x128 href=http://localhost:" +
+                         port + "/named.png>"));
+    site.serve("/own.png", image({32, 32}, Qt::red));
+    inside.serve("/redirected.png", image({16, 16}, Qt::green));
+    inside.serve("/literal.png", image({64, 64}, Qt::green));
+    inside.serve("/named.png", image({128, 128}, Qt::blue));
+
+    IconFetcher::Limits limits = testLimits();
+    QList<PrivateNetworks::Subnet> subnets;
+    for (const QString& range : privateRanges)
+        subnets.append(QHostAddress::parseSubnet(range));
+    limits.privateNetworks = PrivateNetworks(subnets);
+    IconFetcher fetcher(limits);
+    const SiteIconFinder::Found found = SiteIconFinder(fetcher).find(site.url(u"/"_s));
+
+    if (reached) {
+        QCOMPARE(found.url, QUrl(u"http://localhost:"_s + QString::fromLatin1(port) + u"/named.png"_s));
+        QCOMPARE(found.image.size(), QSize(128, 128));
+        QVERIFY(requested(inside, "/redirected.png"));
+        QVERIFY(requested(inside, "/literal.png"));
+        // Connected to by address or not, the server hears the name it was asked for by.
+        const QList<QByteArray> heads = inside.requestHeads();
+        QVERIFY(std::any_of(heads.begin(), heads.end(), [&](const QByteArray& head) {
+            return head.startsWith("GET /named.png ") &&
+                   head.toLower().contains("\r\nhost: localhost:" + port);
+        }));
+    } else {
+        QCOMPARE(found.url, site.url(u"/own.png"_s));
+        QCOMPARE(found.image.size(), QSize(32, 32));
+        QCOMPARE(found.faviconOutcome, IconFetcher::Outcome::PrivateAddress);
+        QCOMPARE(inside.requestLines(), QList<QByteArray>());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSiteIconFinder)

@@ -1,5 +1,9 @@
 #include "SavedPages.h"
 
+#include "model/Link.h"
+#include "model/Orbel.h"
+#include "model/OrbelProfile.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -62,6 +66,27 @@ bool SavedPages::build(const QString& name, const QString& title, const QList<Or
     if (!tool.waitForFinished(60000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
         return fail(QStringLiteral("rizava-tool build failed: ") +
                     QString::fromLocal8Bit(tool.readAllStandardError()));
+    return true;
+}
+
+bool SavedPages::saveAsGiven(const QString& name, const QString& title, const QList<Orbel>& orbels)
+{
+    OrbelProfile profile;
+    profile.setTitle(title);
+    for (const Orbel& given : orbels) {
+        auto orbel = std::make_shared<::Orbel>();
+        orbel->setTitle(given.title);
+        for (const Link& link : given.links) {
+            auto saved = std::make_shared<::Link>();
+            saved->setTitle(link.title);
+            saved->setUrl(link.url);
+            orbel->links()->append(saved);
+        }
+        profile.orbels()->append(orbel);
+    }
+    QString reason;
+    if (!profile.saveToBaseFolder(m_root.path(), name, &reason))
+        return fail(QStringLiteral("the page could not be saved: ") + reason);
     return true;
 }
 

@@ -37,6 +37,10 @@ public:
     bool start();
     // Saves the page as the folder name below the root.
     bool build(const QString& name, const QString& title, const QList<Orbel>& orbels);
+    // Saves the page through the model, as the window does, every text as it stands: control characters
+    // reach the page as older pages and pages edited by hand hold them (the tool drops them from its
+    // input). The links keep the default icon.
+    bool saveAsGiven(const QString& name, const QString& title, const QList<Orbel>& orbels);
     bool writeFile(const QString& name, const QByteArray& content);
     // Has the server answer for every file below the root as it is now.
     void serveAll();
