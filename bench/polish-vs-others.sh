@@ -30,11 +30,12 @@ hyperfine --shell=none --warmup 3 --runs "$runs" \
     "$convert photo.jpg -background white -flatten -gravity center -crop 3000x3000+0+0 +repage -resize 180x180 magick.png" \
     -n "vipsthumbnail" "vipsthumbnail photo.jpg --size 180x180 --smartcrop centre -o vips.png"
 
-# The icon is enlarged 1.5 times onto an 80 × 80 white square; ImageMagick does just that, while
-# vipsthumbnail, which cannot pad, makes its centre-cropped 180 × 180 thumbnail.
+# The icon becomes a tile: each pixel a 3 × 3 block, in the middle of an 80 × 80 square of a colour taken
+# from it. ImageMagick samples it three times as large onto a square of a fixed colour, which is about the
+# same work; vipsthumbnail, which cannot pad, makes its centre-cropped 180 × 180 thumbnail.
 echo "== 16 × 16 icon file to an 80 × 80 icon"
 hyperfine --shell=none --warmup 3 --runs "$runs" \
     -n "rizava-tool polish" "$tool polish icon.ico polished.png" \
     -n "ImageMagick convert" \
-    "$convert icon.ico -background white -flatten -resize 150% -gravity center -extent 80x80 magick.png" \
+    "$convert icon.ico -background '#d8e4f4' -flatten -sample 300% -gravity center -extent 80x80 magick.png" \
     -n "vipsthumbnail" "vipsthumbnail icon.ico --size 180x180 --smartcrop centre -o vips.png"

@@ -1,5 +1,7 @@
 #include "bookmarks/BookmarkHtmlWriter.h"
 
+#include "model/LinkAddress.h"
+
 #include <QBuffer>
 
 namespace {
@@ -32,8 +34,11 @@ QByteArray BookmarkHtmlWriter::write(const OrbelProfile& profile)
         for (const auto& orbel : *profile.orbels()) {
             text += QStringLiteral("    <DT><H3>%1</H3>\n    <DL><p>\n").arg(escaped(orbel->title()));
             for (const auto& link : *orbel->links()) {
-                text += QStringLiteral("        <DT><A HREF=\"%1\"").arg(escaped(link->url()));
-                const QString icon = iconDataUrl(link->icon());
+                text += QStringLiteral("        <DT><A HREF=\"%1\"")
+                            .arg(escaped(LinkAddress::asOpened(link->url())));
+                // The default image is the page's stand-in for a missing icon, no icon of the site: a
+                // browser shows its own stand-in instead, and an import again gives the default image.
+                const QString icon = link->hasDefaultIcon() ? QString() : iconDataUrl(link->icon());
                 if (!icon.isEmpty())
                     text += QStringLiteral(" ICON=\"%1\"").arg(icon);
                 text += QStringLiteral(">%1</A>\n").arg(escaped(link->title()));

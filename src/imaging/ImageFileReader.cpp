@@ -2,15 +2,19 @@
 
 #include "files/FileTree.h"
 #include "imaging/IconDirectory.h"
+#include "imaging/ImageOps.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -99,6 +103,37 @@ QByteArray formatOf(QIODevice& device)
     if (start.startsWith("RIFF") && start.mid(8, 4) == "WEBP")
         return "webp";
     return {};
+}
+
+// An SVG file, told by its first kilobyte: XML (or a comment) that opens an <svg> element.
+bool looksLikeSvg(QIODevice& device)
+{
+    const QByteArray start = device.peek(1024).trimmed().toLower();
+    return (start.startsWith("<?xml") || start.startsWith("<svg") || start.startsWith("<!--")) &&
+           start.contains("<svg");
+}
+
+// The SVG drawing in data on a transparent square of side, or a null image when it cannot be drawn.
+QImage drawSvg(const QByteArray& data, int side)
+{
+    QSvgRenderer renderer(data);
+    if (!renderer.isValid())
+        return {};
+    renderer.setAspectRatioMode(Qt::KeepAspectRatio);
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return {};
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    renderer.render(&painter);
+    return image;
+}
+
+// The side a drawing is drawn at: the largest a link icon keeps, or less when the caller asks for less.
+int svgSide(int maximumSide)
+{
+    return maximumSide > 0 ? std::min(maximumSide, ImageOps::largestLinkIconSide)
+                           : ImageOps::largestLinkIconSide;
 }
 
 // Readies the reader for the device's data and says whether it can read it. The format the content
@@ -202,20 +237,42 @@ QImage decodeIcon(const QByteArray& data, const QString& name, QString* errorMes
     return failure(errorMessage, why);
 }
 
+// The whole of a file that is read at once, or nothing when it is larger than any image it may hold: no
+// real icon file or drawing comes near the size of the largest picture allowed.
+std::optional<QByteArray> wholeFile(QIODevice& device, qint64 maxPixels)
+{
+    const qint64 largestFile = std::min<qint64>(maxPixels, pixelLimit()) * 4;
+    QByteArray data = device.read(largestFile + 1);
+    if (data.size() > largestFile)
+        return std::nullopt;
+    return data;
+}
+
 QImage decode(QIODevice& device, const QString& name, QString* errorMessage, int minimumSide, int maximumSide,
               qint64 maxPixels)
 {
     if (formatOf(device) == "ico") {
-        // The icon file is read whole to see every picture's real header; no real icon comes near the
-        // size of the largest picture allowed.
-        const qint64 largestFile = std::min<qint64>(maxPixels, pixelLimit()) * 4;
-        const QByteArray data = device.read(largestFile + 1);
-        if (data.size() > largestFile)
+        // The icon file is read whole to see every picture's real header.
+        const std::optional<QByteArray> data = wholeFile(device, maxPixels);
+        if (!data)
             return failure(errorMessage, QStringLiteral("%1 is too large to read: the icon file is larger "
                                                         "than an image may take")
                                              .arg(name));
-        return decodeIcon(data, name, errorMessage, minimumSide, maximumSide,
+        return decodeIcon(*data, name, errorMessage, minimumSide, maximumSide,
                           std::min(maxPixels, pixelLimit()));
+    }
+    if (looksLikeSvg(device)) {
+        const std::optional<QByteArray> data = wholeFile(device, maxPixels);
+        if (!data)
+            return failure(errorMessage, QStringLiteral("%1 is too large to read: the SVG file is larger "
+                                                        "than an image may take")
+                                             .arg(name));
+        const QImage drawn = drawSvg(*data, svgSide(maximumSide));
+        if (drawn.isNull())
+            return failure(errorMessage,
+                           QStringLiteral("%1 is not an image that can be read: its SVG drawing is not valid")
+                               .arg(name));
+        return drawn;
     }
     QImageReader reader(&device);
     return decodeImage(reader, name, errorMessage, minimumSide, maximumSide);
@@ -254,6 +311,8 @@ QImage ImageFileReader::readLargestData(const QByteArray& data, qint64 maxPixels
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
+    if (looksLikeSvg(buffer))
+        return readScalableData(data);
     QImageReader reader(&buffer);
     prepare(reader);
     QImage largest;
@@ -271,4 +330,9 @@ QImage ImageFileReader::readLargestData(const QByteArray& data, qint64 maxPixels
             largest = image;
     }
     return largest;
+}
+
+QImage ImageFileReader::readScalableData(const QByteArray& data)
+{
+    return drawSvg(data, ImageOps::largestLinkIconSide);
 }

@@ -10,6 +10,10 @@
 // so a small hostile file cannot exhaust memory.
 namespace ImageFileReader {
 
+// A scalable picture (SVG) is drawn at the largest size a link icon keeps (fitted inside maximumSide when
+// that is smaller), on a transparent square with its shape kept and centred, never at the size it
+// declares: an icon drawn small would only be enlarged later.
+//
 // The image at path; for a file holding several images (an icon file with several sizes), the
 // largest. When minimumSide > 0 and the format can decode at a reduced size cheaply (JPEG), the image
 // is decoded at the smallest such size whose shorter side is still at least minimumSide: callers that
@@ -25,5 +29,8 @@ QImage readData(const QByteArray& data, QString* errorMessage = nullptr);
 // without being decoded, in favour of a smaller one beside it; an animation gives its first frame. A null
 // image when it holds none.
 QImage readLargestData(const QByteArray& data, qint64 maxPixels);
+// The SVG picture data holds, drawn as above, for data a giver says is one whatever it starts with. A null
+// image when it cannot be drawn.
+QImage readScalableData(const QByteArray& data);
 
 } // namespace ImageFileReader

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -84,6 +85,105 @@ QImage halfPixelWindow(const QImage& source, const QPoint& origin, int side, con
             out[x] = average(first[x], second[x]);
     }
     return window;
+}
+
+// The centred square of the image, cut at whole pixels so that no pixel is ever a blend of two: an odd
+// difference leaves the extra column on the right and the extra row at the bottom.
+QImage wholePixelSquare(const QImage& image)
+{
+    const int side = std::min(image.width(), image.height());
+    return image.copy((image.width() - side) / 2, (image.height() - side) / 2, side, side);
+}
+
+// The relative luminance of an sRGB colour, from 0 for black to 1 for white.
+double luminance(const QColor& color)
+{
+    const auto linear = [](int channel) {
+        const double value = channel / 255.0;
+        return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(color.red()) + 0.7152 * linear(color.green()) + 0.0722 * linear(color.blue());
+}
+
+double contrastRatio(const QColor& a, const QColor& b)
+{
+    const double first = luminance(a);
+    const double second = luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+QColor mixed(const QColor& from, const QColor& to, double share)
+{
+    const auto channel = [share](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * share)); };
+    return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()),
+                  channel(from.blue(), to.blue()));
+}
+
+// The most common colour among the pixels at least half opaque, near colours counted together; an
+// invalid colour when there is none.
+QColor dominantColor(const QImage& image)
+{
+    struct Bucket
+    {
+        qint64 count = 0;
+        qint64 red = 0;
+        qint64 green = 0;
+        qint64 blue = 0;
+    };
+    // 16 levels a channel: the shades of one colour that anti-aliasing and compression leave count as
+    // that colour.
+    std::vector<Bucket> buckets(16 * 16 * 16);
+    const QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        for (int x = 0; x < pixels.width(); ++x) {
+            const QRgb pixel = row[x];
+            if (qAlpha(pixel) < 128)
+                continue;
+            Bucket& bucket =
+                buckets[((qRed(pixel) >> 4) << 8) | ((qGreen(pixel) >> 4) << 4) | (qBlue(pixel) >> 4)];
+            ++bucket.count;
+            bucket.red += qRed(pixel);
+            bucket.green += qGreen(pixel);
+            bucket.blue += qBlue(pixel);
+        }
+    }
+    // The first of equally common colours: the same picture always gives the same tile.
+    const auto most = std::max_element(buckets.begin(), buckets.end(),
+                                       [](const Bucket& a, const Bucket& b) { return a.count < b.count; });
+    if (most->count == 0)
+        return {};
+    const auto average = [&](qint64 sum) { return static_cast<int>((sum + most->count / 2) / most->count); };
+    return QColor(average(most->red), average(most->green), average(most->blue));
+}
+
+// A picture's square of side pixels fits inside the disc cut from a tile of tileSide when its diagonal
+// does.
+bool fitsDisc(int side, int tileSide)
+{
+    return side * std::sqrt(2.0) <= tileSide;
+}
+
+// Every source pixel laid on background as a block of factor × factor pixels at offset. source is
+// Format_ARGB32; canvas is Format_RGB32 and large enough.
+void drawBlocks(QImage& canvas, const QImage& source, const QColor& background, int factor, int offset)
+{
+    const auto over = [](int channel, int under, int alpha) {
+        return (channel * alpha + under * (255 - alpha) + 127) / 255;
+    };
+    for (int y = 0; y < source.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        for (int repeat = 0; repeat < factor; ++repeat) {
+            auto* out = reinterpret_cast<QRgb*>(canvas.scanLine(offset + y * factor + repeat)) + offset;
+            for (int x = 0; x < source.width(); ++x) {
+                const int alpha = qAlpha(in[x]);
+                const QRgb laid = qRgb(over(qRed(in[x]), background.red(), alpha),
+                                       over(qGreen(in[x]), background.green(), alpha),
+                                       over(qBlue(in[x]), background.blue(), alpha));
+                std::fill_n(out + x * factor, factor, laid);
+            }
+        }
+    }
 }
 
 } // namespace
@@ -285,13 +385,57 @@ QImage ImageOps::createCircularImage(const QImage& image, int borderThickness, c
     return canvas;
 }
 
+QColor ImageOps::linkIconTileColor(const QImage& image)
+{
+    constexpr double leastContrast = 3.0;
+    const QColor dominant = dominantColor(image);
+    if (!dominant.isValid())
+        return Qt::white;
+    // Every colour has a contrast of at least 4.5:1 with white or with black, so one of them is reached.
+    const QColor toward =
+        contrastRatio(dominant, Qt::white) >= leastContrast ? QColor(Qt::white) : QColor(Qt::black);
+    // The luminance of the mix only grows apart from the dominant colour's as the share grows.
+    double enough = 1.0;
+    double tooLittle = 0.0;
+    for (int step = 0; step < 16; ++step) {
+        const double share = (enough + tooLittle) / 2;
+        if (contrastRatio(mixed(dominant, toward, share), dominant) >= leastContrast)
+            enough = share;
+        else
+            tooLittle = share;
+    }
+    return mixed(dominant, toward, enough);
+}
+
+QImage ImageOps::linkIconTile(const QImage& image)
+{
+    if (image.isNull())
+        return {};
+    const QImage square = wholePixelSquare(image).convertToFormat(QImage::Format_ARGB32);
+    const int side = square.width();
+    const int factor = fitsDisc(3 * side, smallestLinkIconSide) ? 3 : 2;
+    const int picture = factor * side;
+    int tileSide = std::max(smallestLinkIconSide, static_cast<int>(std::ceil(picture * std::sqrt(2.0))));
+    // An even margin on both sides: the picture sits exactly in the middle.
+    tileSide += (tileSide - picture) % 2;
+    QImage tile(tileSide, tileSide, QImage::Format_RGB32);
+    if (tile.isNull())
+        return {};
+    const QColor background = linkIconTileColor(square);
+    tile.fill(background);
+    drawBlocks(tile, square, background, factor, (tileSide - picture) / 2);
+    return tile;
+}
+
 QImage ImageOps::polishLinkIcon(const QImage& image)
 {
-    constexpr int lower = 80;
-    constexpr int upper = 180;
+    constexpr int lower = smallestLinkIconSide;
+    constexpr int upper = largestLinkIconSide;
     constexpr double largestEnlargement = 1.5;
     if (image.isNull())
         return {};
+    if (std::min(image.width(), image.height()) < sharpLinkIconSide)
+        return linkIconTile(image);
     const QImage square = squareCrop(replaceTransparencyInImage(image, Qt::white));
     const int w = square.width();
     const int h = square.height();

@@ -68,8 +68,32 @@ QPainterPath discPath(const QRectF& rect);
 QImage createCircularImage(const QImage& image, int borderThickness, const QColor& borderColor,
                            float zoomMultiplier);
 
-// The icon pipeline every link icon passes through: laid on white, cut to its centred square; kept as
-// it is between 80 and 180 points wide, scaled down to 180 × 180 above; below 80 enlarged at most 1.5
+// The sides of the link icons the pipeline makes: the least (a small picture's square) and the most
+// (larger pictures are scaled down to it; a scalable picture is drawn at it).
+constexpr int smallestLinkIconSide = 80;
+constexpr int largestLinkIconSide = 180;
+// The page shows icons larger than this: a picture whose square is narrower would have to be enlarged
+// there, so it becomes a tile instead of being scaled up smoothly.
+constexpr int sharpLinkIconSide = 48;
+
+// The colour of the square a small icon is tiled on: the picture's dominant colour (the most common among
+// its pixels that are at least half opaque, colours in the same sixteenth of every channel counted as
+// one, their average taken), lightened when white stands out from it at least as much as the tile must,
+// darkened otherwise, by the least that gives a contrast ratio of 3:1 with it (the least asked of graphics
+// beside their background). White for a picture without such pixels or a null image.
+QColor linkIconTileColor(const QImage& image);
+
+// A small picture made into a tile without smoothing: its centred square (cut at whole pixels) enlarged
+// by a whole factor, every pixel a block of factor × factor, laid on a square of linkIconTileColor. The
+// factor is 3 when the enlarged square then fits inside the disc the page cuts from an 80 × 80 tile, else
+// 2, and the tile grows beyond 80 until the enlarged square fits inside its disc. The tile is a pixel
+// larger when that evens its margins: the square sits exactly in the middle. Opaque. Null for a null
+// image.
+QImage linkIconTile(const QImage& image);
+
+// The icon pipeline every link icon passes through. A picture whose centred square is narrower than
+// sharpLinkIconSide becomes its linkIconTile. Any other is laid on white, cut to its centred square; kept
+// as it is between 80 and 180 points wide, scaled down to 180 × 180 above; below 80 enlarged at most 1.5
 // times and centred on an 80 × 80 white square. The result is opaque. Null for a null image.
 QImage polishLinkIcon(const QImage& image);
 

@@ -8,10 +8,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPainter>
 #include <QRegularExpression>
 #include <QSet>
-#include <QSvgRenderer>
 #include <algorithm>
 
 namespace {
@@ -75,15 +73,6 @@ bool looksLikeHtml(const QByteArray& body, const QByteArray& contentType)
         return true;
     const QByteArray start = body.left(512).trimmed().toLower();
     return start.startsWith("<!doctype html") || start.startsWith("<html");
-}
-
-bool isSvg(const QByteArray& body, const QByteArray& contentType)
-{
-    if (contentType == "image/svg+xml")
-        return true;
-    const QByteArray start = body.left(1024).trimmed().toLower();
-    return (start.startsWith("<?xml") || start.startsWith("<svg") || start.startsWith("<!--")) &&
-           start.contains("<svg");
 }
 
 // The icons of a web app manifest, resolved against the manifest's own address. Icons meant only as a
@@ -182,18 +171,9 @@ QImage SiteIconFinder::decode(const QByteArray& body, const QByteArray& contentT
 {
     if (looksLikeHtml(body, contentType))
         return {};
-    if (!isSvg(body, contentType))
-        return ImageFileReader::readLargestData(body, maxImagePixels);
-    QSvgRenderer renderer(body);
-    if (!renderer.isValid())
-        return {};
-    renderer.setAspectRatioMode(Qt::KeepAspectRatio);
-    QImage image(scalableSide, scalableSide, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    renderer.render(&painter);
-    painter.end();
-    return image;
+    if (contentType == "image/svg+xml")
+        return ImageFileReader::readScalableData(body);
+    return ImageFileReader::readLargestData(body, maxImagePixels);
 }
 
 SiteIconFinder::Found SiteIconFinder::find(const QUrl& address)

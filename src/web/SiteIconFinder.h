@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imaging/ImageOps.h"
 #include "web/IconFetcher.h"
 
 #include <QImage>
@@ -41,11 +42,11 @@ public:
     };
 
     // A favicon at least this wide is kept as it is, without looking further.
-    static constexpr int goodWidth = 80;
+    static constexpr int goodWidth = ImageOps::smallestLinkIconSide;
     // Smaller declared images are no icons worth having.
     static constexpr int smallestSide = 16;
     // The side at which a scalable (SVG) icon is drawn: the largest link icon.
-    static constexpr int scalableSide = 180;
+    static constexpr int scalableSide = ImageOps::largestLinkIconSide;
 
     // fetcher is not owned; its limits bound every request and its timeout the whole search.
     explicit SiteIconFinder(IconFetcher& fetcher) : m_fetcher(fetcher) {}

@@ -99,6 +99,48 @@ private Q_SLOTS:
         }
     }
 
+    // A link that still has the default image gets no icon in the file, and one typed without a scheme
+    // is written with the scheme the page adds; the page itself keeps both as they are.
+    void writesLinksAsThePageShowsAndOpensThem()
+    {
+        Fixture f;
+        const auto orbel = f.profile().orbels()->at(1);
+        auto typed = std::make_shared<Link>();
+        typed->setTitle(u"Typed"_s);
+        typed->setUrl(u"www.example.org/news"_s);
+        orbel->links()->append(typed);
+        auto router = std::make_shared<Link>();
+        router->setTitle(u"Router"_s);
+        router->setUrl(u"192.168.1.1"_s);
+        router->setIcon(solidImage(Qt::darkCyan));
+        orbel->links()->append(router);
+        QTemporaryDir out;
+        const QString path = out.filePath(u"Home.html"_s);
+        f.alerts.exportPaths = {path};
+
+        f.exportBookmarks();
+
+        QVERIFY(f.alerts.asked.isEmpty());
+        QString error;
+        const auto root = BookmarkReader::read(path, &error);
+        QVERIFY2(root, qPrintable(error));
+        const QList<Bookmark>& entries = root->children.at(1).children;
+        QCOMPARE(entries.size(), 3);
+        QCOMPARE(entries.at(0).url, u"https://build.example/ci"_s);
+        QVERIFY(!entries.at(0).iconData.isEmpty());
+        QCOMPARE(entries.at(1).title, u"Typed"_s);
+        QCOMPARE(entries.at(1).url, u"https://www.example.org/news"_s);
+        QVERIFY(entries.at(1).iconData.isEmpty());
+        QCOMPARE(entries.at(2).url, u"http://192.168.1.1"_s);
+        QCOMPARE(QImage::fromData(entries.at(2).iconData).convertToFormat(QImage::Format_ARGB32),
+                 router->icon());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll().count("ICON="), 4);
+        QCOMPARE(typed->url(), u"www.example.org/news"_s);
+        QVERIFY(typed->hasDefaultIcon());
+    }
+
     void cancellingThePanelWritesNothing()
     {
         Fixture f;

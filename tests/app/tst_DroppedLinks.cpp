@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "app/MainWindowController.h"
 #include "desktop/MorphClock.h"
+#include "imaging/ImageOps.h"
 #include "model/OrbelProfile.h"
 #include "views/OrbelListModel.h"
 #include "views/SegmentedControl.h"
@@ -27,6 +28,13 @@ using namespace Qt::StringLiterals;
 Q_DECLARE_METATYPE(CannedResponse)
 
 namespace {
+
+QImage filledImage(const QColor& color)
+{
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(color);
+    return image;
+}
 
 QByteArray utf16(const QString& text)
 {
@@ -131,14 +139,16 @@ private Q_SLOTS:
 
         using namespace WebIconFixtures;
         const QSize none;
-        QTest::newRow("ICO of several sizes: the largest, on white")
-            << CannedResponse::content(ico({16, 32}, {Qt::red, Qt::blue}), "image/x-icon") << QSize(80, 80)
-            << QColor(Qt::blue) << QColor(Qt::white);
+        // Icons under 48 pixels become tiles on a colour of their own, larger than 80 × 80 when the
+        // picture needs it to stay inside the page's round cut.
+        QTest::newRow("ICO of several sizes: the largest, a tile")
+            << CannedResponse::content(ico({16, 32}, {Qt::red, Qt::blue}), "image/x-icon") << QSize(92, 92)
+            << QColor(Qt::blue) << ImageOps::linkIconTileColor(filledImage(Qt::blue));
         QTest::newRow("PNG of a size kept")
             << CannedResponse::content(png({100, 100}, Qt::green), "image/png") << QSize(100, 100)
             << QColor(Qt::green) << QColor(Qt::green);
-        QTest::newRow("GIF") << CannedResponse::content(redPixelGif(), "image/gif") << QSize(80, 80)
-                             << QColor() << QColor(Qt::white);
+        QTest::newRow("GIF") << CannedResponse::content(redPixelGif(), "image/gif") << QSize(81, 81)
+                             << QColor(Qt::red) << ImageOps::linkIconTileColor(filledImage(Qt::red));
         QTest::newRow("no such file") << CannedResponse::error(404) << none << QColor() << QColor();
         QTest::newRow("HTML page where the icon should be")
             << CannedResponse::content("<html><head><title>Home</title></head></html>", "text/html") << none

@@ -139,8 +139,9 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(orbel->links()->size(), 1, 20000);
         const Link& link = *orbel->links()->at(0);
         QCOMPARE(link.url(), address);
-        QCOMPARE(link.icon().size(), QSize(80, 80));
-        QCOMPARE(link.icon().pixelColor(40, 40), QColor(Qt::blue));
+        // The 32-pixel favicon as a tile, each of its pixels a 2 × 2 block in the middle.
+        QCOMPARE(link.icon().size(), QSize(92, 92));
+        QCOMPARE(link.icon().pixelColor(46, 46), QColor(Qt::blue));
         QVERIFY(controller.document().profile()->isModified());
         // The source is told the address was copied: nothing of it is to be deleted.
         QTRY_VERIFY(source.canReadLine());

@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "app/MainWindowController.h"
 #include "desktop/MorphClock.h"
+#include "imaging/ImageOps.h"
 #include "model/OrbelProfile.h"
 #include "views/IconControlButton.h"
 #include "views/OrbelListModel.h"
@@ -103,10 +104,15 @@ private Q_SLOTS:
         QTest::addColumn<QList<int>>("selected");
         QTest::addColumn<int>("iconSide");
         QTest::addColumn<int>("imageSide"); // the dropped picture's side within the icon
-        QTest::newRow("favicon size, one link") << 16 << QList<int>{1} << 80 << 24;
-        QTest::newRow("mid size, one link") << 100 << QList<int>{0} << 100 << 100;
-        QTest::newRow("large, one link") << 512 << QList<int>{2} << 180 << 180;
-        QTest::newRow("two links: the first of them") << 100 << QList<int>{2, 1} << 100 << 100;
+        QTest::addColumn<QColor>("fill");   // where the picture is transparent, and around it
+        // A favicon-sized picture becomes a tile: 3 × 3 pixels for each of its own, on a colour of its own.
+        QTest::newRow("favicon size, one link")
+            << 16 << QList<int>{1} << 80 << 48 << ImageOps::linkIconTileColor(droppedImage(16));
+        QTest::newRow("48, enlarged on white") << 48 << QList<int>{1} << 80 << 72 << QColor(Qt::white);
+        QTest::newRow("mid size, one link") << 100 << QList<int>{0} << 100 << 100 << QColor(Qt::white);
+        QTest::newRow("large, one link") << 512 << QList<int>{2} << 180 << 180 << QColor(Qt::white);
+        QTest::newRow("two links: the first of them")
+            << 100 << QList<int>{2, 1} << 100 << 100 << QColor(Qt::white);
     }
     void droppedImageBecomesTheFirstSelectedLinksIcon()
     {
@@ -114,6 +120,7 @@ private Q_SLOTS:
         QFETCH(QList<int>, selected);
         QFETCH(int, iconSide);
         QFETCH(int, imageSide);
+        QFETCH(QColor, fill);
         Fixture f;
         f.selectLinks(selected);
         QVERIFY(!f.controller->document().profile()->isModified());
@@ -128,12 +135,12 @@ private Q_SLOTS:
         const QImage icon = f.iconOf(target);
         QCOMPARE(icon.size(), QSize(iconSide, iconSide));
         QVERIFY(!icon.hasAlphaChannel() || icon.pixelColor(0, 0).alpha() == 255);
-        // The transparent band lies on white; the rest of the picture keeps its red.
+        // The transparent band lies on the fill; the rest of the picture keeps its red.
         const int margin = (iconSide - imageSide) / 2;
-        QCOMPARE(icon.pixelColor(iconSide / 2, margin + 1).rgb(), QColor(Qt::white).rgb());
+        QCOMPARE(icon.pixelColor(iconSide / 2, margin + 1).rgb(), fill.rgb());
         QCOMPARE(icon.pixelColor(iconSide / 2, margin + imageSide * 3 / 4).rgb(), QColor(Qt::red).rgb());
         if (margin > 0)
-            QCOMPARE(icon.pixelColor(1, iconSide / 2).rgb(), QColor(Qt::white).rgb());
+            QCOMPARE(icon.pixelColor(1, iconSide / 2).rgb(), fill.rgb());
         QCOMPARE(f.iconOf(target == 0 ? 1 : 0).cacheKey(), before.cacheKey());
         QCOMPARE(f.orbel->links()->at(target)->iconFilename(), u"icon_%1.png"_s.arg(target + 1));
 

@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
+#include <QRect>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -476,6 +478,58 @@ private Q_SLOTS:
         QCOMPARE(orbels.size(), 1);
         QVERIFY(orbels[0]->links()->first()->hasDefaultIcon());
         QCOMPARE(summary.linksWithIcons, 0);
+    }
+
+    void storedSmallIconsComeSharp_data()
+    {
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<int>("side");
+        QTest::addColumn<QRect>("picture"); // where the picture lies in the icon
+        QImage halves(16, 16, QImage::Format_RGB32);
+        halves.fill(Qt::blue);
+        QPainter(&halves).fillRect(0, 0, 8, 16, Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        halves.save(&buffer, "PNG");
+        QTest::newRow("16 px PNG, a tile of 3 x 3 blocks")
+            << u"data:image/png;base64,"_s + QString::fromLatin1(png.toBase64()) << 80
+            << QRect(16, 16, 48, 48);
+        const QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'>"
+                               "<rect width='8' height='16' fill='#ff0000'/>"
+                               "<rect x='8' width='8' height='16' fill='#0000ff'/></svg>";
+        QTest::newRow("SVG declaring 16 px, drawn at 180")
+            << u"data:image/svg+xml;base64,"_s + QString::fromLatin1(svg.toBase64()) << 180
+            << QRect(0, 0, 180, 180);
+    }
+
+    // A browser that kept only a small icon gives no blurred one: every pixel of the imported icon is the
+    // red or blue of the stored picture, or the one colour around it.
+    void storedSmallIconsComeSharp()
+    {
+        QFETCH(QString, icon);
+        QFETCH(int, side);
+        QFETCH(QRect, picture);
+        const QTemporaryDir folder;
+        const QString path =
+            writeNamed(folder.path(), "b.html",
+                       "<!DOCTYPE NETSCAPE-Bookmark-file-1><DL><DT><A HREF=\"https://a.org/\" "
+                       "ICON=\"" +
+                           icon.toLatin1() + "\">A</A></DL>");
+        const std::optional<Bookmark> root = BookmarkReader::read(path, nullptr);
+        QVERIFY(root);
+        const OrbelList orbels = BookmarkImport::orbels(
+            *root, {&*root}, [] { return QStringLiteral("i.png"); }, nullptr);
+        const QImage imported = orbels.at(0)->links()->first()->icon().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(imported.size(), QSize(side, side));
+        const QRgb around = imported.pixel(0, 0);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                const QRgb expected = !picture.contains(x, y)                    ? around
+                                      : x < picture.left() + picture.width() / 2 ? qRgb(255, 0, 0)
+                                                                                 : qRgb(0, 0, 255);
+                QCOMPARE(imported.pixel(x, y), expected);
+            }
     }
 
     void htmlOddNesting()

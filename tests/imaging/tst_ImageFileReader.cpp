@@ -2,15 +2,47 @@
 
 #include <QBuffer>
 #include <QColor>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QList>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// A drawing that declares 16 × 16 pixels (or 32 × 16 when wide): its quarters red and green at the top,
+// blue and yellow below.
+QByteArray quartersSvg(bool wide = false)
+{
+    const QByteArray size = wide ? "width='32' height='16' viewBox='0 0 32 16'" : "width='16' height='16'";
+    const QByteArray half = wide ? "16" : "8";
+    return "<?xml version='1.0'?>\n<svg xmlns='http://www.w3.org/2000/svg' " + size + ">" +
+           "<rect x='0' y='0' width='" + half + "' height='8' fill='#ff0000'/>" + "<rect x='" + half +
+           "' y='0' width='" + half + "' height='8' fill='#00ff00'/>" + "<rect x='0' y='8' width='" + half +
+           "' height='8' fill='#0000ff'/>" + "<rect x='" + half + "' y='8' width='" + half +
+           "' height='8' fill='#ffff00'/></svg>";
+}
+
+QImage readSvg(const QString& how, const QByteArray& data, int maximumSide)
+{
+    if (how == u"file"_s) {
+        QTemporaryDir folder;
+        QFile file(folder.filePath(u"logo"_s));
+        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
+            return {};
+        file.close();
+        return ImageFileReader::read(file.fileName(), nullptr, 0, maximumSide);
+    }
+    if (how == u"data"_s)
+        return ImageFileReader::readData(data);
+    if (how == u"largest data"_s)
+        return ImageFileReader::readLargestData(data, qint64(1) << 20);
+    return ImageFileReader::readScalableData(data);
+}
 
 QByteArray png(int width, int height, QRgb colour)
 {
@@ -161,6 +193,57 @@ private Q_SLOTS:
         QVERIFY(image.isNull());
         QVERIFY(largest.isNull());
         QVERIFY2(error.contains(message), qPrintable(error));
+    }
+
+    void scalablePicturesAreDrawnAtTheLargestIconSide_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("wide");
+        QTest::addColumn<int>("maximumSide");
+        QTest::addColumn<int>("side");
+        for (const QString& how : {u"file"_s, u"data"_s, u"largest data"_s, u"scalable data"_s})
+            QTest::addRow("%s", qPrintable(how)) << how << false << 0 << 180;
+        QTest::newRow("file, read twice the icon size") << u"file"_s << false << 360 << 180;
+        QTest::newRow("file, read smaller") << u"file"_s << false << 100 << 100;
+        QTest::newRow("wide, in the middle of the square") << u"data"_s << true << 0 << 180;
+    }
+
+    // A drawing that declares 16 pixels is drawn at the side a link icon keeps, sharp: every pixel one of
+    // its four colours (or transparent beside a wide one), the edges between them on whole pixels.
+    void scalablePicturesAreDrawnAtTheLargestIconSide()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, wide);
+        QFETCH(int, maximumSide);
+        QFETCH(int, side);
+        const QImage image =
+            readSvg(how, quartersSvg(wide), maximumSide).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(image.size(), QSize(side, side));
+        const int top = wide ? side / 4 : 0;
+        const int height = wide ? side / 2 : side;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                const bool upper = y - top < height / 2;
+                const bool left = x < side / 2;
+                const QRgb expected = y < top || y >= top + height ? qRgba(0, 0, 0, 0)
+                                      : upper ? (left ? qRgb(255, 0, 0) : qRgb(0, 255, 0))
+                                              : (left ? qRgb(0, 0, 255) : qRgb(255, 255, 0));
+                if (image.pixel(x, y) != expected)
+                    QFAIL(qPrintable(u"pixel (%1, %2) is %3, expected %4"_s.arg(x)
+                                         .arg(y)
+                                         .arg(image.pixel(x, y), 8, 16)
+                                         .arg(expected, 8, 16)));
+            }
+    }
+
+    void aBrokenDrawingIsRefused()
+    {
+        QString error;
+        const QByteArray broken = quartersSvg().left(120);
+        QVERIFY(ImageFileReader::readData(broken, &error).isNull());
+        QVERIFY2(error.contains(u"SVG drawing is not valid"_s), qPrintable(error));
+        QVERIFY(ImageFileReader::readLargestData(broken, qint64(1) << 20).isNull());
+        QVERIFY(ImageFileReader::readScalableData(broken).isNull());
     }
 };
 

@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -89,6 +90,48 @@ bool allPixels(const QImage& image, const QRect& area, QRgb expected, int tolera
     return true;
 }
 
+// Distinct colours with holes: every fifth pixel fully transparent and, when halfTransparent, the pixel
+// after each hole at half opacity. Laid on a tile, each pixel shows where it went.
+QImage spotted(QSize size, bool halfTransparent, QImage::Format format = QImage::Format_ARGB32)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            const int spot = (x * 7 + y * 3) % 5;
+            const int alpha = spot == 0 ? 0 : spot == 1 && halfTransparent ? 128 : 255;
+            image.setPixel(x, y, qRgba(x * 13 % 256, y * 29 % 256, 200, alpha));
+        }
+    return image.convertToFormat(format);
+}
+
+// The pixel laid on an opaque background, as an opaque pixel shows it.
+QRgb laidOn(QRgb pixel, QRgb background)
+{
+    const auto over = [&](int channel, int under) {
+        return (channel * qAlpha(pixel) + under * (255 - qAlpha(pixel)) + 127) / 255;
+    };
+    return qRgb(over(qRed(pixel), qRed(background)), over(qGreen(pixel), qGreen(background)),
+                over(qBlue(pixel), qBlue(background)));
+}
+
+// The relative luminance of an sRGB colour and the contrast ratio of two, as accessibility rules define
+// them.
+double luminance(QRgb colour)
+{
+    const auto linear = [](int channel) {
+        const double value = channel / 255.0;
+        return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(qRed(colour)) + 0.7152 * linear(qGreen(colour)) + 0.0722 * linear(qBlue(colour));
+}
+
+double contrast(QRgb a, QRgb b)
+{
+    const double first = luminance(a);
+    const double second = luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
 bool opaque(const QImage& image)
 {
     for (int y = 0; y < image.height(); ++y)
@@ -147,6 +190,11 @@ private Q_SLOTS:
     void polishLinkIconLaysTransparencyOnWhite_data();
     void polishLinkIconLaysTransparencyOnWhite();
     void polishLinkIconOfNull();
+    void polishLinkIconTilesSmallPictures_data();
+    void polishLinkIconTilesSmallPictures();
+    void tileColourContrastsWithTheDominantColour_data();
+    void tileColourContrastsWithTheDominantColour();
+    void tileColourOfAPictureWithoutOpaquePixelsIsWhite();
 
     void saveImageRoundTrip();
     void saveImageReplacesAnExistingFile();
@@ -544,11 +592,11 @@ void TestImageOps::polishLinkIcon_data()
     QTest::addColumn<QSize>("source");
     QTest::addColumn<int>("side");
     QTest::addColumn<QRect>("picture"); // where the picture lies on the white square
-    QTest::newRow("favicon enlarged 1.5 times") << QSize(16, 16) << 80 << QRect(28, 28, 24, 24);
+    QTest::newRow("48 enlarged 1.5 times") << QSize(48, 48) << 80 << QRect(4, 4, 72, 72);
     QTest::newRow("64 enlarged by 1.25 to fill") << QSize(64, 64) << 80 << QRect(0, 0, 80, 80);
     QTest::newRow("70 enlarged to fill") << QSize(70, 70) << 80 << QRect(0, 0, 80, 80);
     QTest::newRow("50 capped: odd fill right and top") << QSize(50, 50) << 80 << QRect(2, 3, 75, 75);
-    QTest::newRow("wide small one squared first") << QSize(40, 20) << 80 << QRect(25, 25, 30, 30);
+    QTest::newRow("wide small one squared first") << QSize(96, 48) << 80 << QRect(4, 4, 72, 72);
     QTest::newRow("181 shrunk") << QSize(181, 181) << 180 << QRect(0, 0, 180, 180);
     QTest::newRow("512 shrunk") << QSize(512, 512) << 180 << QRect(0, 0, 180, 180);
     QTest::newRow("wide large one squared, then shrunk") << QSize(600, 200) << 180 << QRect(0, 0, 180, 180);
@@ -591,7 +639,7 @@ void TestImageOps::polishLinkIconKeepsMidSizedImages()
 void TestImageOps::polishLinkIconLaysTransparencyOnWhite_data()
 {
     QTest::addColumn<int>("side");
-    QTest::newRow("small") << 16;
+    QTest::newRow("small") << 48;
     QTest::newRow("kept") << 120;
     QTest::newRow("shrunk") << 400;
 }
@@ -612,6 +660,123 @@ void TestImageOps::polishLinkIconLaysTransparencyOnWhite()
 void TestImageOps::polishLinkIconOfNull()
 {
     QVERIFY(ImageOps::polishLinkIcon(QImage()).isNull());
+    QVERIFY(ImageOps::linkIconTile(QImage()).isNull());
+}
+
+void TestImageOps::polishLinkIconTilesSmallPictures_data()
+{
+    QTest::addColumn<QImage>("source");
+    QTest::addColumn<QPoint>("origin"); // the top left of the square taken from the source
+    QTest::addColumn<int>("factor");
+    QTest::addColumn<int>("side"); // the tile's
+    QTest::newRow("16, three times") << spotted({16, 16}, false) << QPoint(0, 0) << 3 << 80;
+    QTest::newRow("18, the largest three times fit the disc")
+        << spotted({18, 18}, false) << QPoint(0, 0) << 3 << 80;
+    QTest::newRow("19, twice") << spotted({19, 19}, false) << QPoint(0, 0) << 2 << 80;
+    QTest::newRow("32: the tile grows to hold it in its disc")
+        << spotted({32, 32}, false) << QPoint(0, 0) << 2 << 92;
+    QTest::newRow("47, the largest tiled") << spotted({47, 47}, false) << QPoint(0, 0) << 2 << 134;
+    QTest::newRow("one pixel, the margins even") << spotted({1, 1}, false) << QPoint(0, 0) << 3 << 81;
+    QTest::newRow("wide, cut to its middle") << spotted({40, 20}, false) << QPoint(10, 0) << 2 << 80;
+    QTest::newRow("tall, odd difference cut at a whole pixel")
+        << spotted({20, 25}, false) << QPoint(0, 2) << 2 << 80;
+    QTest::newRow("long strip of a larger picture") << spotted({100, 40}, false) << QPoint(30, 0) << 2 << 114;
+    QTest::newRow("half-transparent pixels, premultiplied")
+        << spotted({16, 16}, true, QImage::Format_ARGB32_Premultiplied) << QPoint(0, 0) << 3 << 80;
+    QTest::newRow("indexed colours") << spotted({16, 16}, false).convertToFormat(QImage::Format_Indexed8)
+                                     << QPoint(0, 0) << 3 << 80;
+}
+
+// Every pixel of the small picture's square becomes a block of factor × factor pixels of its very colour
+// (laid on the tile's colour where it is not opaque) in the middle of the tile: no pixel is a blend of
+// two. Everything around it is the tile's colour.
+void TestImageOps::polishLinkIconTilesSmallPictures()
+{
+    QFETCH(QImage, source);
+    QFETCH(QPoint, origin);
+    QFETCH(int, factor);
+    QFETCH(int, side);
+    const QImage result = ImageOps::polishLinkIcon(source);
+    QCOMPARE(result.size(), QSize(side, side));
+    QVERIFY(opaque(result));
+    const QImage pixels = source.convertToFormat(QImage::Format_ARGB32);
+    const int square = std::min(source.width(), source.height());
+    const int offset = (side - square * factor) / 2;
+    QCOMPARE(offset * 2 + square * factor, side);
+    const QRgb background = result.pixel(0, 0);
+    QCOMPARE(QColor(background),
+             ImageOps::linkIconTileColor(pixels.copy(QRect(origin, QSize(square, square)))));
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const QPoint inside((x - offset) / factor, (y - offset) / factor);
+            const bool picture = x >= offset && y >= offset && inside.x() < square && inside.y() < square;
+            const QRgb expected = picture ? laidOn(pixels.pixel(origin + inside), background) : background;
+            COMPARE_PIXEL(result, x, y, expected, 0);
+        }
+}
+
+void TestImageOps::tileColourContrastsWithTheDominantColour_data()
+{
+    QTest::addColumn<QImage>("picture");
+    QTest::addColumn<QRgb>("dominant");
+    QTest::addColumn<bool>("lighter");
+
+    QImage navy = filled(16, 16, qRgba(0, 0, 0, 0), QImage::Format_ARGB32);
+    QPainter(&navy).fillRect(4, 4, 8, 8, QColor(0, 0, 128));
+    QTest::newRow("a dark logo on transparency is lightened") << navy << qRgb(0, 0, 128) << true;
+
+    QImage paper = filled(16, 16, white, QImage::Format_RGB32);
+    QPainter(&paper).fillRect(6, 6, 4, 4, Qt::black);
+    QTest::newRow("white is darkened") << paper << white << false;
+    QTest::newRow("yellow is darkened") << filled(16, 16, yellow) << yellow << false;
+    QTest::newRow("red is lightened") << filled(16, 16, red) << red << true;
+
+    QTest::newRow("the most common colour")
+        << bands(10, 10, {qRgb(0, 160, 0), qRgb(0, 160, 0), qRgb(0, 160, 0), red, red}) << qRgb(0, 160, 0)
+        << true;
+    // Three shades of red, each rarer than the blue, together more common: their average counts.
+    QTest::newRow("near shades count as one")
+        << bands(10, 4, {qRgb(200, 40, 40), blue, qRgb(205, 42, 38), blue, qRgb(198, 44, 41)})
+        << qRgb(201, 42, 40) << true;
+
+    QImage faint = filled(10, 10, qRgba(0, 0, 255, 100), QImage::Format_ARGB32);
+    QPainter(&faint).fillRect(0, 0, 3, 10, QColor(Qt::red));
+    QTest::newRow("pixels less than half opaque do not count") << faint << red << true;
+}
+
+// The tile's colour is the dominant one moved toward white or black, by the least that gives a contrast
+// of 3:1 with it.
+void TestImageOps::tileColourContrastsWithTheDominantColour()
+{
+    QFETCH(QImage, picture);
+    QFETCH(QRgb, dominant);
+    QFETCH(bool, lighter);
+    const QRgb tile = ImageOps::linkIconTileColor(picture).rgb();
+    const double ratio = contrast(tile, dominant);
+    QVERIFY2(
+        ratio >= 3.0 && ratio < 3.1,
+        qPrintable(
+            QStringLiteral("contrast %1 of %2 with %3").arg(ratio).arg(describe(tile), describe(dominant))));
+    QCOMPARE(luminance(tile) > luminance(dominant), lighter);
+    // On the line from the dominant colour to white or black: every channel moved by the same share, which
+    // the channel with the longest way to go tells best.
+    const int target = lighter ? 255 : 0;
+    const std::array<int, 3> from{qRed(dominant), qGreen(dominant), qBlue(dominant)};
+    const std::array<int, 3> now{qRed(tile), qGreen(tile), qBlue(tile)};
+    int longest = 0;
+    for (int channel = 1; channel < 3; ++channel)
+        if (std::abs(target - from[channel]) > std::abs(target - from[longest]))
+            longest = channel;
+    const double share = double(now[longest] - from[longest]) / (target - from[longest]);
+    for (int channel = 0; channel < 3; ++channel)
+        QVERIFY2(std::abs(from[channel] + (target - from[channel]) * share - now[channel]) <= 1.0,
+                 qPrintable(describe(tile)));
+}
+
+void TestImageOps::tileColourOfAPictureWithoutOpaquePixelsIsWhite()
+{
+    QCOMPARE(ImageOps::linkIconTileColor(filled(16, 16, qRgba(255, 0, 0, 60))), QColor(Qt::white));
+    QCOMPARE(ImageOps::linkIconTileColor(QImage()), QColor(Qt::white));
 }
 
 void TestImageOps::saveImageRoundTrip()

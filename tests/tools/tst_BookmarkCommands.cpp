@@ -143,9 +143,58 @@ private Q_SLOTS:
                 QCOMPARE(now.title(), was.title());
                 QCOMPARE(now.url(), was.url());
                 QCOMPARE(argb(now.icon()), argb(was.icon()));
+                QCOMPARE(root->children.at(o).children.at(l).iconData.isEmpty(), was.hasDefaultIcon());
             }
         }
-        QCOMPARE(summary.linksWithIcons, 3);
+        // The link with the default image is written without an icon and comes back with the default.
+        QCOMPARE(summary.linksWithIcons, 2);
+    }
+
+    void exportWritesAddressesAsThePageOpensThem_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("host name") << u"www.example.org"_s << u"https://www.example.org"_s;
+        QTest::newRow("host name with path, blank after dropped")
+            << u"news.example/today \n"_s << u"https://news.example/today"_s;
+        QTest::newRow("router by number")
+            << u"192.168.1.1:8080/admin"_s << u"http://192.168.1.1:8080/admin"_s;
+        QTest::newRow("localhost") << u"localhost:3000"_s << u"http://localhost:3000"_s;
+        QTest::newRow("scheme kept") << u"https://secure.example/a?b=1&c=2"_s
+                                     << u"https://secure.example/a?b=1&c=2"_s;
+        QTest::newRow("mail kept") << u"mailto:me@example.org"_s << u"mailto:me@example.org"_s;
+        QTest::newRow("plain text kept") << u"my bank"_s << u"my bank"_s;
+    }
+
+    // An address typed without a scheme is written with the scheme the saved page adds when it opens it,
+    // so that a browser importing the file opens the same site.
+    void exportWritesAddressesAsThePageOpensThem()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QTemporaryDir base;
+        QVERIFY(base.isValid());
+        OrbelProfile page;
+        auto orbel = std::make_shared<Orbel>();
+        orbel->setTitle(u"Typed"_s);
+        orbel->links()->append(makeLink(u"Site"_s, typed, patternIcon(), u"icon_1.png"_s));
+        page.orbels()->append(orbel);
+        QVERIFY(page.saveToBaseFolder(base.path(), u"Home.rizava"_s));
+        const QString out = base.filePath(u"out.html"_s);
+
+        const ToolRun run = runTool({u"export"_s, base.filePath(u"Home.rizava"_s), out});
+
+        QCOMPARE(run.exitCode, 0);
+        QString error;
+        const std::optional<Bookmark> root = BookmarkReader::read(out, &error);
+        QVERIFY2(root, qPrintable(error));
+        QCOMPARE(root->children.size(), 1);
+        QCOMPARE(root->children.at(0).children.size(), 1);
+        QCOMPARE(root->children.at(0).children.at(0).url, written);
+        // The page itself keeps the address as it was typed.
+        const auto saved = OrbelProfile::fromPageFolder(base.path(), u"Home.rizava"_s);
+        QVERIFY(saved);
+        QCOMPARE(saved->orbels()->at(0)->links()->at(0)->url(), typed);
     }
 
     void importThenBuildMakesAPageInOneLine()

@@ -2,10 +2,38 @@
 #include "ToolProcess.h"
 #include "WebIconFixtures.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace {
+
+// A favicon of four colours in 2 × 2 pixel checks, with a transparent frame a pixel wide.
+QImage checkered(int side)
+{
+    const QList<QRgb> colours{qRgb(200, 30, 40), qRgb(20, 90, 220), qRgb(250, 200, 0), qRgb(30, 140, 60)};
+    QImage image(side, side, QImage::Format_ARGB32);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const bool frame = x == 0 || y == 0 || x == side - 1 || y == side - 1;
+            image.setPixel(x, y, frame ? qRgba(0, 0, 0, 0) : colours.at((x / 2 + y / 2 * 3) % 4));
+        }
+    return image;
+}
+
+QByteArray encoded(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+} // namespace
 
 class TestFavicon : public QObject
 {
@@ -16,6 +44,9 @@ private Q_SLOTS:
     void writesThePolishedIcon_data();
     void writesThePolishedIcon();
     void writesTheSharpestDeclaredIcon();
+    void tilesASmallFaviconWithoutSmoothing_data();
+    void tilesASmallFaviconWithoutSmoothing();
+    void drawsAScalableIconAtTheLargestSide();
     void writesNothingWithoutIcon_data();
     void writesNothingWithoutIcon();
     void wrongUsage_data();
@@ -47,8 +78,8 @@ void TestFavicon::writesThePolishedIcon_data()
     QTest::addColumn<int>("iconSide");
     QTest::addColumn<QColor>("color");
 
-    // Small icons are enlarged by half and centred on an 80 × 80 white square.
-    QTest::newRow("png") << WebIconFixtures::png({32, 32}, Qt::blue) << 48 << QColor(Qt::blue);
+    // Icons of 48 pixels up to 80 are enlarged by half and centred on an 80 × 80 white square.
+    QTest::newRow("png") << WebIconFixtures::png({50, 50}, Qt::blue) << 75 << QColor(Qt::blue);
     QTest::newRow("ico, its largest entry")
         << WebIconFixtures::ico({16, 48, 32}, {Qt::red, Qt::green, Qt::blue}) << 72 << QColor(Qt::green);
 }
@@ -98,6 +129,78 @@ void TestFavicon::writesTheSharpestDeclaredIcon()
     const QImage icon(out, "png");
     QCOMPARE(icon.size(), QSize(180, 180));
     QCOMPARE(icon.pixelColor(0, 0), QColor(Qt::blue));
+}
+
+void TestFavicon::tilesASmallFaviconWithoutSmoothing_data()
+{
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<int>("side");   // the favicon's
+    QTest::addColumn<int>("factor"); // how many tile pixels a side each of its pixels becomes
+    QTest::addColumn<int>("tileSide");
+    QTest::newRow("16 px png") << QByteArray("png") << 16 << 3 << 80;
+    QTest::newRow("16 px ico") << QByteArray("ico") << 16 << 3 << 80;
+    QTest::newRow("32 px ico") << QByteArray("ico") << 32 << 2 << 92;
+}
+
+// A site that offers only a small favicon gets a tile: the favicon's pixels as whole blocks in the middle
+// of a square of one colour, and no colour that is in neither: nothing was smoothed.
+void TestFavicon::tilesASmallFaviconWithoutSmoothing()
+{
+    QFETCH(QByteArray, format);
+    QFETCH(int, side);
+    QFETCH(int, factor);
+    QFETCH(int, tileSide);
+    const QImage favicon = checkered(side);
+    m_site.serve("/favicon.ico",
+                 CannedResponse::content(encoded(favicon, format.constData()), "image/x-icon"));
+    const QString out = m_out.filePath(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".png"));
+
+    const ToolRun run = runTool({QStringLiteral("favicon"), m_site.url(QStringLiteral("/")).toString(), out});
+
+    QCOMPARE(run.exitCode, 0);
+    const QImage tile = QImage(out, "png").convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(tile.size(), QSize(tileSide, tileSide));
+    const QRgb background = tile.pixel(0, 0);
+    QSet<QRgb> allowed{background};
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            if (qAlpha(favicon.pixel(x, y)) == 255)
+                allowed.insert(favicon.pixel(x, y));
+    QVERIFY(!allowed.contains(qRgb(255, 255, 255)));
+    const int offset = (tileSide - side * factor) / 2;
+    for (int y = 0; y < tileSide; ++y)
+        for (int x = 0; x < tileSide; ++x) {
+            const QRgb pixel = tile.pixel(x, y);
+            QVERIFY2(allowed.contains(pixel),
+                     qPrintable(
+                         QStringLiteral("pixel (%1, %2) is %3, in neither").arg(x).arg(y).arg(pixel, 8, 16)));
+            const int fx = (x - offset) / factor;
+            const int fy = (y - offset) / factor;
+            const bool inside = x >= offset && y >= offset && fx < side && fy < side;
+            const QRgb source = inside ? favicon.pixel(fx, fy) : qRgba(0, 0, 0, 0);
+            QCOMPARE(pixel, qAlpha(source) == 255 ? source : background);
+        }
+}
+
+// An SVG favicon that declares 16 pixels is drawn at 180, the largest side an icon keeps: sharp, and no
+// tile.
+void TestFavicon::drawsAScalableIconAtTheLargestSide()
+{
+    const QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16'>"
+                           "<rect x='0' y='0' width='8' height='16' fill='#ff0000'/>"
+                           "<rect x='8' y='0' width='8' height='16' fill='#0000ff'/></svg>";
+    m_site.serve("/favicon.ico", CannedResponse::content(svg, "image/svg+xml"));
+    const QString out = m_out.filePath(QStringLiteral("scalable.png"));
+
+    const ToolRun run = runTool({QStringLiteral("favicon"), m_site.url(QStringLiteral("/")).toString(), out});
+
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.err.endsWith(", 180 x 180\n"), run.err);
+    const QImage icon = QImage(out, "png").convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(icon.size(), QSize(180, 180));
+    for (int y = 0; y < 180; ++y)
+        for (int x = 0; x < 180; ++x)
+            QCOMPARE(icon.pixel(x, y), x < 90 ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
 }
 
 void TestFavicon::writesNothingWithoutIcon_data()

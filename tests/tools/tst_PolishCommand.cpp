@@ -1,4 +1,5 @@
 #include "imaging/ImageFileReader.h"
+#include "imaging/ImageOps.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -153,27 +154,34 @@ void TestPolishCommand::polishes_data()
     QTest::addColumn<int>("side");
     QTest::addColumn<QPoint>("redAt");
     QTest::addColumn<QPoint>("blueAt");
-    QTest::addColumn<QPoint>("whiteAt");
+    QTest::addColumn<QPoint>("fillAt"); // a point of the square around the picture
+    QTest::addColumn<QColor>("fill");
     const QImage small = halves(16, 16);
-    QTest::newRow("png") << encoded(small, "png") << 80 << QPoint(32, 40) << QPoint(47, 40) << QPoint(10, 10);
+    // A picture of 16 pixels becomes a tile: each pixel a 3 × 3 block, in the middle of an 80 × 80
+    // square of a colour taken from it.
+    const QColor tile = ImageOps::linkIconTileColor(small);
+    QTest::newRow("png") << encoded(small, "png") << 80 << QPoint(32, 40) << QPoint(47, 40) << QPoint(10, 10)
+                         << tile;
     QTest::newRow("gif") << fixture(QStringLiteral("halves.gif")) << 80 << QPoint(32, 40) << QPoint(47, 40)
-                         << QPoint(10, 10);
-    QTest::newRow("bmp") << encoded(small, "bmp") << 80 << QPoint(32, 40) << QPoint(47, 40) << QPoint(10, 10);
+                         << QPoint(10, 10) << tile;
+    QTest::newRow("bmp") << encoded(small, "bmp") << 80 << QPoint(32, 40) << QPoint(47, 40) << QPoint(10, 10)
+                         << tile;
     QTest::newRow("tiff") << encoded(small, "tiff") << 80 << QPoint(32, 40) << QPoint(47, 40)
-                          << QPoint(10, 10);
+                          << QPoint(10, 10) << tile;
     QTest::newRow("webp") << encoded(halves(120, 100), "webp") << 100 << QPoint(30, 50) << QPoint(70, 50)
-                          << QPoint(-1, -1);
-    QTest::newRow("large jpeg, shrunk")
-        << encoded(halves(1600, 1200), "jpeg") << 180 << QPoint(40, 90) << QPoint(140, 90) << QPoint(-1, -1);
+                          << QPoint(-1, -1) << QColor();
+    QTest::newRow("large jpeg, shrunk") << encoded(halves(1600, 1200), "jpeg") << 180 << QPoint(40, 90)
+                                        << QPoint(140, 90) << QPoint(-1, -1) << QColor();
     QImage transparent(200, 200, QImage::Format_ARGB32);
     transparent.fill(Qt::transparent);
     QPainter(&transparent).fillRect(100, 0, 100, 200, Qt::blue);
-    QTest::newRow("transparency on white")
-        << encoded(transparent, "png") << 180 << QPoint(-1, -1) << QPoint(150, 90) << QPoint(30, 90);
+    QTest::newRow("transparency on white") << encoded(transparent, "png") << 180 << QPoint(-1, -1)
+                                           << QPoint(150, 90) << QPoint(30, 90) << QColor(Qt::white);
+    // Drawn at the largest icon side, whatever size it declares.
     QTest::newRow("svg") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='40' height='40'>"
                                        "<rect x='0' y='0' width='20' height='40' fill='#f00'/>"
                                        "<rect x='20' y='0' width='20' height='40' fill='#00f'/></svg>")
-                         << 80 << QPoint(25, 40) << QPoint(55, 40) << QPoint(5, 5);
+                         << 180 << QPoint(45, 90) << QPoint(135, 90) << QPoint(-1, -1) << QColor();
 }
 
 void TestPolishCommand::polishes()
@@ -182,7 +190,8 @@ void TestPolishCommand::polishes()
     QFETCH(int, side);
     QFETCH(QPoint, redAt);
     QFETCH(QPoint, blueAt);
-    QFETCH(QPoint, whiteAt);
+    QFETCH(QPoint, fillAt);
+    QFETCH(QColor, fill);
     // Named without an extension: the format comes from the contents.
     const QString input =
         dir.filePath(QStringLiteral("input-%1").arg(QString::fromLatin1(QTest::currentDataTag())));
@@ -199,8 +208,8 @@ void TestPolishCommand::polishes()
     if (redAt.x() >= 0)
         QVERIFY(near(result.pixel(redAt), qRgb(255, 0, 0)));
     QVERIFY(near(result.pixel(blueAt), qRgb(0, 0, 255)));
-    if (whiteAt.x() >= 0)
-        QVERIFY(near(result.pixel(whiteAt), qRgb(255, 255, 255)));
+    if (fillAt.x() >= 0)
+        QVERIFY(near(result.pixel(fillAt), fill.rgb()));
 }
 
 void TestPolishCommand::takesTheLargestIcon()

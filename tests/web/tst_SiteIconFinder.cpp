@@ -110,6 +110,14 @@ void TestSiteIconFinder::choosesTheSharpestIcon_data()
         << Routes{{"/", html("<link rel=icon type=image/svg+xml href=/logo>")},
                   {"/logo", CannedResponse::content(blueSquareSvg(), "image/svg+xml")}}
         << "/" << Source::PageIcon << "/logo" << QSize(180, 180) << QColor(Qt::blue);
+    QTest::newRow("an SVG declaring 16 px sent without its type, drawn at 180 px")
+        << Routes{{"/favicon.ico", favicon({16}, {Qt::red})},
+                  {"/", html("<link rel=icon href=/logo.svg>")},
+                  {"/logo.svg", CannedResponse::content("<svg xmlns='http://www.w3.org/2000/svg' width='16' "
+                                                        "height='16'><rect width='16' height='16' "
+                                                        "fill='#0000ff'/></svg>",
+                                                        "application/octet-stream")}}
+        << "/" << Source::PageIcon << "/logo.svg" << QSize(180, 180) << QColor(Qt::blue);
     QTest::newRow("broken, HTML, missing, tiny and wide icons leave the favicon")
         << Routes{{"/favicon.ico", favicon({16, 32}, {Qt::red, Qt::magenta})},
                   {"/", html("<link rel=icon sizes=192x192 href=/missing.png>"
