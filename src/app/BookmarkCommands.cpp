@@ -3,7 +3,6 @@
 #include "app/BookmarkImportDialog.h"
 #include "app/IconRefresh.h"
 #include "app/PageTables.h"
-#include "desktop/BusyCursor.h"
 #include "model/BookmarkHtmlWriter.h"
 #include "model/OrbelProfile.h"
 #include "model/PageDocument.h"
@@ -30,26 +29,23 @@ void BookmarkCommands::openBookmarkImport()
 
 void BookmarkCommands::importBookmarks(const BookmarkImportDialog& dialog)
 {
-    BookmarkImport::Summary summary;
+    BookmarkImport::Summary summary = dialog.importSummary();
     LinkList withoutIcons;
-    {
-        // Every stored icon is decoded and polished here.
-        const BusyCursor busy;
-        const OrbelList orbels =
-            dialog.chosenOrbels([this] { return m_document.freshIconFilename(); }, &summary);
-        const auto profile = m_document.profile();
-        if (!orbels.isEmpty() && profile && profile->orbels()) {
-            profile->orbels()->append(orbels);
-            m_tables.orbelModel().reloadData();
-            m_tables.updateHints();
-            m_document.markModified();
-            for (const auto& orbel : orbels) {
-                for (const auto& link : *orbel->links()) {
-                    if (link->hasDefaultIcon())
-                        withoutIcons.append(link);
-                }
+    const OrbelList orbels = dialog.importedOrbels();
+    const auto profile = m_document.profile();
+    if (!orbels.isEmpty() && profile && profile->orbels()) {
+        // Names are handed out here, where the page's own names are known.
+        for (const auto& orbel : orbels) {
+            for (const auto& link : *orbel->links()) {
+                link->setIconFilename(m_document.freshIconFilename());
+                if (link->hasDefaultIcon())
+                    withoutIcons.append(link);
             }
         }
+        profile->orbels()->append(orbels);
+        m_tables.orbelModel().reloadData();
+        m_tables.updateHints();
+        m_document.markModified();
     }
     // The sites are asked one link at a time, the window usable meanwhile; the summary follows the last.
     if (dialog.fetchesIcons() &&
