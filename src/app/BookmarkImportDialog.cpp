@@ -36,8 +36,7 @@ struct Imported
 
 // Runs work on a thread of the pool; the future it gives finishes when work returns, with its result unless
 // the future was cancelled first. work is given the promise, to report progress and see a cancel.
-template<typename T, typename Work>
-QFuture<T> runAway(Work work)
+template <typename T, typename Work> QFuture<T> runAway(Work work)
 {
     auto promise = std::make_shared<QPromise<T>>();
     QFuture<T> future = promise->future();
@@ -186,7 +185,8 @@ void BookmarkImportDialog::loadFile(const QString& path)
     });
     const QFuture<Reading> future = runAway<Reading>([path](QPromise<Reading>& promise) {
         Reading reading;
-        reading.root = BookmarkReader::read(path, &reading.error, [&promise] { return promise.isCanceled(); });
+        reading.root =
+            BookmarkReader::read(path, &reading.error, [&promise] { return promise.isCanceled(); });
         return reading;
     });
     watcher->setFuture(future);
@@ -223,18 +223,17 @@ void BookmarkImportDialog::startImport()
         accept();
     });
     // The worker holds the tree itself: the chosen folders point into it.
-    const QFuture<Imported> future =
-        runAway<Imported>([root = m_root, chosen](QPromise<Imported>& promise) {
-            Imported imported;
-            imported.orbels = BookmarkImport::orbels(
-                *root, chosen, [] { return QString(); }, &imported.summary,
-                [&promise](int done, int total) {
-                    promise.setProgressRange(0, total);
-                    promise.setProgressValue(done);
-                    return !promise.isCanceled();
-                });
-            return imported;
-        });
+    const QFuture<Imported> future = runAway<Imported>([root = m_root, chosen](QPromise<Imported>& promise) {
+        Imported imported;
+        imported.orbels = BookmarkImport::orbels(
+            *root, chosen, [] { return QString(); }, &imported.summary,
+            [&promise](int done, int total) {
+                promise.setProgressRange(0, total);
+                promise.setProgressValue(done);
+                return !promise.isCanceled();
+            });
+        return imported;
+    });
     watcher->setFuture(future);
     m_work = QFuture<void>(future);
 }

@@ -20,8 +20,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <functional>
 #include <fcntl.h>
+#include <functional>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,7 +57,8 @@ void removeCopiesOfEndedRuns()
 // Copies the file open on descriptor to a new file at path, taking its size from budget: a sparse
 // file of many gigabytes must not turn into as many written. False when it does not fit or the copy
 // fails or is stopped; descriptor is closed either way.
-bool copyOpenFile(int descriptor, const QString& path, qint64* budget, const std::function<bool()>& stopRequested)
+bool copyOpenFile(int descriptor, const QString& path, qint64* budget,
+                  const std::function<bool()>& stopRequested)
 {
     QFile from;
     struct stat status;
@@ -111,7 +112,10 @@ struct Budget
     std::function<bool()> stopRequested;
     static constexpr int stepsPerCall = 10000;
 
-    bool spent() const { return callsLeft < 0 || deadline.hasExpired() || (stopRequested && stopRequested()); }
+    bool spent() const
+    {
+        return callsLeft < 0 || deadline.hasExpired() || (stopRequested && stopRequested());
+    }
 };
 
 int stopWhenSpent(void* data)
@@ -384,17 +388,17 @@ std::optional<Bookmark> BookmarkPlacesReader::read(const QString& path, QString*
                                QString::number(::getpid()) + QStringLiteral("-XXXXXX"));
     // One size limit for every file copied together.
     qint64 bytesLeft = BookmarkLimits::largestFileBytes;
-    if (!folder.isValid() ||
-        !copyDatabase(path, true, folder.path(), QStringLiteral("places.sqlite"), &bytesLeft, stopRequested)) {
+    if (!folder.isValid() || !copyDatabase(path, true, folder.path(), QStringLiteral("places.sqlite"),
+                                           &bytesLeft, stopRequested)) {
         if (errorMessage)
             *errorMessage = errorText("The bookmark database could not be copied for reading, or it and the "
                                       "files beside it are larger than any bookmark database Rizava reads.");
         return std::nullopt;
     }
     const QString favicons = QFileInfo(path).absoluteDir().filePath(QStringLiteral("favicons.sqlite"));
-    const bool haveFavicons =
-        FileTree::exists(favicons) &&
-        copyDatabase(favicons, false, folder.path(), QStringLiteral("favicons.sqlite"), &bytesLeft, stopRequested);
+    const bool haveFavicons = FileTree::exists(favicons) &&
+                              copyDatabase(favicons, false, folder.path(), QStringLiteral("favicons.sqlite"),
+                                           &bytesLeft, stopRequested);
     Budget budget;
     budget.stopRequested = stopRequested;
     std::optional<Bookmark> root =

@@ -54,8 +54,8 @@ std::optional<Bookmark> BookmarkReader::read(const QString& path, QString* error
     // Read in pieces, so that a stop need not wait for the whole of a large file.
     QByteArray data;
     while (data.size() < BookmarkLimits::largestFileBytes) {
-        const QByteArray piece = file.read(std::min<qint64>(BookmarkLimits::largestFileBytes - data.size(),
-                                                            qint64(4) * 1024 * 1024));
+        const QByteArray piece = file.read(
+            std::min<qint64>(BookmarkLimits::largestFileBytes - data.size(), qint64(4) * 1024 * 1024));
         if (piece.isEmpty() || stopped())
             break;
         data += piece;
