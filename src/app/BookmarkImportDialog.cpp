@@ -180,7 +180,7 @@ void BookmarkImportDialog::loadFile(const QString& path)
         watcher->deleteLater();
         if (load != m_loads || watcher->future().isCanceled() || watcher->future().resultCount() == 0)
             return;
-        Reading reading = watcher->future().takeResult();
+        Reading reading = watcher->future().result();
         showFile(std::move(reading.root), reading.error);
     });
     const QFuture<Reading> future = runAway<Reading>([path](QPromise<Reading>& promise) {
@@ -216,7 +216,7 @@ void BookmarkImportDialog::startImport()
         watcher->deleteLater();
         if (!m_importing || watcher->future().isCanceled() || watcher->future().resultCount() == 0)
             return;
-        Imported imported = watcher->future().takeResult();
+        Imported imported = watcher->future().result();
         m_imported = std::move(imported.orbels);
         m_summary = imported.summary;
         m_importing = false;
