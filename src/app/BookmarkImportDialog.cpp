@@ -228,7 +228,9 @@ void BookmarkImportDialog::startImport()
         imported.orbels = BookmarkImport::orbels(
             *root, chosen, [] { return QString(); }, &imported.summary,
             [&promise](int done, int total) {
-                promise.setProgressRange(0, total);
+                // The range is told once: each change of it is a message to the window.
+                if (done == 0)
+                    promise.setProgressRange(0, total);
                 promise.setProgressValue(done);
                 return !promise.isCanceled();
             });
