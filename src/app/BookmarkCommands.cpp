@@ -5,7 +5,6 @@
 #include "app/IconRefresh.h"
 #include "app/PageTables.h"
 #include "bookmarks/BookmarkHtmlWriter.h"
-#include "desktop/BusyCursor.h"
 #include "model/OrbelProfile.h"
 #include "model/PageDocument.h"
 #include "views/Alerts.h"
@@ -46,22 +45,19 @@ void BookmarkCommands::openBookmarkImport()
 
 void BookmarkCommands::importBookmarks(const BookmarkImportDialog& dialog)
 {
-    BookmarkImport::Summary summary;
+    BookmarkImport::Summary summary = dialog.importSummary();
     LinkList withoutIcons;
-    {
-        // Every stored icon is decoded and polished here.
-        const BusyCursor busy;
-        const OrbelList orbels =
-            dialog.chosenOrbels([this] { return m_document.freshIconFilename(); }, &summary);
-        if (!orbels.isEmpty() && m_document.profile()) {
-            m_tables.orbelModel().insertOrbels(m_tables.orbelModel().rowCount(), orbels);
-            for (const auto& orbel : orbels) {
-                for (const auto& link : *orbel->links()) {
-                    if (link->hasDefaultIcon())
-                        withoutIcons.append(link);
-                }
+    const OrbelList orbels = dialog.importedOrbels();
+    if (!orbels.isEmpty() && m_document.profile()) {
+        // Names are handed out here, where the page's own names are known.
+        for (const auto& orbel : orbels) {
+            for (const auto& link : *orbel->links()) {
+                link->setIconFilename(m_document.freshIconFilename());
+                if (link->hasDefaultIcon())
+                    withoutIcons.append(link);
             }
         }
+        m_tables.orbelModel().insertOrbels(m_tables.orbelModel().rowCount(), orbels);
     }
     // The sites are asked one link at a time, the window usable meanwhile; the summary follows the last.
     if (dialog.fetchesIcons() &&

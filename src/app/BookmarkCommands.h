@@ -33,10 +33,9 @@ public:
 
     // Shows the import panel; what it imports goes to importBookmarks.
     void openBookmarkImport();
-    // The orbels of the folders checked in dialog appended to the current page, each link with a fresh icon
-    // file name; a change of the document when any came. When the dialog says so, the links without a
-    // stored icon then get their sites' icons (see IconRefresh). The summary's sentence is shown either
-    // way, after the last icon.
+    // The orbels dialog imported appended to the current page, each link with a fresh icon file name; a
+    // change of the document when any came. When the dialog says so, the links without a stored icon then get
+    // their sites' icons (see IconRefresh). The summary's sentence is shown either way, after the last icon.
     void importBookmarks(const BookmarkImportDialog& dialog);
     // The page written as an HTML bookmark file where the export panel says; an alert says why when the file
     // cannot be written.

@@ -39,6 +39,19 @@ private:
     qint64 m_pixelsLeft = BookmarkLimits::importIconPixelBudget;
 };
 
+// The links directly in the chosen folders below root, the ones an import goes through.
+int chosenLinkCount(const Bookmark& folder, const QSet<const Bookmark*>& chosen)
+{
+    int count = 0;
+    for (const Bookmark& entry : folder.children) {
+        if (entry.kind == Bookmark::Kind::Folder)
+            count += chosenLinkCount(entry, chosen);
+        else if (entry.kind == Bookmark::Kind::Link && chosen.contains(&folder))
+            ++count;
+    }
+    return count;
+}
+
 } // namespace
 
 bool BookmarkImport::isWebAddress(const QString& url)
@@ -72,8 +85,12 @@ QString BookmarkImport::folderPath(const QList<const Bookmark*>& path)
 }
 
 OrbelList BookmarkImport::orbels(const Bookmark& root, const QSet<const Bookmark*>& chosen,
-                                 const std::function<QString()>& nextIconFilename, Summary* summary)
+                                 const std::function<QString()>& nextIconFilename, Summary* summary,
+                                 const Progress& progress)
 {
+    const int total = progress ? chosenLinkCount(root, chosen) : 0;
+    int done = 0;
+    bool stopped = false;
     Summary counts;
     StoredIcons icons;
     OrbelList result;
@@ -82,6 +99,10 @@ OrbelList BookmarkImport::orbels(const Bookmark& root, const QSet<const Bookmark
         if (chosen.contains(&folder)) {
             auto links = std::make_shared<LinkList>();
             for (const Bookmark& entry : folder.children) {
+                if (entry.kind == Bookmark::Kind::Link && progress && !progress(done++, total)) {
+                    stopped = true;
+                    return;
+                }
                 if (entry.kind == Bookmark::Kind::Separator) {
                     ++counts.separators;
                 } else if (entry.kind == Bookmark::Kind::Link && !isWebAddress(entry.url)) {
@@ -120,6 +141,8 @@ OrbelList BookmarkImport::orbels(const Bookmark& root, const QSet<const Bookmark
             }
         }
         for (const Bookmark& entry : folder.children) {
+            if (stopped)
+                return;
             if (entry.kind != Bookmark::Kind::Folder)
                 continue;
             path.append(&entry);
@@ -128,6 +151,8 @@ OrbelList BookmarkImport::orbels(const Bookmark& root, const QSet<const Bookmark
         }
     };
     visit(visit, root);
+    if (stopped || (progress && !progress(total, total)))
+        result.clear();
     counts.orbels = int(result.size());
     if (summary)
         *summary = counts;

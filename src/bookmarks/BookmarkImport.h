@@ -29,6 +29,10 @@ public:
         int iconsNotRead = 0;
     };
 
+    // Told, before each link of the chosen folders (its stored icon decoded then) and once all are done,
+    // how many are done and how many there are; answers false to stop the import.
+    using Progress = std::function<bool(int done, int total)>;
+
     BookmarkImport() = delete;
 
     // True for an address a page can link to: http or https with a host.
@@ -43,9 +47,11 @@ public:
     // The orbels for the chosen folders below root, in the tree's order. Each link's icon is the one the
     // browser stored, read and polished like any other link icon, or the default icon; every link gets a
     // name from nextIconFilename. Stored icons are bounded one by one and all together
-    // (BookmarkLimits), and an icon stored once is decoded once.
+    // (BookmarkLimits), and an icon stored once is decoded once. When progress answers false, the import
+    // stops at once and gives no orbel at all.
     static OrbelList orbels(const Bookmark& root, const QSet<const Bookmark*>& chosen,
-                            const std::function<QString()>& nextIconFilename, Summary* summary);
+                            const std::function<QString()>& nextIconFilename, Summary* summary,
+                            const Progress& progress = {});
 
     // One sentence for the user on what an import brought and left out.
     static QString summaryText(const Summary& summary);

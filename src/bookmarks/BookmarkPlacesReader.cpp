@@ -21,6 +21,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,8 +56,9 @@ void removeCopiesOfEndedRuns()
 
 // Copies the file open on descriptor to a new file at path, taking its size from budget: a sparse
 // file of many gigabytes must not turn into as many written. False when it does not fit or the copy
-// fails; descriptor is closed either way.
-bool copyOpenFile(int descriptor, const QString& path, qint64* budget)
+// fails or is stopped; descriptor is closed either way.
+bool copyOpenFile(int descriptor, const QString& path, qint64* budget,
+                  const std::function<bool()>& stopRequested)
 {
     QFile from;
     struct stat status;
@@ -74,7 +76,7 @@ bool copyOpenFile(int descriptor, const QString& path, qint64* budget)
     qint64 left = status.st_size;
     while (left > 0) {
         const QByteArray chunk = from.read(std::min<qint64>(left, 1024 * 1024));
-        if (chunk.isEmpty() || to.write(chunk) != chunk.size())
+        if (chunk.isEmpty() || to.write(chunk) != chunk.size() || (stopRequested && stopRequested()))
             return false;
         left -= chunk.size();
     }
@@ -85,34 +87,42 @@ bool copyOpenFile(int descriptor, const QString& path, qint64* budget)
 // The database is the file the user chose, links followed; its log and the icon database beside it are
 // taken only as regular files, never through a link. Only the log may be missing or a link, left out.
 bool copyDatabase(const QString& path, bool followLink, const QString& folder, const QString& name,
-                  qint64* budget)
+                  qint64* budget, const std::function<bool()>& stopRequested)
 {
     const QString copy = folder + QLatin1Char('/') + name;
     const QByteArray encoded = QFile::encodeName(path);
     const int descriptor = followLink ? ::open(encoded.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)
                                       : FileTree::openRegularFile(path);
-    if (!copyOpenFile(descriptor, copy, budget))
+    if (!copyOpenFile(descriptor, copy, budget, stopRequested))
         return false;
     const QString log = path + QLatin1String("-wal");
     // A link in its place is not followed: the database is read as the last checkpoint left it.
     if (!FileTree::exists(log) || FileTree::isSymLink(log))
         return true;
-    return copyOpenFile(FileTree::openRegularFile(log), copy + QLatin1String("-wal"), budget);
+    return copyOpenFile(FileTree::openRegularFile(log), copy + QLatin1String("-wal"), budget, stopRequested);
 }
 
 // What reading one database may cost: time, and steps of the database's engine, which a hostile file
-// could otherwise make endless (a view in place of a table, joined with itself).
+// could otherwise make endless (a view in place of a table, joined with itself). The one who asked for the
+// reading may also stop it.
 struct Budget
 {
     QDeadlineTimer deadline{BookmarkLimits::databaseMilliseconds};
     qint64 callsLeft = BookmarkLimits::databaseSteps / stepsPerCall;
+    std::function<bool()> stopRequested;
     static constexpr int stepsPerCall = 10000;
+
+    bool spent() const
+    {
+        return callsLeft < 0 || deadline.hasExpired() || (stopRequested && stopRequested());
+    }
 };
 
 int stopWhenSpent(void* data)
 {
     auto* budget = static_cast<Budget*>(data);
-    return --budget->callsLeft < 0 || budget->deadline.hasExpired() ? 1 : 0;
+    --budget->callsLeft;
+    return budget->spent() ? 1 : 0;
 }
 
 // One database connection of its own, closed and removed when it goes. Its statements stop when the
@@ -171,7 +181,7 @@ public:
     bool isOpen() const { return m_open; }
     QString error() const { return m_error; }
     QSqlDatabase database() const { return QSqlDatabase::database(m_name, false); }
-    bool budgetSpent() const { return m_budget.callsLeft < 0 || m_budget.deadline.hasExpired(); }
+    bool budgetSpent() const { return m_budget.spent(); }
 
     // True when name is a table of its own (not a view, not a virtual table) holding columns as stored
     // values: anything else could run any amount of work while it is read.
@@ -370,25 +380,27 @@ bool BookmarkPlacesReader::recognizes(const QByteArray& data)
     return data.startsWith(QByteArray("SQLite format 3\0", 16));
 }
 
-std::optional<Bookmark> BookmarkPlacesReader::read(const QString& path, QString* errorMessage)
+std::optional<Bookmark> BookmarkPlacesReader::read(const QString& path, QString* errorMessage,
+                                                   const std::function<bool()>& stopRequested)
 {
     removeCopiesOfEndedRuns();
     const QTemporaryDir folder(QDir::tempPath() + QLatin1Char('/') + copiesPrefix() +
                                QString::number(::getpid()) + QStringLiteral("-XXXXXX"));
     // One size limit for every file copied together.
     qint64 bytesLeft = BookmarkLimits::largestFileBytes;
-    if (!folder.isValid() ||
-        !copyDatabase(path, true, folder.path(), QStringLiteral("places.sqlite"), &bytesLeft)) {
+    if (!folder.isValid() || !copyDatabase(path, true, folder.path(), QStringLiteral("places.sqlite"),
+                                           &bytesLeft, stopRequested)) {
         if (errorMessage)
             *errorMessage = errorText("The bookmark database could not be copied for reading, or it and the "
                                       "files beside it are larger than any bookmark database Rizava reads.");
         return std::nullopt;
     }
     const QString favicons = QFileInfo(path).absoluteDir().filePath(QStringLiteral("favicons.sqlite"));
-    const bool haveFavicons =
-        FileTree::exists(favicons) &&
-        copyDatabase(favicons, false, folder.path(), QStringLiteral("favicons.sqlite"), &bytesLeft);
+    const bool haveFavicons = FileTree::exists(favicons) &&
+                              copyDatabase(favicons, false, folder.path(), QStringLiteral("favicons.sqlite"),
+                                           &bytesLeft, stopRequested);
     Budget budget;
+    budget.stopRequested = stopRequested;
     std::optional<Bookmark> root =
         bookmarksOf(Connection(folder.filePath(QStringLiteral("places.sqlite")), budget), errorMessage);
     // Icons are a bonus: a damaged icon database leaves the links without icons, nothing more.

@@ -3,6 +3,7 @@
 #include "bookmarks/Bookmark.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 // Reads Firefox's bookmark database ("places.sqlite") and, when "favicons.sqlite" lies beside it, each
@@ -14,8 +15,10 @@ namespace BookmarkPlacesReader {
 bool recognizes(const QByteArray& data);
 // The bookmarks of the database at path, rooted in an untitled folder holding the browser's own
 // folders (menu, toolbar, other, mobile); nothing, with a sentence in *errorMessage, when the database
-// cannot be copied or read or is not a bookmark database.
-std::optional<Bookmark> read(const QString& path, QString* errorMessage);
+// cannot be copied or read or is not a bookmark database. When stopRequested is given and answers true,
+// copying and reading stop soon after and nothing is returned.
+std::optional<Bookmark> read(const QString& path, QString* errorMessage,
+                             const std::function<bool()>& stopRequested = {});
 // The bookmarks of the database whose file's bytes are database, read in memory by the same rules, without
 // icons.
 std::optional<Bookmark> readDatabase(const QByteArray& database, QString* errorMessage);

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace {
 
@@ -27,8 +28,10 @@ char firstSignificant(const QByteArray& data)
 
 } // namespace
 
-std::optional<Bookmark> BookmarkReader::read(const QString& path, QString* errorMessage)
+std::optional<Bookmark> BookmarkReader::read(const QString& path, QString* errorMessage,
+                                             const std::function<bool()>& stopRequested)
 {
+    auto stopped = [&stopRequested] { return stopRequested && stopRequested(); };
     auto fail = [errorMessage](const QString& message) -> std::optional<Bookmark> {
         if (errorMessage)
             *errorMessage = message;
@@ -46,14 +49,24 @@ std::optional<Bookmark> BookmarkReader::read(const QString& path, QString* error
     const QByteArray head = file.peek(4096);
     if (BookmarkPlacesReader::recognizes(head)) {
         file.close();
-        return BookmarkPlacesReader::read(path, errorMessage);
+        return BookmarkPlacesReader::read(path, errorMessage, stopRequested);
     }
-    const QByteArray data = file.read(BookmarkLimits::largestFileBytes);
+    // Read in pieces, so that a stop need not wait for the whole of a large file.
+    QByteArray data;
+    while (data.size() < BookmarkLimits::largestFileBytes) {
+        const QByteArray piece = file.read(
+            std::min<qint64>(BookmarkLimits::largestFileBytes - data.size(), qint64(4) * 1024 * 1024));
+        if (piece.isEmpty() || stopped())
+            break;
+        data += piece;
+    }
     if (file.error() != QFileDevice::NoError)
         return fail(errorText("The bookmark file could not be read (%1).").arg(file.errorString()));
+    if (stopped())
+        return std::nullopt;
     if (BookmarkJsonReader::isCompressed(data)) {
         const QByteArray json = BookmarkJsonReader::expand(data, errorMessage);
-        if (json.isNull())
+        if (json.isNull() || stopped())
             return std::nullopt;
         return BookmarkJsonReader::read(json, errorMessage);
     }

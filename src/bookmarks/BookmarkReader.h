@@ -3,6 +3,7 @@
 #include "bookmarks/Bookmark.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 // Reads a browser's bookmarks from a file of any format Rizava knows, telling the format by the file's
@@ -11,7 +12,10 @@
 namespace BookmarkReader {
 
 // The bookmarks in the file at path, rooted in a folder; nothing, with a sentence for the user in
-// *errorMessage, when the file cannot be read, is of no known format or is damaged.
-std::optional<Bookmark> read(const QString& path, QString* errorMessage);
+// *errorMessage, when the file cannot be read, is of no known format or is damaged. stopRequested, when
+// given, is asked between the steps of the reading and while a file is read or copied; once it answers
+// true the reading ends soon after with nothing.
+std::optional<Bookmark> read(const QString& path, QString* errorMessage,
+                             const std::function<bool()>& stopRequested = {});
 
 } // namespace BookmarkReader

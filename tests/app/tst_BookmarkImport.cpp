@@ -5,18 +5,23 @@
 #include "desktop/MorphClock.h"
 #include "model/OrbelProfile.h"
 
+#include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
+#include <QTimer>
 #include <QTreeWidget>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -47,10 +52,57 @@ QPushButton* importButton(BookmarkImportDialog& dialog)
     return dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
 }
 
+QPushButton* cancelButton(BookmarkImportDialog& dialog)
+{
+    return dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel);
+}
+
 // The file is read on a thread of its own; its folders show once it is read.
 bool waitUntilRead(const BookmarkImportDialog& dialog)
 {
     return QTest::qWaitFor([&dialog] { return !dialog.isLoading(); }, 10000);
+}
+
+// The panel's Import, then the controller's part once the panel has imported the checked folders.
+bool importChecked(BookmarkImportDialog& dialog, MainWindowController& controller)
+{
+    importButton(dialog)->click();
+    if (!QTest::qWaitFor([&dialog] { return dialog.result() == QDialog::Accepted; }, 10000))
+        return false;
+    controller.bookmarks().importBookmarks(dialog);
+    return true;
+}
+
+// An HTML bookmark file of one folder of links, each with an icon of its own stored as the browser writes it.
+QByteArray linksWithIcons(int count)
+{
+    QByteArray text = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n<DT><H3>Sites</H3>\n<DL><p>\n";
+    for (int i = 0; i < count; ++i) {
+        QImage icon(16, 16, QImage::Format_RGB32);
+        icon.fill(qRgb(i % 256, i / 256 % 256, 90));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        icon.save(&buffer, "PNG");
+        text += "<DT><A HREF=\"https://s" + QByteArray::number(i) +
+                ".example/\" ICON=\"data:image/png;base64," + png.toBase64() + "\">Site</A>\n";
+    }
+    return text + "</DL><p>\n</DL><p>\n";
+}
+
+// Runs the window's File > Import Bookmarks with the panel worked by work, which gets the panel once it is
+// open; returns when the panel has closed.
+void runImportPanel(MainWindowController& controller, const std::function<void(BookmarkImportDialog&)>& work)
+{
+    QTimer::singleShot(0, [&work] {
+        auto* dialog = qobject_cast<BookmarkImportDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        work(*dialog);
+        // A failed check above leaves the panel open: it is closed so that the test can end.
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    controller.bookmarks().openBookmarkImport();
 }
 
 // A home folder with a Chromium profile and a damaged Firefox profile.
@@ -150,7 +202,7 @@ private Q_SLOTS:
         QVERIFY(dialog.fetchesIcons());
         dialog.fetchIconsBox()->setChecked(false);
         alerts.answers = {1};
-        controller.bookmarks().importBookmarks(dialog);
+        QVERIFY(importChecked(dialog, controller));
 
         const auto orbels = controller.document().profile()->orbels();
         QCOMPARE(orbels->size(), 2);
@@ -183,6 +235,86 @@ private Q_SLOTS:
         controller.bookmarks().importBookmarks(dialog);
         QCOMPARE(controller.document().profile()->orbels()->size(), 0);
         QVERIFY(!controller.document().profile()->isModified());
+    }
+
+    // Cancel, pressed while the checked folders' icons are decoded, closes the panel with the import
+    // stopped and the page as it was.
+    void cancelStopsTheImportAndLeavesThePage()
+    {
+        QTemporaryDir folder;
+        writeFile(folder.filePath(u"many.html"_s), linksWithIcons(3000));
+        ScriptedAlerts alerts;
+        MorphClock clock;
+        MainWindow window;
+        MainWindowController controller(window, alerts, clock);
+        QFuture<void> work;
+        bool wasImporting = false;
+        runImportPanel(controller, [&](BookmarkImportDialog& dialog) {
+            dialog.loadFile(folder.filePath(u"many.html"_s));
+            QVERIFY(waitUntilRead(dialog));
+            dialog.fetchIconsBox()->setChecked(false);
+            importButton(dialog)->click();
+            wasImporting = dialog.isImporting();
+            work = dialog.work();
+            cancelButton(dialog)->click();
+        });
+        QVERIFY(wasImporting);
+        // Stopped by the time the panel closed.
+        QVERIFY(work.isFinished());
+        QVERIFY(work.isCanceled());
+        QCOMPARE(controller.document().profile()->orbels()->size(), 0);
+        QVERIFY(!controller.document().profile()->isModified());
+        QCOMPARE(alerts.asked.size(), 0);
+    }
+
+    // Cancel while a file is read stops the reading too.
+    void cancelStopsTheReading()
+    {
+        QTemporaryDir folder;
+        writeFile(folder.filePath(u"many.html"_s), linksWithIcons(3000));
+        BookmarkImportDialog dialog(folder.path());
+        dialog.loadFile(folder.filePath(u"many.html"_s));
+        const QFuture<void> work = dialog.work();
+        cancelButton(dialog)->click();
+        QVERIFY(work.isFinished());
+        QVERIFY(work.isCanceled());
+        QVERIFY(!dialog.isLoading());
+        QCOMPARE(dialog.folderTree()->topLevelItemCount(), 0);
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    }
+
+    // The panel's bar follows the import link by link to its end; the links then reach the page.
+    void importProgressReachesThePanel()
+    {
+        QTemporaryDir folder;
+        writeFile(folder.filePath(u"some.html"_s), linksWithIcons(40));
+        ScriptedAlerts alerts;
+        MorphClock clock;
+        MainWindow window;
+        MainWindowController controller(window, alerts, clock);
+        alerts.answers = {1};
+        QList<int> values;
+        int maximum = -1;
+        runImportPanel(controller, [&](BookmarkImportDialog& dialog) {
+            dialog.loadFile(folder.filePath(u"some.html"_s));
+            QVERIFY(waitUntilRead(dialog));
+            dialog.fetchIconsBox()->setChecked(false);
+            QProgressBar* bar = dialog.progressBar();
+            connect(bar, &QProgressBar::valueChanged, bar, [&values, &maximum, bar](int value) {
+                values.append(value);
+                maximum = bar->maximum();
+            });
+            importButton(dialog)->click();
+            QVERIFY(QTest::qWaitFor([&dialog] { return !dialog.isVisible(); }, 10000));
+        });
+        QVERIFY(!values.isEmpty());
+        QCOMPARE(values.last(), 40);
+        QCOMPARE(maximum, 40);
+        QCOMPARE(controller.document().profile()->orbels()->size(), 1);
+        QCOMPARE(controller.document().profile()->orbels()->first()->links()->size(), 40);
+        QCOMPARE(alerts.asked.size(), 1);
+        QVERIFY2(alerts.asked[0].informativeText.startsWith(u"40 links in 1 new orbel, 40 with"_s),
+                 qPrintable(alerts.asked[0].informativeText));
     }
 };
 

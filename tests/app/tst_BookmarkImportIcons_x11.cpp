@@ -12,6 +12,7 @@
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QProcess>
 #include <QProgressDialog>
@@ -76,6 +77,16 @@ struct Fixture : WindowUnderTest
         read = QTest::qWaitFor([this] { return !dialog->isLoading(); }, 10000);
     }
 
+    // The panel's Import, then the controller's part once the panel has imported the checked folders.
+    bool importChecked()
+    {
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        if (!QTest::qWaitFor([this] { return dialog->result() == QDialog::Accepted; }, 10000))
+            return false;
+        controller->bookmarks().importBookmarks(*dialog);
+        return true;
+    }
+
     // The links the import appended, in order.
     LinkList imported() const
     {
@@ -119,7 +130,7 @@ void TestBookmarkImportIcons::fetchesTheIconsOfLinksWithoutOne()
     QSignalSpy finished(&refresh, &IconRefresh::finished);
     f.alerts.answers = {1};
 
-    f.controller->bookmarks().importBookmarks(*f.dialog);
+    QVERIFY(f.importChecked());
     f.dialog.reset();
     // The links are on the page at once; their icons come in behind a progress dialog, the summary last.
     QCOMPARE(f.imported().size(), 3);
@@ -163,7 +174,7 @@ void TestBookmarkImportIcons::leftUncheckedNoSiteIsAsked()
     f.dialog->fetchIconsBox()->setChecked(false);
     f.alerts.answers = {1};
 
-    f.controller->bookmarks().importBookmarks(*f.dialog);
+    QVERIFY(f.importChecked());
     QCOMPARE(f.alerts.asked.size(), 1);
     QVERIFY(!f.controller->iconRefresh().isRunning());
     QTest::qWait(200);
@@ -189,7 +200,7 @@ void TestBookmarkImportIcons::cancelStopsBeforeTheNextLink()
     QSignalSpy finished(&refresh, &IconRefresh::finished);
     f.alerts.answers = {1};
 
-    f.controller->bookmarks().importBookmarks(*f.dialog);
+    QVERIFY(f.importChecked());
     QProgressDialog* progress = refresh.progressDialog();
     QVERIFY(progress);
     QVERIFY(QTest::qWaitForWindowExposed(progress));

@@ -634,6 +634,70 @@ private Q_SLOTS:
                  notRead > 0);
     }
 
+    // Asked to stop, every reader ends with nothing, whatever the format.
+    void aStopEndsTheReading_data() { readsEverySource_data(); }
+
+    void aStopEndsTheReading()
+    {
+        QFETCH(Maker, make);
+        const QTemporaryDir folder;
+        const QString path = make(folder.path());
+        int asked = 0;
+        QString error;
+        QVERIFY(!BookmarkReader::read(path, &error, [&asked] {
+            ++asked;
+            return true;
+        }));
+        QVERIFY(asked > 0);
+    }
+
+    void anImportStopsWhereItsProgressSaysSo_data()
+    {
+        QTest::addColumn<int>("stopAt");
+        QTest::addColumn<int>("linksMade");
+        QTest::newRow("before the first link") << 0 << 0;
+        QTest::newRow("midway") << 4 << 4;
+        // Told that all are done, it may still be stopped, and then gives nothing either.
+        QTest::newRow("at the end") << 10 << 10;
+        QTest::newRow("never") << 11 << 10;
+    }
+
+    void anImportStopsWhereItsProgressSaysSo()
+    {
+        QFETCH(int, stopAt);
+        QFETCH(int, linksMade);
+        Bookmark root(Bookmark::Kind::Folder, u"Sites"_s);
+        Bookmark inner(Bookmark::Kind::Folder, u"Inner"_s);
+        for (int i = 0; i < 10; ++i) {
+            Bookmark link(Bookmark::Kind::Link, u"l%1"_s.arg(i));
+            link.url = u"https://l%1.example/"_s.arg(i);
+            link.iconData = redPng();
+            (i < 6 ? root : inner).children.append(link);
+        }
+        root.children.append(inner);
+        int made = 0;
+        QList<int> told;
+        QSet<int> totals;
+        BookmarkImport::Summary summary;
+        const OrbelList orbels = BookmarkImport::orbels(
+            root, BookmarkImport::everyFolder(root),
+            [&made] {
+                ++made;
+                return QString();
+            },
+            &summary,
+            [&](int done, int total) {
+                told.append(done);
+                totals.insert(total);
+                return done < stopAt;
+            });
+        QCOMPARE(made, linksMade);
+        QCOMPARE(told.size(), std::min(stopAt, 10) + 1);
+        QCOMPARE(told.last(), std::min(stopAt, 10));
+        QCOMPARE(totals, QSet<int>{10});
+        QCOMPARE(orbels.size(), stopAt > 10 ? 2 : 0);
+    }
+
     void controlCharactersDoNotEnter()
     {
         const QTemporaryDir folder;
