@@ -7,8 +7,9 @@
 
 namespace {
 
-// Pictures above this are scaled down to it; decoding at twice that keeps the scaling a real reduction.
-constexpr int polishedSide = 180;
+// Pictures above the pipeline's largest icon are scaled down to it; decoding at twice that keeps the
+// scaling a real reduction.
+constexpr int decodedSide = 2 * ImageOps::largestLinkIconSide;
 
 int fail(int status, const QString& message)
 {
@@ -23,7 +24,7 @@ int runPolishCommand(const QStringList& args)
     if (args.size() != 2)
         return fail(2, QStringLiteral("usage: rizava-tool polish IMAGE OUT.png"));
     QString error;
-    const QImage image = ImageFileReader::read(args.at(0), &error, 2 * polishedSide, 2 * polishedSide);
+    const QImage image = ImageFileReader::read(args.at(0), &error, decodedSide, decodedSide);
     if (image.isNull())
         return fail(2, error);
     if (!ImageOps::saveImage(ImageOps::polishLinkIcon(image), args.at(1)))

@@ -20,7 +20,10 @@ QString DroppedLinks::lastPathComponent(const QUrl& url)
 QImage DroppedLinks::fetchPolishedIcon(const QUrl& url)
 {
     const BusyCursor busy;
-    return IconWorkflow::polishLinkIcon(SiteIconFinder(m_fetcher).find(url).image);
+    const QImage icon = IconWorkflow::polishLinkIcon(SiteIconFinder(m_fetcher).find(url).image);
+    // A new address typed for the link later may trade it for the new site's.
+    m_document.noteSiteIcon(icon);
+    return icon;
 }
 
 void DroppedLinks::addLinkFor(const QUrl& url)

@@ -25,7 +25,8 @@ MainWindowController::MainWindowController(MainWindow& window, Alerts& alerts, M
       m_grabberRoundTrip(
           new GrabberRoundTrip({window, *window.mainView(), *window.iconGrabber(), *window.linkTable()},
                                *m_windowModes, alerts, this)),
-      m_iconRefresh(new IconRefresh(m_document, *m_tables, window, this)),
+      m_iconRefresh(new IconRefresh(m_document, *m_tables, alerts, window, this)),
+      m_typedAddressIcons(new TypedAddressIcons(m_document, m_tables->linkModel(), {}, this)),
       m_bookmarks(new BookmarkCommands(
           m_document, *m_tables, *m_iconRefresh, *m_grabberRoundTrip, alerts, window,
           [this] { return m_documents.lastUsedSaveLoadPath(); }, this)),
@@ -88,6 +89,7 @@ void MainWindowController::connectWindow()
             [this](const QImage& image) { m_iconWorkflow.setCurrentLinkIcon(image); });
     connect(m_window.linkTable(), &LinkTableView::urlDropped, this,
             [this](const QUrl& url) { m_droppedLinks.addLinkFor(url); });
+    connect(m_typedAddressIcons, &TypedAddressIcons::iconChanged, m_tables, &PageTables::followSelection);
     connect(m_window.currentLinkIconButton(), &QAbstractButton::clicked, m_grabberRoundTrip,
             &GrabberRoundTrip::startGrabbing);
     connect(m_window.iconGrabber(), &IconGrabberView::finished, m_grabberRoundTrip,

@@ -9,6 +9,7 @@
 #include "app/IconWorkflow.h"
 #include "app/PageTables.h"
 #include "app/QuitRules.h"
+#include "app/TypedAddressIcons.h"
 #include "app/WebPages.h"
 #include "app/WindowModes.h"
 #include "desktop/SystemDesktop.h"
@@ -45,6 +46,7 @@ public:
     DroppedLinks& droppedLinks() { return m_droppedLinks; }
     GrabberRoundTrip& grabberRoundTrip() { return *m_grabberRoundTrip; }
     IconRefresh& iconRefresh() { return *m_iconRefresh; }
+    TypedAddressIcons& typedAddressIcons() { return *m_typedAddressIcons; }
     BookmarkCommands& bookmarks() { return *m_bookmarks; }
     WebPages& webPages() { return m_webPages; }
     WindowModes& windowModes() { return *m_windowModes; }
@@ -76,6 +78,7 @@ private:
     DroppedLinks m_droppedLinks;
     GrabberRoundTrip* m_grabberRoundTrip;
     IconRefresh* m_iconRefresh;
+    TypedAddressIcons* m_typedAddressIcons;
     BookmarkCommands* m_bookmarks;
     DocumentCommands m_documents;
     WebPages m_webPages;

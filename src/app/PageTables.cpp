@@ -26,6 +26,7 @@ PageTables::PageTables(PageDocument& document, const Views& views, QObject* pare
 {
     orbelTable().setModel(m_orbelModel);
     linkTable().setModel(m_linkModel);
+    linkTable().showIconsIn(LinkListModel::IconColumn);
     connect(orbelTable().selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &PageTables::followSelection);
     connect(linkTable().selectionModel(), &QItemSelectionModel::selectionChanged, this,

@@ -1,6 +1,7 @@
 #include "model/LinkAddress.h"
 
 #include <QRegularExpression>
+#include <QStringList>
 #include <QUrl>
 #include <algorithm>
 
@@ -59,4 +60,13 @@ QString LinkAddress::asOpened(const QString& address)
     if (isNumberOutOfRange(host) || !QUrl(opened).isValid())
         return address;
     return opened;
+}
+
+bool LinkAddress::opens(const QString& address)
+{
+    // Scripts and data would run code or show content the user did not choose.
+    static const QStringList openable{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("ftp"),
+                                      QStringLiteral("file"), QStringLiteral("mailto")};
+    const QUrl url(cleaned(asOpened(address)), QUrl::StrictMode);
+    return url.isValid() && openable.contains(url.scheme());
 }

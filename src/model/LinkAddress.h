@@ -16,4 +16,8 @@ namespace LinkAddress {
 // bank", "me@example.org", or a typed host the browser would refuse, such as "999.1.1.1").
 QString asOpened(const QString& address);
 
+// Whether the page opens the address at all: as opened, it is a valid address of a web site, a file, an FTP
+// server or a mail address. The page shows any other address ("my bank", "notes", a script) as plain text.
+bool opens(const QString& address);
+
 } // namespace LinkAddress

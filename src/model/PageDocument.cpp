@@ -101,6 +101,17 @@ void PageDocument::replaceLinkIcon(Link& link, const QImage& icon)
         link.setIconFilename(freshIconFilename());
 }
 
+void PageDocument::noteSiteIcon(const QImage& icon)
+{
+    if (!icon.isNull())
+        m_siteIcons.insert(icon.cacheKey());
+}
+
+bool PageDocument::isSiteIcon(const QImage& icon) const
+{
+    return !icon.isNull() && m_siteIcons.contains(icon.cacheKey());
+}
+
 QString PageDocument::freshIconFilename()
 {
     for (;;) {

@@ -3,6 +3,7 @@
 #include "model/Orbel.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <memory>
 
@@ -52,6 +53,11 @@ public:
     // next fresh one, so that saving writes neither icon over the other. Does not mark the page.
     void replaceLinkIcon(Link& link, const QImage& icon);
 
+    // Icons that came from a web site, known by the image itself: a link whose address changes may trade
+    // such an icon for the new site's, never a picture the user gave it.
+    void noteSiteIcon(const QImage& icon);
+    bool isSiteIcon(const QImage& icon) const;
+
     // icon_N.png for the next N that no link of the current profile uses. N grows with each call and
     // starts over at 1 after the largest 32-bit value.
     QString freshIconFilename();
@@ -71,4 +77,5 @@ Q_SIGNALS:
 private:
     std::shared_ptr<OrbelProfile> m_profile;
     int m_nextIconNumber = 1;
+    QSet<qint64> m_siteIcons;
 };

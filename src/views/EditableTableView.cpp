@@ -89,29 +89,54 @@ void EditableTableView::resizeEvent(QResizeEvent* event)
     applyColumnShares();
 }
 
+void EditableTableView::setFixedColumnWidth(int column, int width)
+{
+    m_fixedWidths.insert(column, width);
+    horizontalHeader()->setSectionResizeMode(column, QHeaderView::Fixed);
+    shareColumns();
+}
+
 void EditableTableView::shareColumns()
 {
     const int count = horizontalHeader()->count();
-    m_columnShares = QList<qreal>(count > 1 ? count - 1 : 0, count > 0 ? 1.0 / count : 0.0);
+    int sharing = 0;
+    for (int column = 0; column < count; ++column)
+        sharing += m_fixedWidths.contains(column) ? 0 : 1;
+    m_columnShares = QList<qreal>(count > 1 ? count - 1 : 0, sharing > 0 ? 1.0 / sharing : 0.0);
+    for (int column = 0; column < m_columnShares.size(); ++column) {
+        if (m_fixedWidths.contains(column))
+            m_columnShares[column] = 0.0;
+    }
     applyColumnShares();
+}
+
+int EditableTableView::sharedWidth() const
+{
+    int fixed = 0;
+    for (auto it = m_fixedWidths.cbegin(); it != m_fixedWidths.cend(); ++it)
+        fixed += it.key() < horizontalHeader()->count() ? it.value() : 0;
+    return viewport()->width() - fixed;
 }
 
 void EditableTableView::keepColumnShare(int column, int, int newWidth)
 {
-    const int width = viewport()->width();
-    if (m_applyingShares || column >= m_columnShares.size() || width <= 0)
+    const int width = sharedWidth();
+    if (m_applyingShares || column >= m_columnShares.size() || m_fixedWidths.contains(column) || width <= 0)
         return;
     m_columnShares[column] = qreal(newWidth) / width;
 }
 
 void EditableTableView::applyColumnShares()
 {
-    const int width = viewport()->width();
+    const int width = sharedWidth();
     if (width <= 0)
         return;
     m_applyingShares = true;
-    for (int column = 0; column < m_columnShares.size(); ++column)
-        horizontalHeader()->resizeSection(column, qRound(m_columnShares.at(column) * width));
+    for (int column = 0; column < m_columnShares.size(); ++column) {
+        const int fixed = m_fixedWidths.value(column, -1);
+        horizontalHeader()->resizeSection(column,
+                                          fixed >= 0 ? fixed : qRound(m_columnShares.at(column) * width));
+    }
     m_applyingShares = false;
 }
 

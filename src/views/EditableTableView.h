@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QTableView>
 
@@ -8,7 +9,7 @@
 // Delete or Backspace asks to remove the selected rows and Insert or Ctrl+Return to add one. Coming in
 // or moving with the keyboard selects the current row, so what is marked is what a command acts on.
 // The columns share the table's width in the proportions they have, which the user can change by
-// dragging a column's edge.
+// dragging a column's edge; a column of fixed width keeps its width and takes no share.
 class EditableTableView : public QTableView
 {
     Q_OBJECT
@@ -17,6 +18,8 @@ public:
     explicit EditableTableView(QWidget* parent = nullptr);
 
     void setModel(QAbstractItemModel* model) override;
+    // Gives column that width for good, outside the shares of the others.
+    void setFixedColumnWidth(int column, int width);
 
 Q_SIGNALS:
     void addRequested();
@@ -34,8 +37,12 @@ private:
     void shareColumns();
     void keepColumnShare(int column, int oldWidth, int newWidth);
     void applyColumnShares();
+    // The width the columns of no fixed width share.
+    int sharedWidth() const;
 
-    // The part of the width each column but the last takes; the last column takes the rest.
+    // The part of the shared width each column but the last takes; the last column takes the rest.
+    // Fixed columns have a share of 0 here.
     QList<qreal> m_columnShares;
+    QHash<int, int> m_fixedWidths;
     bool m_applyingShares = false;
 };

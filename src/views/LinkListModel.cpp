@@ -1,11 +1,19 @@
 #include "views/LinkListModel.h"
 
+#include "model/LinkAddress.h"
 #include "model/PageDocument.h"
 #include "model/ProfileText.h"
 
+#include <QApplication>
+#include <QIcon>
+#include <QPixmap>
+#include <QStyle>
+
 LinkListModel::LinkListModel(PageDocument& document, QObject* parent)
     : QAbstractTableModel(parent), m_document(document)
-{}
+{
+    connect(&m_document, &PageDocument::edited, this, &LinkListModel::iconsMayHaveChanged);
+}
 
 int LinkListModel::rowCount(const QModelIndex& parent) const
 {
@@ -40,9 +48,49 @@ bool LinkListModel::isCell(const QModelIndex& index) const
 QVariant LinkListModel::data(const QModelIndex& index, int role) const
 {
     const auto shown = isCell(index) ? link(index.row()) : nullptr;
-    if (!shown || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!shown)
         return {};
-    return index.column() == TitleColumn ? shown->title() : shown->url();
+    switch (index.column()) {
+    case IconColumn:
+        return iconData(*shown, role);
+    case TitleColumn:
+        return role == Qt::DisplayRole || role == Qt::EditRole ? QVariant(shown->title()) : QVariant();
+    default:
+        return addressData(*shown, role);
+    }
+}
+
+QVariant LinkListModel::iconData(const Link& link, int role) const
+{
+    if (role != Qt::DecorationRole || link.icon().isNull())
+        return {};
+    // The view draws the icon at its own small size from the one picture the link holds.
+    return QIcon(QPixmap::fromImage(link.icon()));
+}
+
+QVariant LinkListModel::addressData(const Link& link, int role) const
+{
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return link.url();
+    case Qt::DecorationRole:
+        if (!LinkAddress::opens(link.url()))
+            return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+        return {};
+    case Qt::ToolTipRole:
+        if (!LinkAddress::opens(link.url()))
+            return tr("The page shows this address as plain text: it is no address a browser can open.");
+        return {};
+    default:
+        return {};
+    }
+}
+
+void LinkListModel::iconsMayHaveChanged()
+{
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0, IconColumn), index(rowCount() - 1, IconColumn), {Qt::DecorationRole});
 }
 
 bool LinkListModel::setData(const QModelIndex& index, const QVariant& value, int role)
@@ -52,13 +100,16 @@ bool LinkListModel::setData(const QModelIndex& index, const QVariant& value, int
         return false;
     // Control characters typed or pasted into a cell do not reach the link.
     const QString text = ProfileText::enteredText(value.toString());
+    if (index.column() == IconColumn)
+        return false;
     if (text == data(index, role).toString())
         return true;
     if (index.column() == TitleColumn)
         edited->setTitle(text);
     else
         edited->setUrl(text);
-    Q_EMIT dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    // The address decides the mark and the tooltip as well.
+    Q_EMIT dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole, Qt::DecorationRole, Qt::ToolTipRole});
     m_document.markModified();
     return true;
 }
@@ -67,12 +118,18 @@ Qt::ItemFlags LinkListModel::flags(const QModelIndex& index) const
 {
     if (!isCell(index))
         return Qt::NoItemFlags;
+    if (index.column() == IconColumn)
+        return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
     return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable | Qt::ItemNeverHasChildren;
 }
 
 QVariant LinkListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (orientation == Qt::Horizontal && section == IconColumn && role == Qt::ToolTipRole)
+        return tr("Icon");
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
+        if (section == IconColumn)
+            return QString();
         if (section == TitleColumn)
             return tr("Title");
         if (section == UrlColumn)

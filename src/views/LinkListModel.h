@@ -8,7 +8,8 @@
 
 class PageDocument;
 
-// The links of one orbel of the document, one row each: a title and a web address. Every edit of the
+// The links of one orbel of the document, one row each: the link's icon, a title and a web address. An
+// address the saved page does not open is marked, since the page shows it as plain text. Every edit of the
 // list goes through here and on to the document, so that views and selections hear of each row inserted
 // or removed as it happens. Without an orbel the model has no rows and its edits do nothing.
 class LinkListModel : public QAbstractTableModel
@@ -18,6 +19,7 @@ class LinkListModel : public QAbstractTableModel
 public:
     enum Column
     {
+        IconColumn,
         TitleColumn,
         UrlColumn,
         ColumnCount
@@ -51,6 +53,11 @@ public:
 
 private:
     bool isCell(const QModelIndex& index) const;
+    QVariant iconData(const Link& link, int role) const;
+    QVariant addressData(const Link& link, int role) const;
+    // Every edit of the page may have given a link a new icon.
+    void iconsMayHaveChanged();
+
     PageDocument& m_document;
     std::shared_ptr<Orbel> m_orbel;
 };

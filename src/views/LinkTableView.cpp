@@ -3,6 +3,7 @@
 #include "views/UriList.h"
 
 #include <QDropEvent>
+#include <QHeaderView>
 #include <QMimeData>
 #include <QStringDecoder>
 
@@ -63,6 +64,15 @@ LinkTableView::LinkTableView(QWidget* parent) : EditableTableView(parent)
     viewport()->setAcceptDrops(true);
     setDragEnabled(false);
     setDropIndicatorShown(false);
+}
+
+void LinkTableView::showIconsIn(int column)
+{
+    const int side = verticalHeader()->defaultSectionSize();
+    // A pixel of the row's grid line and one of air on each side.
+    const int iconSide = qMax(side - 4, 8);
+    setIconSize(QSize(iconSide, iconSide));
+    setFixedColumnWidth(column, side);
 }
 
 QUrl LinkTableView::urlFromMimeData(const QMimeData& mimeData)

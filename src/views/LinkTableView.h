@@ -26,6 +26,10 @@ public:
     // order. An empty URL when there is none; plain text is never read as an address.
     static QUrl urlFromMimeData(const QMimeData& mimeData);
 
+    // Shows the links' icons in column, a square as high as a row, so that a link without an icon of its
+    // own stands out.
+    void showIconsIn(int column);
+
 Q_SIGNALS:
     // An address dropped on the table.
     void urlDropped(const QUrl& url);

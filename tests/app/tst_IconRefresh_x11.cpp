@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QItemSelectionModel>
+#include <QMap>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -81,6 +82,8 @@ private Q_SLOTS:
     void refreshesEverySelectedLink();
     void cancelStopsBeforeTheNextLink();
     void offeredOnTheLinksThemselves();
+    void withNoLinkSelectedFetchesLinksWithoutIcon_data();
+    void withNoLinkSelectedFetchesLinksWithoutIcon();
 };
 
 void TestIconRefresh::refreshesEverySelectedLink()
@@ -99,12 +102,19 @@ void TestIconRefresh::refreshesEverySelectedLink()
     f.window.linkTable()->selectionModel()->select(f.window.linkTable()->model()->index(3, 0),
                                                    QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
     QSignalSpy finished(&f.controller->iconRefresh(), &IconRefresh::finished);
+    f.alerts.answers = {1};
 
     f.controller->iconRefresh().refreshAction()->trigger();
     QVERIFY(f.controller->iconRefresh().progressDialog());
     QVERIFY(finished.wait(20000));
 
     QCOMPARE(finished.at(0).at(0).toInt(), 2);
+    // The run ends with a summary that names the links without an icon, and why.
+    QCOMPARE(f.alerts.asked.size(), 1);
+    const QString summary = f.alerts.asked.at(0).informativeText;
+    QVERIFY2(summary.startsWith(u"2 icons came."_s), qPrintable(summary));
+    QCOMPARE(summary.count(u"no icon found"_s), 1);
+    QCOMPARE(summary.count(u"not a web address"_s), 1);
     QCOMPARE(f.iconOf(0).size(), QSize(180, 180));
     QCOMPARE(f.iconOf(0).pixelColor(90, 90), QColor(Qt::blue));
     // A failed fetch, a file and an address without a site keep their icons.
@@ -143,6 +153,7 @@ void TestIconRefresh::cancelStopsBeforeTheNextLink()
     Fixture f(urls);
     IconRefresh& refresh = f.controller->iconRefresh();
     QSignalSpy finished(&refresh, &IconRefresh::finished);
+    f.alerts.answers = {1};
 
     f.controller->iconRefresh().refreshAction()->trigger();
     QProgressDialog* progress = refresh.progressDialog();
@@ -173,6 +184,9 @@ void TestIconRefresh::cancelStopsBeforeTheNextLink()
     QVERIFY(f.controller->document().profile()->isModified());
     QVERIFY(!refresh.progressDialog());
     QVERIFY(!refresh.isRunning());
+    // Stopped, the summary says so.
+    QCOMPARE(f.alerts.asked.size(), 1);
+    QCOMPARE(f.alerts.asked.at(0).title, u"Fetching icons stopped"_s);
 }
 
 void TestIconRefresh::offeredOnTheLinksThemselves()
@@ -181,6 +195,91 @@ void TestIconRefresh::offeredOnTheLinksThemselves()
 
     QCOMPARE(f.window.linkTable()->contextMenuPolicy(), Qt::ActionsContextMenu);
     QVERIFY(f.window.linkTable()->actions().contains(f.controller->iconRefresh().refreshAction()));
+}
+
+void TestIconRefresh::withNoLinkSelectedFetchesLinksWithoutIcon_data()
+{
+    QTest::addColumn<int>("orbelRow"); // the orbel selected; -1 for none
+    QTest::addColumn<int>("answer");   // to the question with the count
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QStringList>("fetchedSites");
+    QTest::newRow("whole page") << -1 << 1 << u"Fetch the icons of 5 links?"_s
+                                << QStringList{u"good"_s, u"broken"_s, u"other orbel"_s};
+    QTest::newRow("one orbel") << 1 << 1 << u"Fetch the icons of 1 link?"_s << QStringList{u"other orbel"_s};
+    QTest::newRow("cancelled") << -1 << 0 << u"Fetch the icons of 5 links?"_s << QStringList{};
+}
+
+void TestIconRefresh::withNoLinkSelectedFetchesLinksWithoutIcon()
+{
+    QFETCH(int, orbelRow);
+    QFETCH(int, answer);
+    QFETCH(QString, question);
+    QFETCH(QStringList, fetchedSites);
+    const auto good = siteWithTouchIcon(Qt::blue, std::chrono::milliseconds(0));
+    const auto other = siteWithTouchIcon(Qt::cyan, std::chrono::milliseconds(0));
+    const auto ownIconSite = siteWithTouchIcon(Qt::red, std::chrono::milliseconds(0));
+    LoopbackHttpServer broken;
+    if (!good || !other || !ownIconSite || !broken.listenOnWebPort())
+        QSKIP("cannot listen on port 80 of a loopback address");
+    broken.serve("/", CannedResponse::error(500));
+    const QMap<QString, LoopbackHttpServer*> sites{
+        {u"good"_s, good.get()}, {u"broken"_s, &broken}, {u"other orbel"_s, other.get()}};
+    // The first orbel: a link with its own icon, and four with the default one: a site with an icon,
+    // typed without a scheme; a broken site; words; a server that is not there (nothing listens on
+    // port 1).
+    Fixture f({ownIconSite->url(u"/"_s).toString(), good->address().toString(), broken.url(u"/"_s).toString(),
+               u"my bank"_s, u"http://127.0.0.1:1/"_s});
+    const QStringList titles{u"Own"_s, u"Good"_s, u"Broken"_s, u"Bank"_s, u"Gone"_s};
+    for (int index = 0; index < 5; ++index) {
+        f.orbel->links()->at(index)->setTitle(titles.at(index));
+        if (index > 0)
+            f.orbel->links()->at(index)->setIcon(Link::defaultIcon());
+    }
+    auto second = std::make_shared<Orbel>();
+    second->setTitle(u"Other"_s);
+    second->links()->append(std::make_shared<Link>());
+    second->links()->at(0)->setUrl(other->url(u"/"_s).toString());
+    second->links()->at(0)->setTitle(u"Elsewhere"_s);
+    f.controller->tables().orbelModel().insertOrbels(1, {second});
+    f.window.linkTable()->clearSelection();
+    f.window.orbelTable()->clearSelection();
+    if (orbelRow >= 0)
+        f.window.orbelTable()->selectRow(orbelRow);
+    f.window.linkTable()->clearSelection();
+    QSignalSpy finished(&f.controller->iconRefresh(), &IconRefresh::finished);
+    f.alerts.answers = {answer, 1};
+
+    f.controller->iconRefresh().refreshAction()->trigger();
+    if (answer == 1)
+        QVERIFY(finished.wait(20000));
+
+    QCOMPARE(f.alerts.asked.value(0).title, question);
+    QVERIFY(f.alerts.asked.value(0).buttons.contains(u"Cancel"_s));
+    for (auto it = sites.cbegin(); it != sites.cend(); ++it)
+        QCOMPARE(!it.value()->requestLines().isEmpty(), fetchedSites.contains(it.key()));
+    // A link with an icon of its own is not asked for when none is selected.
+    QCOMPARE(ownIconSite->requestLines(), QList<QByteArray>());
+    QCOMPARE(f.iconOf(0), ownIcon());
+    QCOMPARE(second->links()->at(0)->icon().pixelColor(90, 90), fetchedSites.contains(u"other orbel"_s)
+                                                                    ? QColor(Qt::cyan)
+                                                                    : Link::defaultIcon().pixelColor(90, 90));
+    if (answer == 0) {
+        QCOMPARE(f.alerts.asked.size(), 1);
+        QVERIFY(!f.controller->iconRefresh().isRunning());
+        return;
+    }
+    QCOMPARE(f.alerts.asked.size(), 2);
+    const QString summary = f.alerts.asked.at(1).informativeText;
+    if (orbelRow < 0) {
+        QCOMPARE(f.iconOf(1).pixelColor(90, 90), QColor(Qt::blue));
+        QVERIFY2(summary.startsWith(u"2 icons came."_s), qPrintable(summary));
+        QVERIFY2(summary.contains(u"Broken: no icon found"_s), qPrintable(summary));
+        QVERIFY2(summary.contains(u"Bank: not a web address"_s), qPrintable(summary));
+        QVERIFY2(summary.contains(u"Gone: site did not answer"_s), qPrintable(summary));
+    } else {
+        QVERIFY2(summary.startsWith(u"1 icon came."_s), qPrintable(summary));
+        QVERIFY(f.iconOf(1).cacheKey() == Link::defaultIcon().cacheKey());
+    }
 }
 
 QTEST_MAIN(TestIconRefresh)

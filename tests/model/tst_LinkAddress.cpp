@@ -44,6 +44,34 @@ private Q_SLOTS:
             QCOMPARE(normalized(opened), normalized(opens));
     }
 
+    // The page shows an address it does not open as plain text; the link table marks the same ones.
+    void opens_data() { opensWhereThePageOpens_data(); }
+    void opens()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, opens);
+        QCOMPARE(LinkAddress::opens(address), !opens.isEmpty());
+    }
+
+    void opensOtherKinds_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("words") << u"my bank"_s << false;
+        QTest::newRow("empty") << QString(u""_s) << false;
+        QTest::newRow("mail address with its scheme") << u"mailto:me@example.org"_s << true;
+        QTest::newRow("file") << u"file:///home/me/notes.txt"_s << true;
+        QTest::newRow("ftp") << u"ftp://files.example/"_s << true;
+        QTest::newRow("scheme in capitals") << u"HTTP://example.org/"_s << true;
+        QTest::newRow("other scheme") << u"gopher://example.org/"_s << false;
+    }
+    void opensOtherKinds()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, opens);
+        QCOMPARE(LinkAddress::opens(address), opens);
+    }
+
     // What is written for an address: the typed text itself behind the scheme, without what a browser
     // drops, and nothing else changed.
     void asOpened_data()

@@ -3,6 +3,8 @@
 #include "views/LinkListModel.h"
 
 #include <QAbstractItemModelTester>
+#include <QIcon>
+#include <QPixmap>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -210,6 +212,69 @@ private Q_SLOTS:
         QCOMPARE(f.links().at(0)->url(), urlAfterEdit);
         QCOMPARE(edited.count(), 1);
         QVERIFY(f.document.isModified());
+    }
+
+    // The first column shows each link's own picture, the default one included, at the size the view
+    // asks for; it cannot be edited, and a new icon given through the document shows at once.
+    void iconColumnShowsTheLinksIcon()
+    {
+        Fixture f(2);
+        f.links().at(1)->setIcon(redImage());
+        const QModelIndex ownIcon = f.model.index(1, LinkListModel::IconColumn);
+        const auto iconAt = [&](int row) {
+            return f.model.data(f.model.index(row, LinkListModel::IconColumn), Qt::DecorationRole)
+                .value<QIcon>();
+        };
+        QCOMPARE(iconAt(1).pixmap(QSize(16, 16)).toImage().pixelColor(8, 8), QColor(Qt::red));
+        const QImage shownDefault = iconAt(0).pixmap(QSize(24, 24)).toImage();
+        const QImage expectedDefault =
+            QIcon(QPixmap::fromImage(Link::defaultIcon())).pixmap(QSize(24, 24)).toImage();
+        QCOMPARE(shownDefault, expectedDefault);
+        QVERIFY(f.model.data(ownIcon, Qt::DisplayRole).isNull());
+        QVERIFY(!f.model.flags(ownIcon).testFlag(Qt::ItemIsEditable));
+        QVERIFY(!f.model.setData(ownIcon, u"text"_s));
+        QVERIFY(!f.document.isModified());
+
+        QSignalSpy changed(&f.model, &QAbstractItemModel::dataChanged);
+        QImage blue(4, 4, QImage::Format_ARGB32);
+        blue.fill(Qt::blue);
+        f.document.replaceLinkIcon(*f.links().at(0), blue);
+        f.document.markModified();
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(0).toModelIndex(), f.model.index(0, LinkListModel::IconColumn));
+        QCOMPARE(changed.at(0).at(1).toModelIndex(), f.model.index(1, LinkListModel::IconColumn));
+        QCOMPARE(iconAt(0).pixmap(QSize(16, 16)).toImage().pixelColor(8, 8), QColor(Qt::blue));
+    }
+
+    // An address the saved page shows as plain text is marked and says why; one it opens is not.
+    void addressThePageDoesNotOpenIsMarked_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("marked");
+        QTest::newRow("words") << u"my bank"_s << true;
+        QTest::newRow("one word") << u"notes"_s << true;
+        QTest::newRow("script") << u"javascript:alert(1)"_s << true;
+        QTest::newRow("host name without a scheme") << u"www.example.org"_s << false;
+        QTest::newRow("IPv4 address without a scheme") << u"192.168.1.1/admin"_s << false;
+        QTest::newRow("web address") << u"https://example.org/"_s << false;
+        QTest::newRow("mail address") << u"mailto:me@example.org"_s << false;
+    }
+    void addressThePageDoesNotOpenIsMarked()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, marked);
+        Fixture f(1);
+        QSignalSpy changed(&f.model, &QAbstractItemModel::dataChanged);
+        const QModelIndex cell = f.model.index(0, LinkListModel::UrlColumn);
+        QVERIFY(f.model.setData(cell, address));
+        QCOMPARE(changed.count(), 1);
+        const QList<int> roles = changed.at(0).at(2).value<QList<int>>();
+        QVERIFY(roles.contains(Qt::DecorationRole) && roles.contains(Qt::ToolTipRole));
+        QCOMPARE(!f.model.data(cell, Qt::DecorationRole).value<QIcon>().isNull(), marked);
+        const QString tip = f.model.data(cell, Qt::ToolTipRole).toString();
+        QCOMPARE(tip.contains(u"plain text"_s), marked);
+        // The title beside it is never marked.
+        QVERIFY(f.model.data(f.model.index(0, LinkListModel::TitleColumn), Qt::DecorationRole).isNull());
     }
 
     void anotherOrbelResetsTheModelAndTheSameOneDoesNot()

@@ -1,0 +1,99 @@
+#include "app/TypedAddressIcons.h"
+
+#include "imaging/ImageOps.h"
+#include "model/LinkAddress.h"
+#include "model/OrbelProfile.h"
+#include "model/PageDocument.h"
+#include "views/LinkListModel.h"
+#include "web/IconTransport.h"
+#include "web/SiteIconFinder.h"
+
+#include <QMetaObject>
+
+TypedAddressIcons::TypedAddressIcons(PageDocument& document, LinkListModel& links,
+                                     const IconFetcher::Limits& limits, QObject* parent)
+    : QObject(parent), m_document(document), m_links(links), m_limits(limits)
+{
+    m_pool.setMaxThreadCount(defaultSideBySide);
+    connect(&m_links, &LinkListModel::dataChanged, this, &TypedAddressIcons::addressesEdited);
+}
+
+TypedAddressIcons::~TypedAddressIcons()
+{
+    m_pool.clear();
+    m_pool.waitForDone();
+}
+
+void TypedAddressIcons::addressesEdited(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                        const QList<int>& roles)
+{
+    // The icon column changes with every icon that arrives; only an address committed counts.
+    const bool addressEdited = topLeft.column() <= LinkListModel::UrlColumn &&
+                               bottomRight.column() >= LinkListModel::UrlColumn &&
+                               (roles.isEmpty() || roles.contains(Qt::EditRole));
+    if (!addressEdited)
+        return;
+    for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+        if (const auto link = m_links.link(row))
+            fetchIconFor(link);
+    }
+}
+
+bool TypedAddressIcons::takesSiteIcon(const Link& link) const
+{
+    return link.hasDefaultIcon() || m_document.isSiteIcon(link.icon());
+}
+
+void TypedAddressIcons::fetchIconFor(const std::shared_ptr<Link>& link)
+{
+    if (!link || !takesSiteIcon(*link))
+        return;
+    const QString address = link->url();
+    const QUrl url(LinkAddress::asOpened(address));
+    if (!IconTransport::fetchable(url))
+        return;
+    ++m_pending;
+    const std::weak_ptr<Link> asked = link;
+    m_pool.start([this, asked, address, url, limits = m_limits] {
+        // The fetcher's network lives in the thread that asks.
+        IconFetcher fetcher(limits);
+        const QImage icon = ImageOps::polishLinkIcon(SiteIconFinder(fetcher).find(url).image);
+        QMetaObject::invokeMethod(
+            this, [this, asked, address, icon] { answerArrived(asked, address, icon); },
+            Qt::QueuedConnection);
+    });
+}
+
+void TypedAddressIcons::answerArrived(const std::weak_ptr<Link>& asked, const QString& address,
+                                      const QImage& icon)
+{
+    --m_pending;
+    const auto link = asked.lock();
+    // A link removed, given another address or a picture of the user's meanwhile keeps what it has.
+    if (link && !icon.isNull() && link->url() == address && takesSiteIcon(*link) && isOnPage(*link))
+        setSiteIcon(*link, icon);
+    if (m_pending == 0)
+        Q_EMIT idle();
+}
+
+bool TypedAddressIcons::isOnPage(const Link& link) const
+{
+    const auto profile = m_document.profile();
+    if (!profile)
+        return false;
+    for (const auto& orbel : *profile->orbels()) {
+        for (const auto& candidate : *orbel->links()) {
+            if (candidate.get() == &link)
+                return true;
+        }
+    }
+    return false;
+}
+
+void TypedAddressIcons::setSiteIcon(Link& link, const QImage& icon)
+{
+    m_document.replaceLinkIcon(link, icon);
+    m_document.noteSiteIcon(icon);
+    m_document.markModified();
+    Q_EMIT iconChanged();
+}
