@@ -34,8 +34,8 @@ void EditableTableView::keyPressEvent(QKeyEvent* event)
     } else if ((modifiers == Qt::NoModifier && key == Qt::Key_Insert) ||
                (modifiers == Qt::ControlModifier && enter)) {
         addFromKeyboard();
-    } else if (modifiers == Qt::NoModifier && enter && currentIndex().isValid() &&
-               currentIndex().flags().testFlag(Qt::ItemIsEditable)) {
+    } else if (modifiers == Qt::NoModifier && (enter || key == Qt::Key_F2) && editableCell().isValid()) {
+        setCurrentIndex(editableCell());
         edit(currentIndex());
     } else {
         QTableView::keyPressEvent(event);
@@ -148,6 +148,25 @@ void EditableTableView::addFromKeyboard()
     // once: a keyboard user has no other quick way to reach it.
     // Set directly: selectRow() would follow the Ctrl still held for Ctrl+Return and add to the selection.
     if (model() && model()->rowCount() > before)
-        selectionModel()->setCurrentIndex(model()->index(model()->rowCount() - 1, 0),
+        selectionModel()->setCurrentIndex(firstEditableCell(model()->rowCount() - 1),
                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+QModelIndex EditableTableView::firstEditableCell(int row) const
+{
+    for (int column = 0; model() && column < model()->columnCount(); ++column) {
+        const QModelIndex cell = model()->index(row, column);
+        if (cell.flags().testFlag(Qt::ItemIsEditable))
+            return cell;
+    }
+    return model() ? model()->index(row, 0) : QModelIndex();
+}
+
+QModelIndex EditableTableView::editableCell() const
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || current.flags().testFlag(Qt::ItemIsEditable))
+        return current;
+    const QModelIndex first = firstEditableCell(current.row());
+    return first.flags().testFlag(Qt::ItemIsEditable) ? first : QModelIndex();
 }

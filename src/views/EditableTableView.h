@@ -5,7 +5,8 @@
 #include <QTableView>
 
 // A table of the main window that works from the keyboard as well as with the mouse. Tab leaves the
-// table for the window's next control (arrow keys move between cells); Enter or F2 edits the current cell;
+// table for the window's next control (arrow keys move between cells); Enter or F2 edits the current cell,
+// or on a cell that cannot be edited (a picture) the first one of its row that can;
 // Delete or Backspace asks to remove the selected rows and Insert or Ctrl+Return to add one. Coming in
 // or moving with the keyboard selects the current row, so what is marked is what a command acts on.
 // The columns share the table's width in the proportions they have, which the user can change by
@@ -34,6 +35,11 @@ protected:
 
 private:
     void addFromKeyboard();
+    // The first cell of row that can be edited; the row's first cell when none can.
+    QModelIndex firstEditableCell(int row) const;
+    // The cell Enter and F2 edit: the current one, or the first editable cell of its row; none when the
+    // row has none.
+    QModelIndex editableCell() const;
     void shareColumns();
     void keepColumnShare(int column, int oldWidth, int newWidth);
     void applyColumnShares();

@@ -305,7 +305,7 @@ private Q_SLOTS:
         // The table shows exactly what is left, row for row.
         QStringList shown;
         for (int r = 0; r < f.window.linkTable()->model()->rowCount(); ++r)
-            shown.append(f.window.linkTable()->model()->index(r, 0).data().toString());
+            shown.append(f.window.linkTable()->model()->index(r, LinkListModel::TitleColumn).data().toString());
         QCOMPARE(shown, left);
         QVERIFY(selectedRows(*f.window.linkTable()).isEmpty());
         // No row is left marked as current without being selected.
@@ -388,9 +388,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("marked");
         QTest::newRow("orbel title, as it was") << 0 << 0 << QString() << false;
         QTest::newRow("orbel title, changed") << 0 << 0 << u"News"_s << true;
-        QTest::newRow("link title, as it was") << 1 << 0 << QString() << false;
-        QTest::newRow("link address, as it was") << 1 << 1 << QString() << false;
-        QTest::newRow("link address, changed") << 1 << 1 << u"https://example.org/"_s << true;
+        QTest::newRow("link title, as it was") << 1 << int(LinkListModel::TitleColumn) << QString() << false;
+        QTest::newRow("link address, as it was") << 1 << int(LinkListModel::UrlColumn) << QString() << false;
+        QTest::newRow("link address, changed")
+            << 1 << int(LinkListModel::UrlColumn) << u"https://example.org/"_s << true;
         QTest::newRow("page title pasted over itself") << -1 << 0 << QString() << false;
         QTest::newRow("page title, another pasted") << -1 << 0 << u"Mine"_s << true;
     }

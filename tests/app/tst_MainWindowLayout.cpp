@@ -1,5 +1,6 @@
 #include "WindowUnderTest.h"
 #include "views/EditableTableView.h"
+#include "views/LinkListModel.h"
 
 #include <QHeaderView>
 #include <QTest>
@@ -63,6 +64,7 @@ private Q_SLOTS:
         QTest::newRow("usual") << QSize(800, 500);
         QTest::newRow("very wide") << QSize(2400, 500);
     }
+    // The icon column is a square as high as a row; the title and the address share the rest.
     void titleAndAddressShareTheLinkTablesWidth()
     {
         QFETCH(QSize, size);
@@ -70,10 +72,16 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&f.window));
         f.resize(size);
         const QHeaderView* header = f.window.linkTable()->horizontalHeader();
-        const int width = f.window.linkTable()->viewport()->width();
-        QVERIFY(qAbs(header->sectionSize(0) - width / 2) <= 1);
-        QVERIFY(qAbs(header->sectionSize(0) + header->sectionSize(1) - width) <= 1);
-        QCOMPARE(header->sectionResizeMode(0), QHeaderView::Interactive);
+        const int icon = f.window.linkTable()->verticalHeader()->defaultSectionSize();
+        QCOMPARE(header->sectionSize(LinkListModel::IconColumn), icon);
+        QCOMPARE(header->sectionResizeMode(LinkListModel::IconColumn), QHeaderView::Fixed);
+        const int width = f.window.linkTable()->viewport()->width() - icon;
+        if (width <= 0)
+            return;
+        const int title = header->sectionSize(LinkListModel::TitleColumn);
+        QVERIFY2(qAbs(title - width / 2) <= 1, qPrintable(QString::number(title)));
+        QVERIFY(qAbs(title + header->sectionSize(LinkListModel::UrlColumn) - width) <= 1);
+        QCOMPARE(header->sectionResizeMode(LinkListModel::TitleColumn), QHeaderView::Interactive);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "AppSession.h"
 #include "model/OrbelProfile.h"
+#include "views/LinkListModel.h"
 
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -53,9 +54,9 @@ private Q_SLOTS:
             first.click(first.layout().cell(layout.orbelTable(), 0, 0));
             for (int n = 0; n < 3; ++n)
                 first.pressSegment(layout.linkTableButtons(), 0);
-            first.editCell(layout.linkTable(), 0, 0, u"Example"_s);
-            first.editCell(layout.linkTable(), 0, 1, u"https://example.org/"_s);
-            first.editCell(layout.linkTable(), 2, 0, u"Third"_s);
+            first.editCell(layout.linkTable(), 0, LinkListModel::TitleColumn, u"Example"_s);
+            first.editCell(layout.linkTable(), 0, LinkListModel::UrlColumn, u"https://example.org/"_s);
+            first.editCell(layout.linkTable(), 2, LinkListModel::TitleColumn, u"Third"_s);
             first.click(first.layout().centreOf(layout.titleEdit()));
             first.key(u"ctrl+a"_s);
             first.type(u"Start"_s);

@@ -41,7 +41,6 @@ struct Fixture : WindowUnderTest
 {
     Fixture()
     {
-        QTest::qWaitForWindowExposed(&window);
         controller->editing().addOrbelAction()->trigger();
         window.orbelTable()->selectRow(0);
         for (int n = 0; n < 3; ++n)
@@ -68,6 +67,8 @@ struct Fixture : WindowUnderTest
         editor->selectAll();
         QTest::keyClicks(editor, text);
         QTest::keyClick(editor, Qt::Key_Return);
+        // The table commits the editor's text on its next turn of the event loop.
+        QTRY_COMPARE(link(row)->url(), text);
     }
 };
 

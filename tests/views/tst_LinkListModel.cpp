@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -219,7 +220,9 @@ private Q_SLOTS:
     void iconColumnShowsTheLinksIcon()
     {
         Fixture f(2);
-        f.links().at(1)->setIcon(redImage());
+        QImage red(64, 64, QImage::Format_ARGB32);
+        red.fill(Qt::red);
+        f.links().at(1)->setIcon(red);
         const QModelIndex ownIcon = f.model.index(1, LinkListModel::IconColumn);
         const auto iconAt = [&](int row) {
             return f.model.data(f.model.index(row, LinkListModel::IconColumn), Qt::DecorationRole)
@@ -236,7 +239,7 @@ private Q_SLOTS:
         QVERIFY(!f.document.isModified());
 
         QSignalSpy changed(&f.model, &QAbstractItemModel::dataChanged);
-        QImage blue(4, 4, QImage::Format_ARGB32);
+        QImage blue(64, 64, QImage::Format_ARGB32);
         blue.fill(Qt::blue);
         f.document.replaceLinkIcon(*f.links().at(0), blue);
         f.document.markModified();
@@ -267,8 +270,12 @@ private Q_SLOTS:
         QSignalSpy changed(&f.model, &QAbstractItemModel::dataChanged);
         const QModelIndex cell = f.model.index(0, LinkListModel::UrlColumn);
         QVERIFY(f.model.setData(cell, address));
-        QCOMPARE(changed.count(), 1);
-        const QList<int> roles = changed.at(0).at(2).value<QList<int>>();
+        // The address cell tells its views that its mark and tooltip may have changed too.
+        const auto addressChange =
+            std::find_if(changed.cbegin(), changed.cend(),
+                         [&](const QList<QVariant>& signal) { return signal.at(0).toModelIndex() == cell; });
+        QVERIFY(addressChange != changed.cend());
+        const QList<int> roles = addressChange->at(2).value<QList<int>>();
         QVERIFY(roles.contains(Qt::DecorationRole) && roles.contains(Qt::ToolTipRole));
         QCOMPARE(!f.model.data(cell, Qt::DecorationRole).value<QIcon>().isNull(), marked);
         const QString tip = f.model.data(cell, Qt::ToolTipRole).toString();
