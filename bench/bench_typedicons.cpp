@@ -2,7 +2,7 @@
 // loopback address that holds every answer back 20 ms (a round trip across a network), by how many sites
 // are asked side by side. Each site offers a favicon already large enough, so each link costs one request;
 // the time runs from the first address committed to the last icon on its link.
-// The limit the application uses (TypedAddressIcons::defaultSideBySide, 8) is the one to compare against.
+// The limit the application uses, TypedAddressIcons::defaultSideBySide (16), is among the arguments.
 // Binds port 80 of 127.x.y.z addresses, so run it as root:
 //   bench/typed-icons.sh --benchmark_repetitions=3
 #include "LoopbackHttpServer.h"
@@ -85,8 +85,8 @@ void BM_TypedPageIcons(benchmark::State& state)
 BENCHMARK(BM_TypedPageIcons)
     ->Arg(1)
     ->Arg(4)
+    ->Arg(8)
     ->Arg(TypedAddressIcons::defaultSideBySide)
-    ->Arg(16)
     ->Arg(32)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

@@ -24,10 +24,11 @@ class TypedAddressIcons : public QObject
 
 public:
     // How many sites are asked side by side. A fetch mostly waits for the network, not for the processor,
-    // so more than the machine's cores: a page of addresses typed or pasted in one go has its icons after
-    // an eighth of the round trips, while the threads, and the connections of up to three requests a
-    // site, stay few. More side by side gains little once answers come faster than they are polished.
-    static constexpr int defaultSideBySide = 8;
+    // so far more than the machine's cores: a page of addresses pasted in one go has its icons in about a
+    // sixteenth of the time one site after the other takes, while the threads (mostly asleep) and the
+    // connections (up to three a site) stay well below what a browser opens. Twice as many saves less
+    // than a third more.
+    static constexpr int defaultSideBySide = 16;
 
     // document and links are not owned and must outlive this object; limits bound every fetch.
     TypedAddressIcons(PageDocument& document, LinkListModel& links, const IconFetcher::Limits& limits = {},

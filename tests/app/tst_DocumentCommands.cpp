@@ -336,7 +336,8 @@ private Q_SLOTS:
         QCOMPARE(f.window.orbelTable()->selectionModel()->selectedRows().constFirst().row(), 0);
         // The first orbel's links are listed and the hints follow.
         QCOMPARE(f.linkRows(), 5);
-        QCOMPARE(f.controller->tables().linkModel().index(0, LinkListModel::TitleColumn).data().toString(), u"Music0"_s);
+        QCOMPARE(f.controller->tables().linkModel().index(0, LinkListModel::TitleColumn).data().toString(),
+                 u"Music0"_s);
         QVERIFY(!f.window.orbelTableHint()->isVisibleTo(&f.window));
         QVERIFY(!f.window.linkTableHint()->isVisibleTo(&f.window));
         QCOMPARE(menuStates(f), (MenuStates{false, false, true, true, true, true}));

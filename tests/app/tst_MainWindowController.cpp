@@ -305,7 +305,8 @@ private Q_SLOTS:
         // The table shows exactly what is left, row for row.
         QStringList shown;
         for (int r = 0; r < f.window.linkTable()->model()->rowCount(); ++r)
-            shown.append(f.window.linkTable()->model()->index(r, LinkListModel::TitleColumn).data().toString());
+            shown.append(
+                f.window.linkTable()->model()->index(r, LinkListModel::TitleColumn).data().toString());
         QCOMPARE(shown, left);
         QVERIFY(selectedRows(*f.window.linkTable()).isEmpty());
         // No row is left marked as current without being selected.
