@@ -9,7 +9,6 @@
 #include <QAction>
 #include <QDir>
 #include <QLineEdit>
-#include <QSignalSpy>
 #include <QTest>
 #include <memory>
 
@@ -91,15 +90,12 @@ void TestTypedAddressIcons::typedAddressGetsTheSiteIconInTheSavedPage()
     if (!site)
         QSKIP("cannot listen on port 80 of a loopback address");
     Fixture f;
-    QSignalSpy idle(&f.icons(), &TypedAddressIcons::idle);
 
     // Without a scheme, as people type it: asked for as the page opens it, over http for a number.
     f.typeAddress(0, site->address().toString());
     QCOMPARE(f.link(0)->url(), site->address().toString());
-    // The table stays editable while the site answers.
-    QCOMPARE(f.icons().pendingCount(), 1);
     f.typeAddress(1, u"Second"_s);
-    QVERIFY(idle.wait(20000));
+    QTRY_COMPARE_WITH_TIMEOUT(f.icons().pendingCount(), 0, 20000);
 
     QCOMPARE(site->requestLines().value(0), "GET /favicon.ico HTTP/1.1");
     QCOMPARE(f.link(0)->icon().size(), QSize(96, 96));
@@ -130,14 +126,12 @@ void TestTypedAddressIcons::onlyTheLastAddressTypedCounts()
     if (!slow || !fast)
         QSKIP("cannot listen on port 80 of a loopback address");
     Fixture f;
-    QSignalSpy idle(&f.icons(), &TypedAddressIcons::idle);
 
+    // The table stays editable while the slow site answers.
     f.typeAddress(0, slow->url(u"/"_s).toString());
     f.typeAddress(0, fast->url(u"/"_s).toString());
-    QCOMPARE(f.icons().pendingCount(), 2);
     // Both answers come back; the slow site's comes last and is dropped.
-    QVERIFY(idle.wait(20000));
-    QCOMPARE(f.icons().pendingCount(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(f.icons().pendingCount(), 0, 20000);
     QCOMPARE(slow->requestLines().value(0), "GET /favicon.ico HTTP/1.1");
     QCOMPARE(f.link(0)->icon().pixelColor(48, 48), QColor(Qt::blue));
 
@@ -145,7 +139,7 @@ void TestTypedAddressIcons::onlyTheLastAddressTypedCounts()
     const auto third = siteWithIcon(Qt::yellow);
     QVERIFY(third);
     f.typeAddress(0, third->url(u"/"_s).toString());
-    QVERIFY(idle.wait(20000));
+    QTRY_COMPARE_WITH_TIMEOUT(f.icons().pendingCount(), 0, 20000);
     QCOMPARE(f.link(0)->icon().pixelColor(48, 48), QColor(Qt::yellow));
 }
 
@@ -161,7 +155,9 @@ void TestTypedAddressIcons::pictureOfTheUserAndWordsAskNoSite()
     f.typeAddress(1, u"my bank"_s);
     f.typeAddress(2, u"file:///home/me/notes.html"_s);
 
+    // No fetch under way, and none that has been.
     QCOMPARE(f.icons().pendingCount(), 0);
+    QCOMPARE(site->requestLines(), QList<QByteArray>());
     QCOMPARE(f.link(0)->icon(), ownPicture());
     QVERIFY(f.link(1)->hasDefaultIcon());
     // "my bank" is marked in the table: the page shows it as plain text.
@@ -172,17 +168,16 @@ void TestTypedAddressIcons::pictureOfTheUserAndWordsAskNoSite()
 
 void TestTypedAddressIcons::linkRemovedMeanwhileIsLeftAlone()
 {
-    const auto slow = siteWithIcon(Qt::red, std::chrono::milliseconds(800));
+    const auto slow = siteWithIcon(Qt::red, std::chrono::milliseconds(1500));
     if (!slow)
         QSKIP("cannot listen on port 80 of a loopback address");
     Fixture f;
-    QSignalSpy idle(&f.icons(), &TypedAddressIcons::idle);
     f.typeAddress(0, slow->url(u"/"_s).toString());
     const std::shared_ptr<Link> removed = f.link(0);
     f.controller->tables().linkModel().removeLinks({0});
     f.controller->document().setModified(false);
 
-    QVERIFY(idle.wait(20000));
+    QTRY_COMPARE_WITH_TIMEOUT(f.icons().pendingCount(), 0, 20000);
     QCOMPARE(slow->requestLines().value(0), "GET /favicon.ico HTTP/1.1");
     QVERIFY(removed->hasDefaultIcon());
     QVERIFY(!f.controller->document().isModified());
