@@ -87,19 +87,20 @@ LinkList IconRefresh::linksToRefresh(bool* lackingIcons) const
 
 bool IconRefresh::askToFetch(int count)
 {
-    const bool wholePage = m_tables.selectedOrbelRows().empty();
+    const std::size_t orbels = m_tables.selectedOrbelRows().size();
+    const QString where = orbels == 0   ? tr("of the page")
+                          : orbels == 1 ? tr("of the selected orbel")
+                                        : tr("of the selected orbels");
     if (count == 0) {
         m_alerts.runAlert({tr("Every link has an icon"),
-                           wholePage
-                               ? tr("No link of the page has the default icon: there is no icon to fetch.")
-                               : tr("No link of the selected orbels has the default icon: there is no "
-                                    "icon to fetch. Select links to fetch their icons again."),
+                           tr("No link %1 has the default icon: there is no icon to fetch. Select links to "
+                              "fetch their icons again.")
+                               .arg(where),
                            {},
                            Alerts::Presentation::WindowModal,
                            1});
         return false;
     }
-    const QString where = wholePage ? tr("of the page") : tr("of the selected orbels");
     return m_alerts.runAlert({tr("Fetch the icons of %1?").arg(linkCount(count)),
                               (count == 1 ? tr("1 link %1 has the default icon.").arg(where)
                                           : tr("%1 links %2 have the default icon.").arg(count).arg(where)) +
@@ -148,7 +149,7 @@ void IconRefresh::refreshNext()
     // A link deleted meanwhile is no longer the user's concern.
     if (const std::shared_ptr<Link> link = m_pending.takeFirst().lock()) {
         if (const auto failure = refresh(*link))
-            m_missed.append({link->title(), *failure});
+            m_missed.append({link->title(), link->url(), *failure});
     }
     if (m_progress)
         m_progress->setValue(++m_done);
@@ -206,14 +207,17 @@ QString IconRefresh::failureText(Failure failure)
 
 void IconRefresh::showSummary(bool cancelled)
 {
-    QString text = m_refreshed == 1 ? tr("1 icon came.") : tr("%1 icons came.").arg(m_refreshed);
+    QString text = m_refreshed == 0   ? tr("No icon came.")
+                   : m_refreshed == 1 ? tr("1 icon came.")
+                                      : tr("%1 icons came.").arg(m_refreshed);
     if (cancelled)
         text += QLatin1Char(' ') + tr("Stopped after %1 of %2.").arg(m_done).arg(linkCount(m_count));
     if (!m_missed.isEmpty()) {
         text += QLatin1Char('\n') + tr("No icon for %1:").arg(linkCount(int(m_missed.size())));
         for (qsizetype i = 0; i < m_missed.size() && i < namedMisses; ++i) {
             const Missed& missed = m_missed.at(i);
-            text += QStringLiteral("\n\u2022 ") + tr("%1: %2").arg(missed.title, failureText(missed.failure));
+            text += QStringLiteral("\n\u2022 ") +
+                    tr("%1 (%2): %3").arg(missed.title, missed.address, failureText(missed.failure));
         }
         if (m_missed.size() > namedMisses)
             text += QLatin1Char('\n') + tr("and %1 more").arg(m_missed.size() - namedMisses);

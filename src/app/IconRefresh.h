@@ -65,6 +65,7 @@ private:
     struct Missed
     {
         QString title;
+        QString address;
         Failure failure;
     };
 

@@ -84,6 +84,7 @@ private Q_SLOTS:
     void offeredOnTheLinksThemselves();
     void withNoLinkSelectedFetchesLinksWithoutIcon_data();
     void withNoLinkSelectedFetchesLinksWithoutIcon();
+    void withEveryIconPresentSaysSo();
 };
 
 void TestIconRefresh::refreshesEverySelectedLink()
@@ -273,13 +274,31 @@ void TestIconRefresh::withNoLinkSelectedFetchesLinksWithoutIcon()
     if (orbelRow < 0) {
         QCOMPARE(f.iconOf(1).pixelColor(90, 90), QColor(Qt::blue));
         QVERIFY2(summary.startsWith(u"2 icons came."_s), qPrintable(summary));
-        QVERIFY2(summary.contains(u"Broken: no icon found"_s), qPrintable(summary));
-        QVERIFY2(summary.contains(u"Bank: not a web address"_s), qPrintable(summary));
-        QVERIFY2(summary.contains(u"Gone: site did not answer"_s), qPrintable(summary));
+        const QString brokenLine = u"Broken (%1): no icon found"_s.arg(broken.url(u"/"_s).toString());
+        QVERIFY2(summary.contains(brokenLine), qPrintable(summary));
+        QVERIFY2(summary.contains(u"Bank (my bank): not a web address"_s), qPrintable(summary));
+        QVERIFY2(summary.contains(u"Gone (http://127.0.0.1:1/): site did not answer"_s), qPrintable(summary));
     } else {
         QVERIFY2(summary.startsWith(u"1 icon came."_s), qPrintable(summary));
         QVERIFY(f.iconOf(1).cacheKey() == Link::defaultIcon().cacheKey());
     }
+}
+
+// Nothing to fetch is said, not silently done.
+void TestIconRefresh::withEveryIconPresentSaysSo()
+{
+    Fixture f({u"https://example.org/"_s});
+    f.window.linkTable()->clearSelection();
+    f.alerts.answers = {1};
+
+    f.controller->iconRefresh().refreshAction()->trigger();
+
+    QCOMPARE(f.alerts.asked.size(), 1);
+    QCOMPARE(f.alerts.asked.at(0).title, u"Every link has an icon"_s);
+    QVERIFY(f.alerts.asked.at(0).informativeText.contains(u"of the selected orbel "_s));
+    QVERIFY(!f.controller->iconRefresh().isRunning());
+    QVERIFY(!f.controller->iconRefresh().progressDialog());
+    QCOMPARE(f.iconOf(0), ownIcon());
 }
 
 QTEST_MAIN(TestIconRefresh)
