@@ -25,9 +25,9 @@ class TypedAddressIcons : public QObject
 public:
     // How many sites are asked side by side. A fetch mostly waits for the network, not for the processor,
     // so far more than the machine's cores: a page of addresses pasted in one go has its icons in about a
-    // sixteenth of the time one site after the other takes, while the threads (mostly asleep) and the
-    // connections (up to three a site) stay well below what a browser opens. Twice as many saves less
-    // than a third more.
+    // tenth of the time one site after the other takes, while the threads (mostly asleep) and the
+    // connections (up to three a site) stay well below what a browser opens. Twice as many gained only a
+    // few per cent more in the benchmark of typed addresses.
     static constexpr int defaultSideBySide = 16;
 
     // document and links are not owned and must outlive this object; limits bound every fetch.
