@@ -199,7 +199,7 @@ private Q_SLOTS:
             QVERIFY(link.hasDefaultIcon());
         }
         QVERIFY(site.requestLines().contains("GET /favicon.ico HTTP/1.1"));
-        QCOMPARE(f.linkTableColumn(0), (QStringList{u"Site 0"_s, link.title()}));
+        QCOMPARE(f.linkTableColumn(LinkListModel::TitleColumn), (QStringList{u"Site 0"_s, link.title()}));
         // A new link is a change like any other: saving becomes possible.
         QVERIFY(f.profile().isModified());
         QVERIFY(f.controller->documents().saveAsAction()->isEnabled());
@@ -307,7 +307,7 @@ private Q_SLOTS:
         const QModelIndexList selected = f.window.linkTable()->selectionModel()->selectedRows();
         QCOMPARE(selected.size(), 1);
         QCOMPARE(selected.first().row(), 0);
-        QCOMPARE(f.linkTableColumn(1).last(), u"file:///srv/notes.html"_s);
+        QCOMPARE(f.linkTableColumn(LinkListModel::UrlColumn).last(), u"file:///srv/notes.html"_s);
     }
 
     void withoutOneSelectedOrbelNothingIsAddedNorFetched()
