@@ -240,6 +240,44 @@ private Q_SLOTS:
         QTRY_VERIFY(qAbs(header->sectionSize(0) - viewportWidth() / 4) <= 1);
         QVERIFY(qAbs(header->sectionSize(0) + header->sectionSize(1) - viewportWidth()) <= 1);
     }
+
+    // A column of pictures, as the link table's icons: it keeps its width, the others share the rest, and
+    // Enter or F2 on one of its cells edits the first cell of the row that takes text.
+    void fixedPictureColumn_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("F2") << int(Qt::Key_F2);
+    }
+    void fixedPictureColumn()
+    {
+        QFETCH(int, key);
+        Fixture f;
+        f.model.insertColumn(0);
+        for (int row = 0; row < f.model.rowCount(); ++row) {
+            auto* picture = new QStandardItem;
+            picture->setEditable(false);
+            f.model.setItem(row, 0, picture);
+        }
+        f.table->setFixedColumnWidth(0, 30);
+        QVERIFY(f.shown());
+        QHeaderView* header = f.table->horizontalHeader();
+        const auto shared = [&] { return f.table->viewport()->width() - 30; };
+        QCOMPARE(header->sectionSize(0), 30);
+        QVERIFY(qAbs(header->sectionSize(1) - shared() / 2) <= 1);
+        f.window.resize(700, 300);
+        QTRY_VERIFY(qAbs(header->sectionSize(1) - shared() / 2) <= 1);
+        QCOMPARE(header->sectionSize(0), 30);
+        QVERIFY(qAbs(header->sectionSize(1) + header->sectionSize(2) - shared()) <= 1);
+
+        f.table->setFocus();
+        f.table->setCurrentIndex(f.model.index(1, 0));
+        QTest::keyClick(f.table, Qt::Key(key));
+        QLineEdit* editor = f.editor();
+        QVERIFY(editor);
+        QCOMPARE(f.table->currentIndex(), f.model.index(1, 1));
+        QCOMPARE(editor->text(), u"cell 1 0"_s);
+    }
 };
 
 QTEST_MAIN(TestEditableTableView)
