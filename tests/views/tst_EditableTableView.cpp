@@ -277,6 +277,7 @@ private Q_SLOTS:
         QVERIFY(editor);
         QCOMPARE(f.table->currentIndex(), f.model.index(1, 1));
         QCOMPARE(editor->text(), u"cell 1 0"_s);
+        QTest::keyClick(editor, Qt::Key_Escape);
     }
 };
 
