@@ -6,7 +6,8 @@
 // A table of the main window that works from the keyboard as well as with the mouse. Tab leaves the
 // table for the window's next control (arrow keys move between cells); Enter or F2 edits the current cell;
 // Delete or Backspace asks to remove the selected rows and Insert or Ctrl+Return to add one. Coming in
-// or moving with the keyboard selects the current row, so what is marked is what a command acts on.
+// or moving with the keyboard, or coming back with the window, selects the current row, so what is marked
+// is what a command acts on.
 // The columns share the table's width in the proportions they have, which the user can change by
 // dragging a column's edge.
 class EditableTableView : public QTableView
