@@ -15,11 +15,14 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
 
 const QString pageFileType = QStringLiteral("rizava");
+// Time for a desktop file dialog in this process to write the recently used list after it closed.
+constexpr int desktopListSettleMilliseconds = 2000;
 
 } // namespace
 
@@ -88,8 +91,17 @@ void DocumentCommands::notePageUsed(const QString& pagePath)
 {
     m_recentPages.add(pagePath);
     // File managers and launchers list it too; a list that cannot be updated costs the user nothing here.
-    RecentlyUsedList().add(pagePath, QStringLiteral("inode/directory"), QStringLiteral("Rizava"),
-                           QStringLiteral("'rizava %u'"));
+    const auto addToDesktopList = [pagePath] {
+        RecentlyUsedList().add(pagePath, QStringLiteral("inode/directory"), QStringLiteral("Rizava"),
+                               QStringLiteral("'rizava %u'"));
+    };
+    addToDesktopList();
+    // The desktop's own file dialog, run in this process, records what was chosen in the same list a
+    // moment later from what it read before: the page is put back should that have dropped it.
+    QTimer::singleShot(desktopListSettleMilliseconds, this, [pagePath, addToDesktopList] {
+        if (!RecentlyUsedList().contains(pagePath))
+            addToDesktopList();
+    });
 }
 
 void DocumentCommands::updateActions()

@@ -146,24 +146,40 @@ QString RecentlyUsedList::defaultPath()
            QStringLiteral("/recently-used.xbel");
 }
 
+std::optional<QByteArray> RecentlyUsedList::read() const
+{
+    QFile current(m_path);
+    if (!current.exists())
+        return QByteArray();
+    if (!current.open(QIODevice::ReadOnly) || current.size() > largestFile)
+        return std::nullopt;
+    // One byte more than the limit tells a file that grew meanwhile.
+    const QByteArray list = current.read(largestFile + 1);
+    if (list.size() > largestFile || current.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return list;
+}
+
+bool RecentlyUsedList::contains(const QString& localPath) const
+{
+    const std::optional<QByteArray> list = read();
+    if (!list)
+        return false;
+    const QByteArray href = QUrl::fromLocalFile(QFileInfo(localPath).absoluteFilePath()).toEncoded();
+    return list->contains("href=\"" + href + '"');
+}
+
 bool RecentlyUsedList::add(const QString& localPath, const QString& mimeType, const QString& applicationName,
                            const QString& exec, const QDateTime& time) const
 {
-    QByteArray list;
-    QFile current(m_path);
-    if (current.exists()) {
-        if (!current.open(QIODevice::ReadOnly) || current.size() > largestFile)
-            return false;
-        // One byte more than the limit tells a file that grew meanwhile.
-        list = current.read(largestFile + 1);
-        if (list.size() > largestFile || current.error() != QFileDevice::NoError)
-            return false;
-        current.close();
-    }
+    const bool existed = QFile::exists(m_path);
+    const std::optional<QByteArray> list = read();
+    if (!list)
+        return false;
     const QString href =
         QString::fromUtf8(QUrl::fromLocalFile(QFileInfo(localPath).absoluteFilePath()).toEncoded());
     const std::optional<QByteArray> updated =
-        withBookmark(list, href, mimeType, applicationName, exec, stamp(time));
+        withBookmark(*list, href, mimeType, applicationName, exec, stamp(time));
     if (!updated)
         return false;
     if (!QDir().mkpath(QFileInfo(m_path).absolutePath()))
@@ -172,7 +188,7 @@ bool RecentlyUsedList::add(const QString& localPath, const QString& mimeType, co
     if (!file.open(QIODevice::WriteOnly))
         return false;
     // The list tells what the user worked on: for the user's eyes only, as the desktop makes it.
-    if (!current.exists())
+    if (!existed)
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     file.write(*updated);
     return file.commit();

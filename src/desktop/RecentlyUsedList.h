@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <optional>
 
 // The desktop's list of recently used files (the freedesktop bookmark file, recently-used.xbel in the
 // user's data folder), which file managers and launchers show. Adding a file keeps every other entry as it
@@ -25,6 +26,11 @@ public:
     bool add(const QString& localPath, const QString& mimeType, const QString& applicationName,
              const QString& exec, const QDateTime& time = QDateTime::currentDateTimeUtc()) const;
 
+    // Whether the list holds a bookmark of the local file or folder at localPath.
+    bool contains(const QString& localPath) const;
+
 private:
+    std::optional<QByteArray> read() const;
+
     QString m_path;
 };

@@ -114,6 +114,9 @@ private Q_SLOTS:
         QCOMPARE(entry.mimeType, u"inode/directory"_s);
         QCOMPARE(entry.applications, QStringList{u"Rizava 1 'rizava %u'"_s});
         QCOMPARE(entry.added, u"2026-03-01T10:00:00.000Z"_s);
+        QVERIFY(RecentlyUsedList(path).contains(page));
+        QVERIFY(!RecentlyUsedList(path).contains(home.filePath(u"My Pages/Home.rizava"_s)));
+        QVERIFY(!RecentlyUsedList(home.filePath(u"none.xbel"_s)).contains(page));
         // What the user worked on is the user's to see.
         const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
                                                 QFileDevice::ExeGroup | QFileDevice::ReadOther |
