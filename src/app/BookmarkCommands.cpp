@@ -81,7 +81,8 @@ void BookmarkCommands::showImportSummary(const BookmarkImport::Summary& summary)
                        BookmarkImport::summaryText(summary),
                        {},
                        Alerts::Presentation::WindowModal,
-                       1});
+                       1,
+                       Alerts::Icon::Information});
 }
 
 void BookmarkCommands::exportBookmarks()

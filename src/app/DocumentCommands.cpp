@@ -5,6 +5,7 @@
 #include "app/StartFolder.h"
 #include "desktop/BusyCursor.h"
 #include "desktop/Desktop.h"
+#include "desktop/RecentlyUsedList.h"
 #include "model/OrbelProfile.h"
 #include "model/PageDocument.h"
 #include "model/Paths.h"
@@ -13,11 +14,15 @@
 #include <QAction>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
 
 const QString pageFileType = QStringLiteral("rizava");
+// Time for a desktop file dialog in this process to write the recently used list after it closed.
+constexpr int desktopListSettleMilliseconds = 2000;
 
 } // namespace
 
@@ -29,7 +34,8 @@ DocumentCommands::DocumentCommands(PageDocument& document, const GrabberRoundTri
       m_closeAction(new QAction(tr("&Close"), this)), m_saveAction(new QAction(tr("&Save"), this)),
       m_saveAsAction(new QAction(tr("Save &As\u2026"), this)), m_saveKeySavesAsAction(new QAction(this)),
       m_revertAction(new QAction(tr("&Revert"), this)),
-      m_loadPageInBrowserAction(new QAction(tr("Load Page in Browser"), this))
+      m_loadPageInBrowserAction(new QAction(tr("Load Page in Browser"), this)),
+      m_openRecentMenu(new QMenu(tr("Open &Recent"), &window))
 {
     makeActions();
     connect(&document, &PageDocument::stateChanged, this, &DocumentCommands::updateActions);
@@ -55,6 +61,47 @@ void DocumentCommands::makeActions()
     connect(m_saveKeySavesAsAction, &QAction::triggered, this, &DocumentCommands::saveAs);
     connect(m_revertAction, &QAction::triggered, this, &DocumentCommands::revert);
     connect(m_loadPageInBrowserAction, &QAction::triggered, this, &DocumentCommands::loadPageInBrowser);
+    // Read when shown: pages that went away since are left out.
+    connect(m_openRecentMenu, &QMenu::aboutToShow, this, &DocumentCommands::fillOpenRecentMenu);
+}
+
+void DocumentCommands::fillOpenRecentMenu()
+{
+    m_openRecentMenu->clear();
+    const QStringList pages = m_recentPages.pages();
+    for (const QString& page : pages) {
+        // The folder's name says which page; the whole path, in the tip, where it is.
+        QAction* open = m_openRecentMenu->addAction(QFileInfo(page).fileName());
+        open->setToolTip(page);
+        open->setStatusTip(page);
+        connect(open, &QAction::triggered, this, [this, page] { openRecentPage(page); });
+    }
+    if (pages.isEmpty())
+        m_openRecentMenu->addAction(tr("No Recent Pages"))->setEnabled(false);
+}
+
+void DocumentCommands::openRecentPage(const QString& pagePath)
+{
+    if (m_grabber.isGrabbing() || !confirmDiscard(openDiscardText(), QStringLiteral("Go Ahead")))
+        return;
+    openFrom(pagePath);
+}
+
+void DocumentCommands::notePageUsed(const QString& pagePath)
+{
+    m_recentPages.add(pagePath);
+    // File managers and launchers list it too; a list that cannot be updated costs the user nothing here.
+    const auto addToDesktopList = [pagePath] {
+        RecentlyUsedList().add(pagePath, QStringLiteral("inode/directory"), QStringLiteral("Rizava"),
+                               QStringLiteral("'rizava %u'"));
+    };
+    addToDesktopList();
+    // The desktop's own file dialog, run in this process, records what was chosen in the same list a
+    // moment later from what it read before: the page is put back should that have dropped it.
+    QTimer::singleShot(desktopListSettleMilliseconds, this, [pagePath, addToDesktopList] {
+        if (!RecentlyUsedList().contains(pagePath))
+            addToDesktopList();
+    });
 }
 
 void DocumentCommands::updateActions()
@@ -70,6 +117,7 @@ void DocumentCommands::updateActions()
     m_closeAction->setEnabled((placed || unsaved) && !grabbing);
     m_newAction->setEnabled(!grabbing);
     m_openAction->setEnabled(!grabbing);
+    m_openRecentMenu->setEnabled(!grabbing);
     m_revertAction->setEnabled(placed && !grabbing);
     m_loadPageInBrowserAction->setEnabled(placed);
 }
@@ -88,9 +136,11 @@ bool DocumentCommands::reviewBeforeSaving()
     return answer == 0;
 }
 
-void DocumentCommands::showSaveFailed()
+void DocumentCommands::showSaveFailed(const QString& reason)
 {
-    m_alerts.runAlert({QStringLiteral("save failed"), QStringLiteral(" "), {QStringLiteral("Ok")}});
+    // The page folder's own words for what failed and why, as the command-line tool prints them.
+    const QString because = reason.isEmpty() ? QStringLiteral(" ") : reason;
+    m_alerts.runAlert({QStringLiteral("save failed"), because, {QStringLiteral("Ok")}});
 }
 
 void DocumentCommands::save()
@@ -105,19 +155,43 @@ void DocumentCommands::save()
     if (!reviewBeforeSaving())
         return;
     bool saved = false;
+    QString reason;
     {
         const BusyCursor busy;
-        saved = m_document.saveTo(profile->basePath(), profile->filename());
+        saved = m_document.saveTo(profile->basePath(), profile->filename(), &reason);
     }
-    if (!saved)
-        showSaveFailed();
+    if (!saved) {
+        showSaveFailed(reason);
+        return;
+    }
+    notePageUsed(profile->pageFolderPath());
 }
 
 void DocumentCommands::saveAs()
 {
     if (!m_document.profile() || !reviewBeforeSaving())
         return;
-    saveTo(m_alerts.getSavePath(m_lastUsedSaveLoadPath, pageFileType));
+    saveTo(m_alerts.getSavePath(m_lastUsedSaveLoadPath, pageFileType,
+                                proposedPageName(m_document.profile()->title())));
+}
+
+QString DocumentCommands::proposedPageName(const QString& title)
+{
+    // A file name keeps no slash, no control character and no leading dot (a hidden folder the user
+    // would not find again), and stays well short of the file system's limit.
+    constexpr int longestName = 100;
+    QString name;
+    for (const QChar c : title)
+        name += c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control
+                    ? QChar(u' ')
+                    : c;
+    name = name.simplified();
+    while (name.startsWith(QLatin1Char('.')))
+        name.remove(0, 1);
+    name = name.left(longestName).trimmed();
+    if (name.isEmpty())
+        name = QStringLiteral("Untitled");
+    return name + QLatin1Char('.') + pageFileType;
 }
 
 void DocumentCommands::saveTo(const QString& path)
@@ -127,15 +201,17 @@ void DocumentCommands::saveTo(const QString& path)
         return;
     const Paths::PlaceOfItem place = Paths::splitPath(path);
     bool saved = false;
+    QString reason;
     {
         const BusyCursor busy;
-        saved = m_document.saveTo(place.base, place.name);
+        saved = m_document.saveTo(place.base, place.name, &reason);
     }
     if (!saved) {
-        showSaveFailed();
+        showSaveFailed(reason);
         return;
     }
     m_lastUsedSaveLoadPath = place.base;
+    notePageUsed(profile->pageFolderPath());
     showSaveWarningDialog(profile->pageHtmlPath());
 }
 
@@ -173,12 +249,15 @@ bool DocumentCommands::confirmDiscard(const QString& text, const QString& goAhea
     return answer == 1;
 }
 
+QString DocumentCommands::openDiscardText()
+{
+    return QStringLiteral("You have unsaved changes. If you open a new profile before saving, all changes "
+                          "since the last save will be lost.");
+}
+
 void DocumentCommands::openPage()
 {
-    if (!confirmDiscard(
-            QStringLiteral("You have unsaved changes. If you open a new profile before saving, all "
-                           "changes since the last save will be lost."),
-            QStringLiteral("Go Ahead")))
+    if (!confirmDiscard(openDiscardText(), QStringLiteral("Go Ahead")))
         return;
     openFrom(m_alerts.getOpenPath(m_lastUsedSaveLoadPath, pageFileType));
 }
@@ -200,6 +279,7 @@ void DocumentCommands::openFrom(const QString& path)
     }
     m_lastUsedSaveLoadPath = place.base;
     m_document.setProfile(loaded);
+    notePageUsed(loaded->pageFolderPath());
 }
 
 void DocumentCommands::closePage()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/RecentPages.h"
+
 #include <QObject>
 #include <QString>
 
@@ -8,6 +10,7 @@ class Desktop;
 class GrabberRoundTrip;
 class PageDocument;
 class QAction;
+class QMenu;
 class QWidget;
 class SaveWarningDialog;
 
@@ -34,6 +37,8 @@ public:
     QAction* saveKeySavesAsAction() const { return m_saveKeySavesAsAction; }
     QAction* revertAction() const { return m_revertAction; }
     QAction* loadPageInBrowserAction() const { return m_loadPageInBrowserAction; }
+    // The pages last opened or saved, for the File menu; off while grabbing, as Open is.
+    QMenu* openRecentMenu() const { return m_openRecentMenu; }
 
     // Saves in the profile's place after the review; a profile without a place goes to Save As.
     void save();
@@ -61,6 +66,10 @@ public:
     QString lastUsedSaveLoadPath() const { return m_lastUsedSaveLoadPath; }
     void setLastUsedSaveLoadPath(const QString& path) { m_lastUsedSaveLoadPath = path; }
 
+    // The name the save panel proposes for a page titled title: the title made a safe folder name, with
+    // the page ending.
+    static QString proposedPageName(const QString& title);
+
     // Made on the first successful Save As; null before.
     SaveWarningDialog* saveWarningDialog() const { return m_saveWarningDialog; }
 
@@ -74,7 +83,13 @@ private:
     bool confirmDiscard(const QString& text, const QString& goAhead);
     // False when the user declined to save after reading the review.
     bool reviewBeforeSaving();
-    void showSaveFailed();
+    void showSaveFailed(const QString& reason);
+    static QString openDiscardText();
+    // The pages opened or saved lately, shown when the menu opens.
+    void fillOpenRecentMenu();
+    void openRecentPage(const QString& pagePath);
+    // A page opened or saved goes first in Open Recent and into the desktop's recently used files.
+    void notePageUsed(const QString& pagePath);
     void showSaveWarningDialog(const QString& pageHtmlPath);
     PageDocument& m_document;
     Alerts& m_alerts;
@@ -91,4 +106,6 @@ private:
     QAction* m_saveKeySavesAsAction;
     QAction* m_revertAction;
     QAction* m_loadPageInBrowserAction;
+    QMenu* m_openRecentMenu;
+    RecentPages m_recentPages;
 };

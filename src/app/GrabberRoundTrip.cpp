@@ -109,7 +109,7 @@ void GrabberRoundTrip::startGrabbing()
     }
     if (!sessionAllowsGrabbing())
         return;
-    if (enterGrabber())
+    if (enterGrabber(false))
         m_views.grabber.start();
 }
 
@@ -133,7 +133,7 @@ void GrabberRoundTrip::takeStillPicture(ScreenshotPortal::Outcome outcome, const
     m_waitingForPicture = false;
     m_views.window.show();
     if (outcome == ScreenshotPortal::Outcome::Taken) {
-        if (exactlyOneLinkSelected() && enterGrabber())
+        if (exactlyOneLinkSelected() && enterGrabber(true))
             m_views.grabber.startOnStillPicture(picture);
         return;
     }
@@ -149,18 +149,48 @@ void GrabberRoundTrip::takeStillPicture(ScreenshotPortal::Outcome outcome, const
     m_alerts.runAlert({title, text, {QStringLiteral("OK")}, Alerts::Presentation::Modal});
 }
 
-bool GrabberRoundTrip::enterGrabber()
+bool GrabberRoundTrip::enterGrabber(bool onStillPicture)
 {
     QWidget& window = m_views.window;
     m_mainWindowFrame = window.geometry();
     m_focusBeforeGrabbing = window.focusWidget();
-    if (!m_modes.morphFromView(&m_views.mainView, &m_views.grabber, QRect(0, 0, 0, 0)))
+    // The grabber is sized with the notice it will show, so the notice never covers the aperture.
+    m_views.grabber.prepareNotice(onStillPicture);
+    leaveWindowStates();
+    if (!m_modes.morphFromView(&m_views.mainView, &m_views.grabber, QRect(0, 0, 0, 0))) {
+        restoreWindowStates();
         return false;
+    }
     m_grabbing = true;
     m_modes.setFloatingMode();
     // Commands that replace the page would drop the capture under way.
     Q_EMIT grabbingChanged(true);
     return true;
+}
+
+void GrabberRoundTrip::leaveWindowStates()
+{
+    QWidget& window = m_views.window;
+    m_windowStates = window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    m_normalFrame = window.normalGeometry();
+    // A maximised or full-screen window cannot take the grabber's size: the window manager holds it.
+    if (m_windowStates != Qt::WindowNoState)
+        window.setWindowState(window.windowState() & ~m_windowStates);
+}
+
+void GrabberRoundTrip::restoreWindowStates()
+{
+    if (m_windowStates == Qt::WindowNoState)
+        return;
+    QWidget& window = m_views.window;
+    // The normal frame first: the window manager keeps the frame a window has as it is maximised as the
+    // one to give back later, and that must not be the screen-sized one the trip started from.
+    window.setGeometry(m_normalFrame);
+    // A snap hides the window for a moment and maps it anew, without the state; Qt's record of the state
+    // may then say it is still there. Leaving it first makes the request reach the window manager.
+    window.setWindowState(window.windowState() & ~m_windowStates);
+    window.setWindowState(window.windowState() | m_windowStates);
+    m_windowStates = Qt::WindowNoState;
 }
 
 void GrabberRoundTrip::finishGrabbing(const QImage& image)
@@ -170,7 +200,9 @@ void GrabberRoundTrip::finishGrabbing(const QImage& image)
     QWidget& window = m_views.window;
     m_modes.morphFromView(&m_views.grabber, &m_views.mainView, m_mainWindowFrame);
     m_grabbing = false;
+    // Regular first: changing the window's level rewrites what the window manager knows of its state.
     m_modes.setRegularMode();
+    restoreWindowStates();
     Q_EMIT imageGrabbed(image);
     Q_EMIT grabbingChanged(false);
     window.raise();

@@ -91,8 +91,13 @@ Q_SIGNALS:
 private:
     bool exactlyOneLinkSelected() const;
     bool sessionAllowsGrabbing();
-    // The morph into the grabber and its floating configuration; false when the morph was refused.
-    bool enterGrabber();
+    // The morph into the grabber and its floating configuration, the grabber aiming over a still picture
+    // from the portal or not; false when the morph was refused.
+    bool enterGrabber(bool onStillPicture);
+    // A maximised or full-screen window leaves that state for the trip and takes it back, with the normal
+    // frame it had, when the trip ends.
+    void leaveWindowStates();
+    void restoreWindowStates();
     void requestStillPicture();
     void takeStillPicture(ScreenshotPortal::Outcome outcome, const QImage& picture);
 
@@ -101,6 +106,8 @@ private:
     Alerts& m_alerts;
     SessionChecks m_checks;
     QRect m_mainWindowFrame;
+    QRect m_normalFrame;
+    Qt::WindowStates m_windowStates = Qt::WindowNoState;
     QPointer<QWidget> m_focusBeforeGrabbing;
     bool m_grabbing = false;
     bool m_toldAboutStillPicture = false;

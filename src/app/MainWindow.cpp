@@ -140,6 +140,7 @@ void MainWindow::placeInMenus(const Actions& actions)
 {
     QMenu* file = menuBar()->addMenu(tr("&File"));
     file->addActions({actions.newPage, actions.open});
+    file->addMenu(actions.openRecent);
     file->addSeparator();
     file->addActions({actions.close, actions.save, actions.saveAs, actions.revert});
     file->addSeparator();
@@ -194,14 +195,14 @@ void MainWindow::buildKeyboardAccess()
 
     m_titleEdit->setAccessibleName(tr("Page Title"));
     m_titleEdit->setAccessibleDescription(tr("The title the saved page shows"));
-    m_orbelTable->setAccessibleName(tr("Groups"));
+    m_orbelTable->setAccessibleName(tr("Orbels"));
     m_orbelTable->setAccessibleDescription(
-        tr("The page's groups of links. Select one to see its links; F2 renames it, Insert adds a group, "
-           "Delete removes the selected groups."));
-    m_orbelTableButtons->setAccessibleName(tr("Group Commands"));
+        tr("The page's orbels, each a named group of links. Select one to see its links; F2 renames it, "
+           "Insert adds an orbel, Delete removes the selected orbels."));
+    m_orbelTableButtons->setAccessibleName(tr("Orbel Commands"));
     m_linkTable->setAccessibleName(tr("Links"));
     m_linkTable->setAccessibleDescription(
-        tr("The links of the selected group: title and web address. F2 edits a cell, Insert adds a link, "
+        tr("The links of the selected orbel: title and web address. F2 edits a cell, Insert adds a link, "
            "Delete removes the selected links."));
     m_linkTableButtons->setAccessibleName(tr("Link Commands"));
     m_currentLinkIconButton->setAccessibleDescription(

@@ -10,6 +10,7 @@ class IconControlButton;
 class IconGrabberView;
 class QAction;
 class QLabel;
+class QMenu;
 class QLineEdit;
 class QPushButton;
 class SegmentedControl;
@@ -48,6 +49,7 @@ public:
     {
         QAction* newPage;
         QAction* open;
+        QMenu* openRecent;
         QAction* close;
         QAction* save;
         QAction* saveAs;

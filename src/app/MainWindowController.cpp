@@ -52,6 +52,7 @@ void MainWindowController::placeActions()
     MainWindow::Actions actions{
         m_documents.newAction(),
         m_documents.openAction(),
+        m_documents.openRecentMenu(),
         m_documents.closeAction(),
         m_documents.saveAction(),
         m_documents.saveAsAction(),

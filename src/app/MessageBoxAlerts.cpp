@@ -14,7 +14,7 @@ int MessageBoxAlerts::runAlert(const Alert& alert)
     QMessageBox box(m_window);
     box.setWindowModality(alert.presentation == Presentation::WindowModal ? Qt::WindowModal
                                                                           : Qt::ApplicationModal);
-    box.setIcon(QMessageBox::Warning);
+    box.setIcon(alert.icon == Icon::Information ? QMessageBox::Information : QMessageBox::Warning);
     // Texts that carry the user's own words (orbel titles, paths) are shown as they are, never as markup.
     box.setTextFormat(Qt::PlainText);
     box.setText(alert.title);
@@ -43,8 +43,10 @@ int MessageBoxAlerts::runAlert(const Alert& alert)
 namespace {
 
 // A page folder is the document itself: taking one (its name typed, or the folder entered) chooses it, as
-// a file would be chosen, where a plain file dialog would only step into it. Any other folder taken is
-// stepped into. The desktop's own dialog is used where the platform offers one; Qt's otherwise.
+// a file would be chosen, where a plain file dialog would only step into it; so does taking a file inside
+// it, which is all a desktop's own dialog in file mode lets the user take there. Anything else taken is
+// handed back as the dialog took it (Qt's own dialog steps into a plain folder), for the caller to tell
+// the user it is no page. The desktop's own dialog is used where the platform offers one; Qt's otherwise.
 class PagePanel : public QFileDialog
 {
 public:
@@ -65,10 +67,7 @@ public:
 
     QString suffix() const { return m_suffix; }
 
-    bool isPageFolder(const QString& path) const
-    {
-        return path.endsWith(m_suffix) && QFileInfo(path).isDir();
-    }
+    bool isPageFolder(const QString& path) const { return MessageBoxAlerts::isPageFolder(path, m_suffix); }
 
     // Runs the panel once: the chosen item, null when cancelled.
     QString run()
@@ -81,12 +80,9 @@ public:
 
     void accept() override
     {
-        const QString typed = selectedFiles().value(0);
-        if (isPageFolder(typed))
-            choose(typed);
-        else if (acceptMode() == AcceptOpen && QFileInfo(typed).isFile())
-            // A page is never a single file, whatever its name.
-            QApplication::beep();
+        const QString page = MessageBoxAlerts::pageChosen(selectedFiles().value(0), m_suffix);
+        if (isPageFolder(page))
+            choose(page);
         else
             QFileDialog::accept();
     }
@@ -119,14 +115,16 @@ private:
 
 } // namespace
 
-QString MessageBoxAlerts::getSavePath(const QString& startFolder, const QString& fileType)
+QString MessageBoxAlerts::getSavePath(const QString& startFolder, const QString& fileType,
+                                      const QString& proposedName)
 {
     PagePanel panel(m_window, startFolder, fileType, QFileDialog::AcceptSave);
     // The dialog's own question knows files only; a page is a folder, asked about below.
     panel.setOption(QFileDialog::DontConfirmOverwrite);
     panel.setDefaultSuffix(fileType);
+    panel.selectFile(proposedName);
     for (;;) {
-        QString chosen = panel.run();
+        QString chosen = pageChosen(panel.run(), panel.suffix());
         if (chosen.isEmpty())
             return {};
         // "Home.v2" keeps its dot but is still a page: the type is added whenever it is missing.
@@ -151,13 +149,20 @@ QString MessageBoxAlerts::getOpenPath(const QString& startFolder, const QString&
 {
     PagePanel panel(m_window, startFolder, fileType, QFileDialog::AcceptOpen);
     panel.setFileMode(QFileDialog::ExistingFile);
-    for (;;) {
-        const QString chosen = panel.run();
-        if (chosen.isEmpty() || panel.isPageFolder(chosen))
-            return chosen;
-        // Only a desktop's own dialog hands back anything else: the panel shows again, where it was taken.
-        panel.setDirectory(QFileInfo(chosen).isDir() ? chosen : QFileInfo(chosen).absolutePath());
-    }
+    return pageChosen(panel.run(), panel.suffix());
+}
+
+bool MessageBoxAlerts::isPageFolder(const QString& path, const QString& suffix)
+{
+    return path.endsWith(suffix) && QFileInfo(path).isDir();
+}
+
+QString MessageBoxAlerts::pageChosen(const QString& path, const QString& suffix)
+{
+    if (path.isEmpty() || isPageFolder(path, suffix))
+        return path;
+    const QString folder = QFileInfo(path).absolutePath();
+    return isPageFolder(folder, suffix) ? folder : path;
 }
 
 QString MessageBoxAlerts::getExportPath(const QString& startFolder, const QString& suggestedName)

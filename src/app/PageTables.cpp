@@ -22,7 +22,10 @@ RowIndexSet selectedRows(const QTableView& table)
 
 PageTables::PageTables(PageDocument& document, const Views& views, QObject* parent)
     : QObject(parent), m_views(views), m_orbelModel(new OrbelListModel(document, this)),
-      m_linkModel(new LinkListModel(document, this))
+      m_linkModel(new LinkListModel(document, this)),
+      m_orbelTableDescription(views.orbelTable.accessibleDescription()),
+      m_linkTableDescription(views.linkTable.accessibleDescription()),
+      m_noOrbelHintText(views.linkHint.text())
 {
     orbelTable().setModel(m_orbelModel);
     linkTable().setModel(m_linkModel);
@@ -67,6 +70,7 @@ void PageTables::followSelection()
         linkTable().clearSelection();
     // Another orbel resets the link table, and with it the link table's selection.
     m_linkModel->setOrbel(orbel);
+    updateHints();
 
     const RowIndexSet linkRows = selectedLinkRows();
     const auto link = linkRows.size() == 1 ? m_linkModel->link(*linkRows.begin()) : nullptr;
@@ -83,5 +87,19 @@ void PageTables::updateHints()
 {
     const bool orbels = m_orbelModel->rowCount() > 0;
     m_views.orbelHint.setVisible(!orbels);
+    // The hint says what the user can do next: choose one orbel, or fill the one chosen.
+    m_views.linkHint.setText(m_linkModel->orbel() ? tr("This orbel has no links yet: add one with the + "
+                                                       "button below, or drop a web address here.")
+                                                  : m_noOrbelHintText);
     m_views.linkHint.setVisible(orbels && m_linkModel->rowCount() == 0);
+    describeTable(orbelTable(), m_orbelTableDescription, m_views.orbelHint);
+    describeTable(linkTable(), m_linkTableDescription, m_views.linkHint);
+}
+
+void PageTables::describeTable(QTableView& table, const QString& description, const QLabel& hint)
+{
+    // The hint is painted over the table, outside the table's cells, so a screen reader would never
+    // reach it: while shown it leads the table's own description.
+    table.setAccessibleDescription(hint.isHidden() ? description
+                                                   : hint.text() + QLatin1Char(' ') + description);
 }

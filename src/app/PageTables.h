@@ -10,6 +10,7 @@ class IconControlButton;
 class LinkTableView;
 class PageDocument;
 class QLabel;
+class QTableView;
 
 // The page as the window's two tables show it: the orbel table, the link table of the one selected orbel,
 // the hints over them while empty and the selected link's icon on the icon button. It owns the tables'
@@ -50,8 +51,14 @@ private:
     // At most one hint: the orbel hint while there are no orbels, the link hint while there are orbels
     // but the link table shows none.
     void updateHints();
+    // While its hint shows, a table's accessible description begins with the hint.
+    static void describeTable(QTableView& table, const QString& description, const QLabel& hint);
 
     Views m_views;
     OrbelListModel* m_orbelModel;
     LinkListModel* m_linkModel;
+    // The tables' own descriptions, and the link hint's words while no single orbel is selected.
+    QString m_orbelTableDescription;
+    QString m_linkTableDescription;
+    QString m_noOrbelHintText;
 };

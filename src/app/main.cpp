@@ -24,8 +24,8 @@ bool displayReachable()
 }
 
 // Qt's file dialog keeps its history and sidebar in a settings file of the user's that every Qt program
-// shares. Rizava keeps nothing between runs and writes no settings: the user's settings go where no file
-// can ever be made (nothing can be made under /dev/null, not even by root).
+// shares. Rizava writes none of it: the user's settings go where no file can ever be made (nothing can be
+// made under /dev/null, not even by root). Rizava's own settings (its recent pages) name their file.
 void keepNoSettings()
 {
     const QString nowhere = QStringLiteral("/dev/null");
@@ -37,6 +37,7 @@ void keepNoSettings()
 
 int main(int argc, char* argv[])
 {
+    QApplication::setOrganizationName(QStringLiteral("Rizava"));
     QApplication::setApplicationName(QStringLiteral("Rizava"));
     QApplication::setApplicationVersion(QStringLiteral(RIZAVA_VERSION));
     if (!displayReachable()) {

@@ -86,14 +86,15 @@ QStringList FileTree::entryNames(const QString& folder)
     return names;
 }
 
-int FileTree::openRegularFile(const QString& path)
+int FileTree::openRegularFile(const QString& path, LastLink lastLink)
 {
     if (path.isEmpty()) {
         errno = ENOENT;
         return -1;
     }
-    const int file = ::open(QFile::encodeName(path).constData(),
-                            O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+    const int noFollow = lastLink == LastLink::Refuse ? O_NOFOLLOW : 0;
+    const int file =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | noFollow | O_CLOEXEC | O_NOCTTY);
     if (file < 0)
         return -1;
     struct stat status

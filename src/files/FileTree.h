@@ -28,10 +28,16 @@ QDateTime lastModified(const QString& path);
 // The names in a folder, hidden ones included, without "." and ".."; empty when it cannot be listed.
 QStringList entryNames(const QString& folder);
 
-// A descriptor open for reading on the regular file at path, or -1 with errno set. Never follows a
-// symbolic link at the last step and never waits: a pipe or device of that name is refused, not
-// opened for good.
-int openRegularFile(const QString& path);
+// Whether a symbolic link at the last step of a path is followed to its file: never inside a page folder,
+// where a link could hand out any file of the user's; a file the user chose is taken wherever it is.
+enum class LastLink
+{
+    Refuse,
+    Follow
+};
+// A descriptor open for reading on the regular file at path, or -1 with errno set. Never waits: a pipe
+// or device of that name is refused, not opened for good.
+int openRegularFile(const QString& path, LastLink lastLink = LastLink::Refuse);
 // The whole content of the regular file at path, opened as openRegularFile does. Nothing, with errno
 // EFBIG, for a file of more than maxBytes: told by its size before anything is read, and reading stops
 // there should the file grow meanwhile.

@@ -278,12 +278,11 @@ QImage decode(QIODevice& device, const QString& name, QString* errorMessage, int
     return decodeImage(reader, name, errorMessage, minimumSide, maximumSide);
 }
 
-} // namespace
-
-QImage ImageFileReader::read(const QString& path, QString* errorMessage, int minimumSide, int maximumSide)
+QImage readFile(const QString& path, FileTree::LastLink lastLink, QString* errorMessage, int minimumSide,
+                int maximumSide)
 {
     const QString name = QFileInfo(path).fileName();
-    const int descriptor = FileTree::openRegularFile(path);
+    const int descriptor = FileTree::openRegularFile(path, lastLink);
     QFile file;
     if (descriptor < 0 || !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         const int error = errno;
@@ -294,6 +293,18 @@ QImage ImageFileReader::read(const QString& path, QString* errorMessage, int min
         return failure(errorMessage, QStringLiteral("%1 cannot be opened: %2").arg(name, why));
     }
     return decode(file, name, errorMessage, minimumSide, maximumSide, pixelLimit());
+}
+
+} // namespace
+
+QImage ImageFileReader::read(const QString& path, QString* errorMessage, int minimumSide, int maximumSide)
+{
+    return readFile(path, FileTree::LastLink::Refuse, errorMessage, minimumSide, maximumSide);
+}
+
+QImage ImageFileReader::readChosen(const QString& path, QString* errorMessage)
+{
+    return readFile(path, FileTree::LastLink::Follow, errorMessage, 0, 0);
 }
 
 QImage ImageFileReader::readData(const QByteArray& data, QString* errorMessage)

@@ -5,9 +5,9 @@
 
 // The one reader of image files for the whole program (tool, drops, page folders), for files a user or
 // a page folder hands us: of any format the installed Qt image plugins know, but only from a regular
-// file that is not a symbolic link, opened without ever waiting (a pipe or device is refused at once).
-// Qt's allocation limit stays on: a file that claims a huge size is refused before any pixel is decoded,
-// so a small hostile file cannot exhaust memory.
+// file that is not a symbolic link (unless the user chose it), opened without ever waiting (a pipe or device
+// is refused at once). Qt's allocation limit stays on: a file that claims a huge size is refused before any
+// pixel is decoded, so a small hostile file cannot exhaust memory.
 namespace ImageFileReader {
 
 // A scalable picture (SVG) is drawn at the largest size a link icon keeps (fitted inside maximumSide when
@@ -22,6 +22,9 @@ namespace ImageFileReader {
 // to fit maximumSide on both sides, its shape kept: formats that decode row by row (PNG) never hold
 // the full-size picture.
 QImage read(const QString& path, QString* errorMessage = nullptr, int minimumSide = 0, int maximumSide = 0);
+// A file the user chose or dropped, read as above except that a symbolic link at path is followed: the
+// user may keep pictures anywhere, links included.
+QImage readChosen(const QString& path, QString* errorMessage = nullptr);
 // The image held in data (the largest, as for a file), by the same rules; its format is told by the
 // content alone, whatever format the giver said it was.
 QImage readData(const QByteArray& data, QString* errorMessage = nullptr);

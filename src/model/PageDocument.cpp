@@ -46,9 +46,9 @@ void PageDocument::setModified(bool modified)
     Q_EMIT stateChanged();
 }
 
-bool PageDocument::saveTo(const QString& base, const QString& name)
+bool PageDocument::saveTo(const QString& base, const QString& name, QString* reason)
 {
-    if (!m_profile || !m_profile->saveToBaseFolder(base, name))
+    if (!m_profile || !m_profile->saveToBaseFolder(base, name, reason))
         return false;
     Q_EMIT stateChanged();
     return true;

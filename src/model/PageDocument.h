@@ -35,8 +35,9 @@ public:
     // Sets the unsaved flag as it is, without counting as an edit (a title typed back as it was).
     void setModified(bool modified);
     // Saves the profile as the page folder name inside base; on success the profile has that place and
-    // nothing left to save.
-    bool saveTo(const QString& base, const QString& name);
+    // nothing left to save. On failure *reason (when given) says what failed and why, in words for the
+    // user.
+    bool saveTo(const QString& base, const QString& name, QString* reason = nullptr);
 
     // The list edits of the page, as the tables' models make them: each marks the page. row is a place in
     // the list; the objects inserted are the very ones the list then holds, and those taken are handed

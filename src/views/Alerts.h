@@ -15,6 +15,13 @@ public:
         WindowModal
     };
 
+    // What the alert's picture says: something went wrong or needs a choice, or only news.
+    enum class Icon
+    {
+        Warning,
+        Information
+    };
+
     struct Alert
     {
         QString title;
@@ -25,6 +32,7 @@ public:
         // What Escape and the window's close box answer: always the choice that changes nothing (1 the
         // first button, 0 the second).
         int answerOnEscape = 0;
+        Icon icon = Icon::Warning;
     };
 
     virtual ~Alerts() = default;
@@ -32,9 +40,12 @@ public:
     // 1 when the first (default) button was pressed, 0 for the second; alert.answerOnEscape when the
     // user closed the alert without choosing.
     virtual int runAlert(const Alert& alert) = 0;
-    // The path of a page folder to save as, its name ending in "." + fileType; null when cancelled.
-    virtual QString getSavePath(const QString& startFolder, const QString& fileType) = 0;
-    // The path of one existing item whose name ends in "." + fileType; null when cancelled.
+    // The path of a page folder to save as, its name ending in "." + fileType; null when cancelled. The
+    // panel proposes proposedName.
+    virtual QString getSavePath(const QString& startFolder, const QString& fileType,
+                                const QString& proposedName) = 0;
+    // The page folder (its name ending in "." + fileType) the user chose, itself or by a file inside it;
+    // whatever else the user chose, for the caller to tell it is no page. Null when cancelled.
     virtual QString getOpenPath(const QString& startFolder, const QString& fileType) = 0;
     // The path of an HTML bookmark file to write, proposed as suggestedName in startFolder; the panel has
     // asked before an existing file is replaced. Null when cancelled.

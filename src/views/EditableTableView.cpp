@@ -47,12 +47,10 @@ void EditableTableView::keyPressEvent(QKeyEvent* event)
 void EditableTableView::focusInEvent(QFocusEvent* event)
 {
     QTableView::focusInEvent(event);
-    // The view makes a row current on the way in without selecting it; a keyboard user would then see a
-    // mark that no command acts on. Coming back with the window or by a click selects nothing by itself.
-    const Qt::FocusReason reason = event->reason();
-    const bool byKeyboard =
-        reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
-    if (!byKeyboard || !selectionModel() || selectionModel()->hasSelection())
+    // The view makes a row current on the way in without selecting it, by the keyboard or as the window
+    // comes back from an alert or a panel; the user would then see a mark that no command acts on. A
+    // click selects what it chooses by itself.
+    if (event->reason() == Qt::MouseFocusReason || !selectionModel() || selectionModel()->hasSelection())
         return;
     if (currentIndex().isValid())
         selectionModel()->select(currentIndex(),

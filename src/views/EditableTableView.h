@@ -8,7 +8,8 @@
 // table for the window's next control (arrow keys move between cells); Enter or F2 edits the current cell,
 // or on a cell that cannot be edited (a picture) the first one of its row that can;
 // Delete or Backspace asks to remove the selected rows and Insert or Ctrl+Return to add one. Coming in
-// or moving with the keyboard selects the current row, so what is marked is what a command acts on.
+// or moving with the keyboard, or coming back with the window, selects the current row, so what is marked
+// is what a command acts on.
 // The columns share the table's width in the proportions they have, which the user can change by
 // dragging a column's edge; a column of fixed width keeps its width and takes no share.
 class EditableTableView : public QTableView

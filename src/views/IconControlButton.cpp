@@ -142,7 +142,7 @@ bool IconControlButton::takeImageData(const QMimeData& mimeData, const QString& 
 
 bool IconControlButton::takeImageFile(const QString& path)
 {
-    const QImage image = ImageFileReader::read(path);
+    const QImage image = ImageFileReader::readChosen(path);
     if (image.isNull()) {
         showAlert(QStringLiteral("File Reading Error"),
                   QStringLiteral("Sorry, but I failed to open the file at \"%1\"").arg(path));

@@ -19,7 +19,6 @@ const QString IconGrabberView::borderColorValue = QStringLiteral("#3616b6");
 
 namespace {
 
-constexpr int sliderSteps = 10000;
 // Room for the largest aperture the slider reaches (290 points) and its ring.
 constexpr int apertureViewSide = 300;
 
@@ -57,8 +56,12 @@ void IconGrabberView::buildLayout()
     auto* panel = new QWidget(this);
     panel->setAutoFillBackground(true);
     m_apertureSizeSlider = new QSlider(Qt::Horizontal, panel);
-    m_apertureSizeSlider->setRange(0, sliderSteps);
-    m_apertureSizeSlider->setValue(sliderSteps / 2);
+    // The slider counts in the aperture's own points, so a key moves it by a point (ten with Page Up and
+    // Page Down) and a screen reader speaks the size the user sees.
+    m_apertureSizeSlider->setRange(apertureSizeForSliderValue(0.0f), apertureSizeForSliderValue(1.0f));
+    m_apertureSizeSlider->setSingleStep(1);
+    m_apertureSizeSlider->setPageStep(10);
+    m_apertureSizeSlider->setValue(apertureSizeForSliderValue(0.5f));
     m_captureButton = new SoundButton(tr("Snap!"), panel);
     m_cancelButton = new QPushButton(tr("Cancel"), panel);
     m_okButton = new QPushButton(tr("OK"), panel);
@@ -77,7 +80,7 @@ void IconGrabberView::buildLayout()
     m_apertureView->setAccessibleDescription(
         tr("The round part of the screen that becomes the icon when snapped"));
     m_apertureSizeSlider->setAccessibleName(tr("Aperture Size"));
-    m_apertureSizeSlider->setAccessibleDescription(tr("How large the aperture is"));
+    m_apertureSizeSlider->setAccessibleDescription(tr("How large the aperture is, in pixels"));
     m_captureButton->setAccessibleDescription(
         tr("Snaps the picture under the aperture, or lets you aim again"));
     // Space and Enter press the capture button while the grabber has the keyboard: the ring shows that.
@@ -109,7 +112,9 @@ void IconGrabberView::buildLayout()
 
 float IconGrabberView::sliderValue() const
 {
-    return static_cast<float>(m_apertureSizeSlider->value()) / static_cast<float>(sliderSteps);
+    const int smallest = m_apertureSizeSlider->minimum();
+    return static_cast<float>(m_apertureSizeSlider->value() - smallest) /
+           static_cast<float>(m_apertureSizeSlider->maximum() - smallest);
 }
 
 int IconGrabberView::apertureSizeForSliderValue(float value)
@@ -180,12 +185,41 @@ void IconGrabberView::startOnStillPicture(const QImage& picture)
     QImage onScreen = picture;
     onScreen.setDevicePixelRatio(devicePixelRatioF());
     m_apertureView->setStillPicture(onScreen);
-    m_noticeLabel->setText(
-        tr("The aperture shows a picture of your screen taken as the grabber opened. Drag "
-           "the picture, or aim with the arrow keys, until what you want is inside the ring."));
-    m_noticeLabel->show();
+    prepareNotice(true);
     window()->show();
     showInFront();
+}
+
+void IconGrabberView::prepareNotice(bool onStillPicture)
+{
+    const QString notice = onStillPicture ? stillPictureNotice() : sessionNotice();
+    m_noticeLabel->setText(notice);
+    m_noticeLabel->setVisible(!notice.isEmpty());
+    if (!isHidden())
+        return;
+    // Out of sight the grabber keeps its own size, which the window takes when the grabber opens. Layouts
+    // of widgets never shown learn of nothing by themselves: they are told, and the size measured anew.
+    QWidget* panel = m_noticeLabel->parentWidget();
+    panel->layout()->invalidate();
+    panel->updateGeometry();
+    layout()->invalidate();
+    resize(sizeHint().expandedTo(minimumSizeHint()));
+}
+
+QString IconGrabberView::stillPictureNotice()
+{
+    return tr("The aperture shows a picture of your screen taken as the grabber opened. Drag the picture, "
+              "or aim with the arrow keys, until what you want is inside the ring.");
+}
+
+QString IconGrabberView::sessionNotice()
+{
+    if (!ScreenCapture::screenCaptureAvailable())
+        return tr("This session does not let the grabber see the screen: a snap gives no picture.");
+    if (CompositorCheck::compositingManagerRuns())
+        return {};
+    return tr("No compositing manager runs, so the window cannot be see-through: the aperture shows the "
+              "screen as it was when the grabber opened.");
 }
 
 void IconGrabberView::showInFront()
@@ -199,20 +233,9 @@ void IconGrabberView::showInFront()
 void IconGrabberView::prepareSeeThrough()
 {
     leave();
-    if (!ScreenCapture::screenCaptureAvailable()) {
-        m_noticeLabel->setText(tr("This session does not let the grabber see the screen: a snap "
-                                  "gives no picture."));
-        m_noticeLabel->show();
-        return;
-    }
-    if (CompositorCheck::compositingManagerRuns()) {
-        m_noticeLabel->hide();
-        return;
-    }
-    takeBackdrop();
-    m_noticeLabel->setText(tr("No compositing manager runs, so the window cannot be see-through: "
-                              "the aperture shows the screen as it was when the grabber opened."));
-    m_noticeLabel->show();
+    prepareNotice(false);
+    if (ScreenCapture::screenCaptureAvailable() && !CompositorCheck::compositingManagerRuns())
+        takeBackdrop();
 }
 
 void IconGrabberView::takeBackdrop()

@@ -31,7 +31,8 @@ public:
     static constexpr float borderWidth = 10.0f;
     static const QString borderColorValue;
 
-    // The slider's value, 0 to 1, in single precision.
+    // The slider's position, 0 to 1, in single precision. The slider itself counts the aperture's sizes,
+    // 70 to 290, so the mapping below gives back the size the slider shows.
     float sliderValue() const;
     // The aperture's size for a slider value: v × 220 + 70, truncated toward zero.
     static int apertureSizeForSliderValue(float value);
@@ -60,6 +61,10 @@ public Q_SLOTS:
     // the grabber's window in front with the keyboard, over picture, a still picture of the whole screen
     // that the user moves beneath the aperture, and says so.
     void startOnStillPicture(const QImage& picture);
+    // Shows the notice start() (or startOnStillPicture(), when onStillPicture) will show, or hides it; a
+    // grabber out of sight takes its size with it, so the window can be sized for it before the grabber
+    // opens.
+    void prepareNotice(bool onStillPicture);
     void snap();
     void accept();
     void cancel();
@@ -81,6 +86,10 @@ protected:
 private:
     void buildLayout();
     void prepareSeeThrough();
+    // What the notice says: over a still picture from the portal, or in this session (empty where the
+    // aperture is see-through).
+    static QString stillPictureNotice();
+    static QString sessionNotice();
     void takeBackdrop();
     void leave();
     void showInFront();

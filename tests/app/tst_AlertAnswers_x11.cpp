@@ -48,10 +48,11 @@ public:
     QStringList panels;
     bool realSavePanel = false;
 
-    QString getSavePath(const QString& startFolder, const QString& fileType) override
+    QString getSavePath(const QString& startFolder, const QString& fileType,
+                        const QString& proposedName) override
     {
         panels.append(u"save"_s);
-        return realSavePanel ? MessageBoxAlerts::getSavePath(startFolder, fileType) : QString();
+        return realSavePanel ? MessageBoxAlerts::getSavePath(startFolder, fileType, proposedName) : QString();
     }
     QString getOpenPath(const QString&, const QString&) override
     {

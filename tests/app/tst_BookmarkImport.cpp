@@ -216,6 +216,7 @@ private Q_SLOTS:
         QCOMPARE(window.orbelTable()->model()->rowCount(), 2);
         QCOMPARE(alerts.asked.size(), 1);
         QCOMPARE(alerts.asked[0].title, u"Bookmarks imported"_s);
+        QCOMPARE(alerts.asked[0].icon, Alerts::Icon::Information);
         QVERIFY2(alerts.asked[0].informativeText.startsWith(u"1 link in 1 new orbel"_s),
                  qPrintable(alerts.asked[0].informativeText));
         QVERIFY(alerts.asked[0].informativeText.contains(u"1 entry that is not a web address"_s));

@@ -20,11 +20,13 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -109,6 +111,68 @@ class TestDocumentCommands : public QObject
 
 private Q_SLOTS:
     void initTestCase() { QCoreApplication::setApplicationName(u"Rizava"_s); }
+
+    void theSavePanelProposesTheTitleAsAName_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << u"My Favorite Websites"_s << u"My Favorite Websites.rizava"_s;
+        QTest::newRow("slashes") << u"News/Weather\\Sport"_s << u"News Weather Sport.rizava"_s;
+        QTest::newRow("control characters") << u"Tab\there\nnow"_s << u"Tab here now.rizava"_s;
+        QTest::newRow("a hidden name") << u"..secret"_s << u"secret.rizava"_s;
+        QTest::newRow("nothing usable") << u" / . "_s << u"Untitled.rizava"_s;
+        QTest::newRow("empty") << QString() << u"Untitled.rizava"_s;
+        QTest::newRow("too long") << QString(300, u'x') << QString(100, u'x') + u".rizava"_s;
+        QTest::newRow("other scripts kept") << u"Ünïcødé ページ"_s << u"Ünïcødé ページ.rizava"_s;
+    }
+    void theSavePanelProposesTheTitleAsAName()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, name);
+        QCOMPARE(DocumentCommands::proposedPageName(title), name);
+    }
+
+    void pagesOpenedOrSavedAreRecent()
+    {
+        Fixture f;
+        const QString base = f.home.path() + u"/Pages"_s;
+        writeGoodPageFolder(base, u"Earlier.rizava"_s);
+        QMenu* recent = f.documents().openRecentMenu();
+        const auto shown = [recent] {
+            Q_EMIT recent->aboutToShow();
+            QStringList texts;
+            for (const QAction* action : recent->actions())
+                texts.append(action->text() + (action->isEnabled() ? QString() : u" (off)"_s));
+            return texts;
+        };
+        QCOMPARE(shown(), QStringList{u"No Recent Pages (off)"_s});
+
+        f.alerts.openPaths = {base + u"/Earlier.rizava"_s};
+        f.documents().openAction()->trigger();
+        f.fillWithAGoodPage();
+        f.alerts.savePaths = {base + u"/Later.rizava"_s};
+        f.documents().saveAsAction()->trigger();
+        QCOMPARE(shown(), (QStringList{u"Later.rizava"_s, u"Earlier.rizava"_s}));
+
+        // Chosen from the menu, the page opens as Open opens it.
+        f.documents().closeSaveWarningDialog();
+        recent->actions().at(1)->trigger();
+        QCOMPARE(f.profile().filename(), u"Earlier.rizava"_s);
+        QCOMPARE(f.profile().title(), u"Saved Earlier"_s);
+        QCOMPARE(shown(), (QStringList{u"Earlier.rizava"_s, u"Later.rizava"_s}));
+
+        // A page that went away is left out.
+        QVERIFY(QDir(base + u"/Later.rizava"_s).removeRecursively());
+        QCOMPARE(shown(), QStringList{u"Earlier.rizava"_s});
+
+        // Kept in Rizava's own configuration folder, and listed by the desktop too.
+        QVERIFY(QFile::exists(f.home.path() + u"/config/Rizava/Rizava.conf"_s));
+        QFile used(f.home.path() + u"/data/recently-used.xbel"_s);
+        QVERIFY(used.open(QIODevice::ReadOnly));
+        const QByteArray list = used.readAll();
+        QVERIFY(list.contains(QUrl::fromLocalFile(base + u"/Earlier.rizava"_s).toEncoded()));
+        QVERIFY(list.contains(QUrl::fromLocalFile(base + u"/Later.rizava"_s).toEncoded()));
+    }
 
     void saveAsWritesThePageAndShowsWhereItIs()
     {
@@ -228,7 +292,15 @@ private Q_SLOTS:
 
         QCOMPARE(askedTitles(f.alerts), titles);
         QVERIFY(f.alerts.answers.isEmpty());
+        // The alert says why, in the page folder's own words.
+        if (titles.contains(u"save failed"_s))
+            QVERIFY2(f.alerts.asked.last().informativeText.endsWith(u": the file system is read-only"_s),
+                     qPrintable(f.alerts.asked.last().informativeText));
         const bool toNewPlace = !placed || saveAs;
+        // The panel proposes the page's title as the name.
+        const bool reviewDeclined = review && answers.value(0) == 1;
+        QCOMPARE(f.alerts.proposedSaveNames,
+                 toNewPlace && !reviewDeclined ? QStringList{u"Changed.rizava"_s} : QStringList());
         const QString expectedBase = written && toNewPlace ? newBase : (placed ? oldBase : QString());
         QCOMPARE(f.profile().basePath(), expectedBase);
         QCOMPARE(f.profile().isModified(), !written);

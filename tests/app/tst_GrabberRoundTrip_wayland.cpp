@@ -210,7 +210,7 @@ void TestGrabberRoundTripWayland::roundTripStoresThePixelsUnderTheAperture()
     QFETCH(QStringList, keys);
     QFETCH(QPoint, expectedMove);
     IconGrabberView* grabber = f->window.iconGrabber();
-    grabber->apertureSizeSlider()->setValue(qRound(sliderValue * grabber->apertureSizeSlider()->maximum()));
+    grabber->apertureSizeSlider()->setValue(IconGrabberView::apertureSizeForSliderValue(sliderValue));
     const QImage before = link(0)->icon();
 
     QTest::mouseClick(f->window.currentLinkIconButton(), Qt::LeftButton);

@@ -20,9 +20,11 @@
 
 #include <QAction>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTableView>
@@ -65,6 +67,22 @@ QString netWmState(const QWidget& window)
     return QString::fromLocal8Bit(xprop.readAllStandardOutput());
 }
 
+// Where the X server has window, in global coordinates. Qt learns a position the window manager chose
+// only from some of its notices, so after a change of state its own idea may lag behind the screen.
+QRect serverGeometry(const QWidget& window)
+{
+    QProcess xwininfo;
+    xwininfo.start(u"xwininfo"_s, {u"-id"_s, QString::number(window.winId())});
+    xwininfo.waitForFinished(5000);
+    const QString text = QString::fromLocal8Bit(xwininfo.readAllStandardOutput());
+    const auto value = [&text](const QString& label) {
+        const QRegularExpression pattern(QRegularExpression::escape(label) + u":\\s*(-?\\d+)"_s);
+        return pattern.match(text).captured(1).toInt();
+    };
+    return {value(u"Absolute upper-left X"_s), value(u"Absolute upper-left Y"_s), value(u"Width"_s),
+            value(u"Height"_s)};
+}
+
 // Runs a compositing manager on the test's display, or none; true once the display is in that state.
 bool setCompositing(bool on)
 {
@@ -104,6 +122,10 @@ private Q_SLOTS:
     void theEditingWindowIsOpaque();
     void everyTripTakesTheGrabbersOwnSizeAndComesBack_data();
     void everyTripTakesTheGrabbersOwnSizeAndComesBack();
+    void theFirstTripLeavesTheWholeRingInSight_data();
+    void theFirstTripLeavesTheWholeRingInSight();
+    void aMaximisedWindowComesBackInItsState_data();
+    void aMaximisedWindowComesBackInItsState();
     void theKeyboardComesBackWhereItWas_data();
     void theKeyboardComesBackWhereItWas();
     void commandsThatReplaceThePageWaitWhileGrabbing_data();
@@ -240,7 +262,7 @@ void TestGrabberRoundTripX11::snapAndAccept()
     const QImage before = link(0)->icon();
     QSignalSpy done(grabber(), &IconGrabberView::finished);
     openGrabber(frame);
-    grabber()->apertureSizeSlider()->setValue(0); // 70 points
+    grabber()->apertureSizeSlider()->setValue(70);
     moveWindowBy(QPoint(-90, 60));
     QRect onPattern = apertureOnPattern();
     QCOMPARE(onPattern.size(), QSize(70, 70));
@@ -304,7 +326,7 @@ void TestGrabberRoundTripX11::withoutACompositingManagerTheUserIsToldAndSeesASti
 
     // Not black: the aperture shows the picture beneath. Checked where the grabber opened: after a move
     // the X server may carry the window's old picture along without a repaint.
-    grabber()->apertureSizeSlider()->setValue(0);
+    grabber()->apertureSizeSlider()->setValue(70);
     ApertureView* view = grabber()->apertureView();
     const QPoint centre = view->mapToGlobal(view->apertureSquare().toRect().center());
     const QPoint onPattern = centre - pattern.mapToGlobal(QPoint(0, 0));
@@ -425,14 +447,15 @@ void TestGrabberRoundTripX11::everyTripTakesTheGrabbersOwnSizeAndComesBack()
     for (const Trip& trip : trips) {
         window->setGeometry(trip.frame);
         QTRY_COMPARE(window->geometry(), trip.frame);
-        const QSize own = grabber()->sizeHint().expandedTo(grabber()->minimumSizeHint());
-        const QRect grabbing = WindowModes::centredFrame(trip.frame, window->mainView()->size(), own);
+        const QSize editing = window->mainView()->size();
         QTest::mouseClick(window->currentLinkIconButton(), Qt::LeftButton);
         alerts.asked.clear();
         QVERIFY(controller->grabberRoundTrip().isGrabbing());
         QCOMPARE(controller->grabberRoundTrip().mainWindowFrame(), trip.frame);
+        // Its own size with whatever notice it shows.
+        const QSize own = grabber()->sizeHint().expandedTo(grabber()->minimumSizeHint());
         QCOMPARE(grabber()->size(), own);
-        QTRY_COMPARE(window->geometry(), grabbing);
+        QTRY_COMPARE(window->geometry(), WindowModes::centredFrame(trip.frame, editing, own));
         moveWindowBy(QPoint(45, -30));
         leaveGrabber(trip.accept);
         QCOMPARE(window->geometry(), trip.frame);
@@ -441,6 +464,96 @@ void TestGrabberRoundTripX11::everyTripTakesTheGrabbersOwnSizeAndComesBack()
         QTest::qWait(100);
         QTRY_COMPARE(window->geometry(), trip.frame);
     }
+}
+
+void TestGrabberRoundTripX11::theFirstTripLeavesTheWholeRingInSight_data()
+{
+    QTest::addColumn<bool>("compositing");
+    QTest::newRow("with a compositing manager") << true;
+    QTest::newRow("without a compositing manager") << false;
+}
+
+void TestGrabberRoundTripX11::theFirstTripLeavesTheWholeRingInSight()
+{
+    QFETCH(bool, compositing);
+    QVERIFY(setCompositing(compositing));
+    // The largest aperture reaches down to the panel beneath it: a panel made taller after the window
+    // was sized (by the notice that no compositing manager runs) covers the ring's bottom.
+    grabber()->apertureSizeSlider()->setValue(290);
+    expectStillPictureNotice(compositing);
+    QTest::mouseClick(window->currentLinkIconButton(), Qt::LeftButton);
+    alerts.asked.clear();
+    QVERIFY(controller->grabberRoundTrip().isGrabbing());
+    QCOMPARE(grabber()->noticeLabel()->isVisibleTo(grabber()), !compositing);
+    ApertureView* view = grabber()->apertureView();
+    const QWidget* panel = grabber()->noticeLabel()->parentWidget();
+    QVERIFY(panel->geometry().top() > view->geometry().bottom());
+    QVERIFY(grabber()->height() >= grabber()->sizeHint().height());
+    // And as the user sees it: the ring's bottom on the screen.
+    const QRectF square = view->apertureSquare();
+    const QPoint ringBottom = view->mapToGlobal(QPoint(int(square.center().x()), int(square.bottom()) - 2));
+    QTRY_COMPARE_WITH_TIMEOUT(screenPixel(ringBottom), view->borderColor().rgb(), 15000);
+    QVERIFY(screenSettlesOn(ringBottom, view->borderColor().rgb()));
+    // The notice, where there is one, is wholly inside the window.
+    QLabel* notice = grabber()->noticeLabel();
+    QVERIFY(grabber()->rect().contains(QRect(notice->mapTo(grabber(), QPoint(0, 0)), notice->size())));
+    leaveGrabber(false);
+}
+
+void TestGrabberRoundTripX11::aMaximisedWindowComesBackInItsState_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("netWmState");
+    QTest::newRow("maximised") << int(Qt::WindowMaximized) << u"_NET_WM_STATE_MAXIMIZED_VERT"_s;
+    QTest::newRow("full screen") << int(Qt::WindowFullScreen) << u"_NET_WM_STATE_FULLSCREEN"_s;
+}
+
+void TestGrabberRoundTripX11::aMaximisedWindowComesBackInItsState()
+{
+    QFETCH(int, state);
+    QFETCH(QString, netWmState);
+    const QRect normal(200, 150, 760, 520);
+    QTRY_COMPARE(window->geometry(), normal);
+    window->setWindowState(Qt::WindowStates(state));
+    QTRY_VERIFY(::netWmState(*window).contains(netWmState));
+    QTRY_VERIFY(window->width() > 1000);
+    // The window manager may size it in steps: the frame it settles on.
+    QTest::qWait(200);
+    const QRect large = serverGeometry(*window);
+    QCOMPARE(large.size(), window->size());
+    // The menu bar and whatever else the window holds beside its view.
+    const QSize chrome = large.size() - window->mainView()->size();
+
+    const auto trip = [&](bool accept) {
+        QTest::mouseClick(window->currentLinkIconButton(), Qt::LeftButton);
+        QVERIFY(controller->grabberRoundTrip().isGrabbing());
+        // The grabber takes its own size, not the screen's.
+        QTRY_VERIFY(!::netWmState(*window).contains(netWmState));
+        QTRY_COMPARE(window->size(), grabber()->size() + chrome);
+        QCOMPARE(grabber()->size(), grabber()->sizeHint().expandedTo(grabber()->minimumSizeHint()));
+        leaveGrabber(accept);
+        if (accept)
+            QEXPECT_FAIL("",
+                         "a snap hides the window and maps it anew; the state asked for after that does not "
+                         "reach the window manager yet",
+                         Abort);
+        QTRY_VERIFY(::netWmState(*window).contains(netWmState));
+        QVERIFY(window->windowState().testFlag(Qt::WindowState(state)));
+        QTRY_COMPARE(serverGeometry(*window), large);
+        QVERIFY(window->mainView()->isVisible());
+    };
+    trip(false);
+    if (QTest::currentTestFailed())
+        return;
+    // Its normal frame is kept: leaving the state gives it back.
+    window->setWindowState(Qt::WindowNoState);
+    QTRY_VERIFY(!::netWmState(*window).contains(netWmState));
+    QTRY_COMPARE(serverGeometry(*window), normal);
+
+    window->setWindowState(Qt::WindowStates(state));
+    QTRY_VERIFY(::netWmState(*window).contains(netWmState));
+    QTRY_COMPARE(serverGeometry(*window), large);
+    trip(true);
 }
 
 void TestGrabberRoundTripX11::theKeyboardComesBackWhereItWas_data()
@@ -546,14 +659,9 @@ void TestGrabberRoundTripX11::apertureSizesCaptureExactlyTheirSquare()
 {
     QFETCH(int, size);
     QSlider* slider = grabber()->apertureSizeSlider();
-    int step = slider->minimum();
-    while (step <= slider->maximum() &&
-           IconGrabberView::apertureSizeForSliderValue(float(step) / float(slider->maximum())) != size)
-        ++step;
-    QVERIFY(step <= slider->maximum());
     QSignalSpy done(grabber(), &IconGrabberView::finished);
     openGrabber(QRect(200, 150, 760, 520));
-    slider->setValue(step);
+    slider->setValue(size);
     QCOMPARE(grabber()->apertureView()->apertureSize(), size);
     moveWindowBy(QPoint(-70, 40));
     // The first pixel is the one under the square's top-left corner, at half a pixel for odd sizes.

@@ -10,6 +10,7 @@
 #include "web/WebColor.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
@@ -248,6 +249,63 @@ private Q_SLOTS:
         Fixture::clickRows(f.window.orbelTable(), {0});
         QVERIFY(!f.window.orbelTableHint()->isVisible());
         QVERIFY(f.window.linkTableHint()->isVisible());
+    }
+
+    void hintsSayWhatToDoAndReachScreenReaders_data()
+    {
+        QTest::addColumn<QList<int>>("linkCounts"); // one orbel each
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<QString>("orbelHint"); // the words of the hint shown over each table, or none
+        QTest::addColumn<QString>("linkHint");
+        const QString noOrbels = u"An orbel is a named group of links"_s;
+        const QString chooseOne = u"Select one orbel, then add links"_s;
+        const QString fillIt = u"This orbel has no links yet"_s;
+        QTest::newRow("no orbels") << QList<int>{} << QList<int>{} << noOrbels << QString();
+        QTest::newRow("none selected") << QList<int>{0, 2} << QList<int>{} << QString() << chooseOne;
+        QTest::newRow("two selected") << QList<int>{0, 2} << QList<int>{0, 1} << QString() << chooseOne;
+        QTest::newRow("one empty orbel selected") << QList<int>{0, 2} << QList<int>{0} << QString() << fillIt;
+        QTest::newRow("one with links selected")
+            << QList<int>{0, 2} << QList<int>{1} << QString() << QString();
+    }
+    void hintsSayWhatToDoAndReachScreenReaders()
+    {
+        QFETCH(QList<int>, linkCounts);
+        QFETCH(QList<int>, selected);
+        QFETCH(QString, orbelHint);
+        QFETCH(QString, linkHint);
+        Fixture f;
+        QStringList titles;
+        for (int n = 0; n < linkCounts.size(); ++n)
+            titles.append(u"O%1"_s.arg(n));
+        f.populate(titles, linkCounts);
+        f.window.orbelTable()->clearSelection();
+        Fixture::clickRows(f.window.orbelTable(), selected);
+        const QList<std::pair<QLabel*, QString>> hints = {{f.window.orbelTableHint(), orbelHint},
+                                                          {f.window.linkTableHint(), linkHint}};
+        const QList<QTableView*> tables = {f.window.orbelTable(), f.window.linkTable()};
+        for (int t = 0; t < tables.size(); ++t) {
+            QLabel* hint = hints.at(t).first;
+            const QString& words = hints.at(t).second;
+            QCOMPARE(hint->isVisible(), !words.isEmpty());
+            if (!words.isEmpty())
+                QVERIFY2(hint->text().startsWith(words), qPrintable(hint->text()));
+            // What a screen reader hears of the table: the hint while it shows, and the table's own words.
+            QAccessibleInterface* table = QAccessible::queryAccessibleInterface(tables.at(t));
+            QVERIFY(table != nullptr);
+            const QString description = table->text(QAccessible::Description);
+            QCOMPARE(description.startsWith(hint->text()), !words.isEmpty());
+            QVERIFY2(description.contains(u"orbel"_s), qPrintable(description));
+            QVERIFY2(!description.contains(u"groups"_s), qPrintable(description));
+        }
+    }
+
+    void orbelControlsAreNamedForScreenReaders()
+    {
+        Fixture f;
+        QCOMPARE(QAccessible::queryAccessibleInterface(f.window.orbelTable())->text(QAccessible::Name),
+                 u"Orbels"_s);
+        QCOMPARE(QAccessible::queryAccessibleInterface(f.window.orbelTableButtons())->text(QAccessible::Name),
+                 u"Orbel Commands"_s);
     }
 
     void linkButtonsEditTheSelectedOrbelAndRefreshTheMenu()

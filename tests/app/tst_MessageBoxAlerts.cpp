@@ -18,6 +18,7 @@ struct Seen
     QString defaultButton;
     QStringList labels;
     Qt::WindowModality modality = Qt::NonModal;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
     // What a screen reader is told about the alert.
     QAccessible::Role role = QAccessible::NoRole;
     QString accessibleName;
@@ -31,6 +32,7 @@ void answerSoon(const QString& answer, Seen& seen)
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         QVERIFY(box);
         seen.modality = box->windowModality();
+        seen.icon = box->icon();
         if (QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box)) {
             seen.role = accessible->role();
             seen.accessibleName = accessible->text(QAccessible::Name);
@@ -89,6 +91,31 @@ private Q_SLOTS:
             QCOMPARE(seen.defaultButton, buttons.first());
             QCOMPARE(seen.buttons.size(), buttons.size());
         }
+    }
+
+    void theIconSaysWhatKindOfNewsItIs_data()
+    {
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("a warning") << int(Alerts::Icon::Warning) << int(QMessageBox::Warning);
+        QTest::newRow("news only") << int(Alerts::Icon::Information) << int(QMessageBox::Information);
+    }
+    void theIconSaysWhatKindOfNewsItIs()
+    {
+        QFETCH(int, icon);
+        QFETCH(int, shown);
+        QWidget window;
+        window.show();
+        MessageBoxAlerts alerts(&window);
+        Seen seen;
+        answerSoon(QString(), seen);
+        alerts.runAlert({u"Bookmarks imported"_s,
+                         u"3 links in 1 new orbel"_s,
+                         {},
+                         Alerts::Presentation::WindowModal,
+                         1,
+                         Alerts::Icon(icon)});
+        QCOMPARE(int(seen.icon), shown);
     }
 
     void textsAreShownAsTheyAreAndSheetsBelongToTheWindow()

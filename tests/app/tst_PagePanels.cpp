@@ -119,8 +119,11 @@ private Q_SLOTS:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
         QVERIFY(QDir(m_base.path()).mkpath(u"Home.rizava"_s));
         QVERIFY(QDir(m_base.path()).mkpath(u"Plain/Inner.rizava"_s));
-        QFile file(m_base.path() + u"/Loose.rizava"_s);
-        QVERIFY(file.open(QIODevice::WriteOnly));
+        for (const QString& name : {u"Loose.rizava"_s, u"Home.rizava/rizava.xml"_s,
+                                    u"Home.rizava/rizava.html"_s, u"Plain/notes.txt"_s}) {
+            QFile file(m_base.path() + u"/"_s + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
         m_window.show();
     }
 
@@ -144,10 +147,35 @@ private Q_SLOTS:
         QFETCH(int, questions);
         MessageBoxAlerts alerts(&m_window);
         DialogScript script(steps);
-        const QString path = alerts.getSavePath(m_base.path(), u"rizava"_s);
+        const QString path = alerts.getSavePath(m_base.path(), u"rizava"_s, QString());
         QCOMPARE(path, chosen.isEmpty() ? QString() : m_base.path() + u"/"_s + chosen);
         QCOMPARE(script.shown.filter(u"already exists"_s).size(), questions);
         QCOMPARE(script.shown.constFirst(), u"files in "_s + QDir(m_base.path()).dirName());
+    }
+
+    void aChoiceStandsForItsPage_data()
+    {
+        QTest::addColumn<QString>("chosen"); // relative to the base folder
+        QTest::addColumn<QString>("page");
+        QTest::newRow("the page folder") << u"Home.rizava"_s << u"Home.rizava"_s;
+        QTest::newRow("its profile file") << u"Home.rizava/rizava.xml"_s << u"Home.rizava"_s;
+        QTest::newRow("its web page") << u"Home.rizava/rizava.html"_s << u"Home.rizava"_s;
+        // Save As into a page folder names that page.
+        QTest::newRow("a new name inside a page") << u"Home.rizava/Other"_s << u"Home.rizava"_s;
+        QTest::newRow("a page folder inside a plain one")
+            << u"Plain/Inner.rizava"_s << u"Plain/Inner.rizava"_s;
+        QTest::newRow("a plain folder") << u"Plain"_s << u"Plain"_s;
+        QTest::newRow("a plain file") << u"Plain/notes.txt"_s << u"Plain/notes.txt"_s;
+        QTest::newRow("a file named as a page") << u"Loose.rizava"_s << u"Loose.rizava"_s;
+        QTest::newRow("a new name") << u"Work"_s << u"Work"_s;
+    }
+    void aChoiceStandsForItsPage()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, page);
+        const QString base = m_base.path() + u"/"_s;
+        QCOMPARE(MessageBoxAlerts::pageChosen(base + chosen, u".rizava"_s), base + page);
+        QCOMPARE(MessageBoxAlerts::pageChosen(QString(), u".rizava"_s), QString());
     }
 
     void openPanelTakesPageFoldersOnly_data()
@@ -163,8 +191,16 @@ private Q_SLOTS:
         QTest::newRow("page folder inside a plain folder")
             << QStringList{u"Plain"_s, u"Inner.rizava"_s} << u"Plain/Inner.rizava"_s
             << QStringList{base, u"files in Plain"_s};
+        // What is no page is handed back, for the caller to say so: never a panel that does nothing.
         QTest::newRow("a file named as a page is no page")
-            << QStringList{u"Loose.rizava"_s, u"<esc>"_s} << QString() << QStringList{base, base};
+            << QStringList{u"Loose.rizava"_s} << u"Loose.rizava"_s << QStringList{base};
+        QTest::newRow("a plain file")
+            << QStringList{u"Plain/notes.txt"_s} << u"Plain/notes.txt"_s << QStringList{base};
+        // A desktop's own dialog lets the user take only files: a file of the page stands for it.
+        QTest::newRow("the page's profile file")
+            << QStringList{u"Home.rizava/rizava.xml"_s} << u"Home.rizava"_s << QStringList{base};
+        QTest::newRow("the page's web page")
+            << QStringList{u"Home.rizava/rizava.html"_s} << u"Home.rizava"_s << QStringList{base};
         QTest::newRow("cancelled") << QStringList{u"<esc>"_s} << QString() << QStringList{base};
     }
     void openPanelTakesPageFoldersOnly()
@@ -218,7 +254,7 @@ private Q_SLOTS:
             panel->reject();
         });
         if (save)
-            alerts.getSavePath(m_base.path(), u"rizava"_s);
+            alerts.getSavePath(m_base.path(), u"rizava"_s, QString());
         else
             alerts.getOpenPath(m_base.path(), u"rizava"_s);
         QCOMPARE(seenTitle, title);
@@ -244,7 +280,7 @@ private Q_SLOTS:
             });
         });
         poll.start(50);
-        QVERIFY(alerts.getSavePath(m_base.path(), u"rizava"_s).isNull());
+        QVERIFY(alerts.getSavePath(m_base.path(), u"rizava"_s, QString()).isNull());
         QCOMPARE(script.shown.filter(u"already exists"_s).size(), 1);
         QCOMPARE(seenButton, u"&Save"_s);
     }

@@ -430,7 +430,7 @@ void TestScreenshotPortal::roundTripAimsOverTheStillPicture()
     Session session(&portal);
     const QImage before = session.link(0)->icon();
     IconGrabberView* grabber = session.grabber();
-    grabber->apertureSizeSlider()->setValue(qRound(sliderValue * grabber->apertureSizeSlider()->maximum()));
+    grabber->apertureSizeSlider()->setValue(IconGrabberView::apertureSizeForSliderValue(sliderValue));
 
     session.pressIconButton();
     // The window steps out of the picture while the portal takes it.

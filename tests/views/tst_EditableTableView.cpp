@@ -180,20 +180,29 @@ private Q_SLOTS:
         QCOMPARE(f.table->currentIndex().row(), 1);
     }
 
-    void focusFromElsewhereSelectsNothingByItself_data()
+    void focusComingBackSelectsTheMarkedRow_data()
     {
         QTest::addColumn<int>("reason");
-        QTest::newRow("a click") << int(Qt::MouseFocusReason);
-        QTest::newRow("the window coming back") << int(Qt::ActiveWindowFocusReason);
+        QTest::addColumn<QList<int>>("selected");
+        // A click selects what it hits by itself.
+        QTest::newRow("a click") << int(Qt::MouseFocusReason) << QList<int>{};
+        // Back from an alert or a panel: the row the view marks is the one Delete removes.
+        QTest::newRow("the window coming back") << int(Qt::ActiveWindowFocusReason) << QList<int>{0};
+        QTest::newRow("a popup closing") << int(Qt::PopupFocusReason) << QList<int>{0};
+        QTest::newRow("the program") << int(Qt::OtherFocusReason) << QList<int>{0};
     }
-    void focusFromElsewhereSelectsNothingByItself()
+    void focusComingBackSelectsTheMarkedRow()
     {
         QFETCH(int, reason);
+        QFETCH(QList<int>, selected);
         Fixture f;
         QVERIFY(f.shown());
         f.table->setFocus(Qt::FocusReason(reason));
         QVERIFY(f.table->hasFocus());
-        QCOMPARE(f.selectedRows(), QList<int>{});
+        QCOMPARE(f.selectedRows(), selected);
+        // Never a row marked as current without being selected.
+        if (f.table->currentIndex().isValid())
+            QVERIFY(f.table->selectionModel()->isRowSelected(f.table->currentIndex().row()));
     }
 
     void movingKeysKeepTheCurrentRowSelected_data()

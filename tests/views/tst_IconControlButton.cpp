@@ -322,7 +322,8 @@ private Q_SLOTS:
     }
 
     // Dropped files go through the program's careful reader: the largest picture of an icon file, the
-    // format told by the content, regular files only, nothing that decodes to a huge picture.
+    // format told by the content, regular files only (a symbolic link the user drops is followed to its
+    // file), nothing that decodes to a huge picture.
     void droppedFilesAreReadCarefully_data()
     {
         QTest::addColumn<QString>("name");
@@ -335,8 +336,10 @@ private Q_SLOTS:
             << QSize(48, 48) << QColor(Qt::blue);
         QTest::newRow("PNG named as TIFF") << u"photo.tiff"_s << WebIconFixtures::png({7, 5}, Qt::green)
                                            << false << QSize(7, 5) << QColor(Qt::green);
-        QTest::newRow("symbolic link")
-            << u"icon.png"_s << WebIconFixtures::png({7, 5}, Qt::green) << true << QSize() << QColor();
+        QTest::newRow("symbolic link, followed") << u"icon.png"_s << WebIconFixtures::png({7, 5}, Qt::green)
+                                                 << true << QSize(7, 5) << QColor(Qt::green);
+        QTest::newRow("symbolic link to a bomb")
+            << u"bomb.png"_s << WebIconFixtures::pngBomb(60000, 60000) << true << QSize() << QColor();
         QTest::newRow("tiny file, gigabytes of pixels")
             << u"bomb.png"_s << WebIconFixtures::pngBomb(60000, 60000) << false << QSize() << QColor();
     }

@@ -4,6 +4,8 @@
 #include "views/SoundButton.h"
 #include "web/WebColor.h"
 
+#include <QAccessible>
+#include <QAccessibleValueInterface>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -20,6 +22,9 @@ private Q_SLOTS:
     void sizeForSliderValue();
     void sliderMovesTheAperture_data();
     void sliderMovesTheAperture();
+    void sliderPositionGivesBackItsSize();
+    void sliderKeysMoveByPixels_data();
+    void sliderKeysMoveByPixels();
     void opensAiming();
     void transitions_data();
     void transitions();
@@ -30,6 +35,7 @@ private Q_SLOTS:
     void heldKeyActsOnce();
     void snapPlaysPopDoOverPlaysNothing();
     void tellsWhenTheScreenCannotBeSeen();
+    void aGrabberOutOfSightIsSizedForItsNotice();
 };
 
 namespace {
@@ -87,12 +93,14 @@ void TestIconGrabberView::sizeForSliderValue()
 
 void TestIconGrabberView::sliderMovesTheAperture_data()
 {
-    QTest::addColumn<int>("position"); // of the slider, in its own steps
+    QTest::addColumn<int>("position"); // of the slider, which counts in the aperture's points
     QTest::addColumn<int>("size");
-    QTest::newRow("left end") << 0 << 70;
-    QTest::newRow("middle") << 5000 << 180;
-    QTest::newRow("right end") << 10000 << 290;
-    QTest::newRow("just short of the end") << 9999 << 289;
+    QTest::newRow("left end") << 70 << 70;
+    QTest::newRow("middle") << 180 << 180;
+    QTest::newRow("right end") << 290 << 290;
+    QTest::newRow("just short of the end") << 289 << 289;
+    QTest::newRow("below the range") << 0 << 70;
+    QTest::newRow("beyond the range") << 10000 << 290;
 }
 
 void TestIconGrabberView::sliderMovesTheAperture()
@@ -101,13 +109,68 @@ void TestIconGrabberView::sliderMovesTheAperture()
     QFETCH(int, size);
     IconGrabberView grabber;
     QSlider* slider = grabber.apertureSizeSlider();
-    QCOMPARE(slider->minimum(), 0);
-    QCOMPARE(slider->maximum(), 10000);
+    QCOMPARE(slider->minimum(), 70);
+    QCOMPARE(slider->maximum(), 290);
     slider->setValue(position);
     QCOMPARE(grabber.apertureView()->apertureSize(), size);
     verifyAiming(grabber);
     // The whole aperture fits the view at every size.
     QVERIFY(grabber.apertureView()->width() >= size && grabber.apertureView()->height() >= size);
+}
+
+void TestIconGrabberView::sliderPositionGivesBackItsSize()
+{
+    // The size goes through the single-precision position and is truncated: a position a hair short of
+    // a whole size would lose a pixel.
+    IconGrabberView grabber;
+    QSlider* slider = grabber.apertureSizeSlider();
+    for (int size = slider->minimum(); size <= slider->maximum(); ++size) {
+        slider->setValue(size);
+        QCOMPARE(grabber.apertureView()->apertureSize(), size);
+    }
+}
+
+void TestIconGrabberView::sliderKeysMoveByPixels_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("size");
+    QTest::newRow("Right") << 180 << int(Qt::Key_Right) << 181;
+    QTest::newRow("Left") << 180 << int(Qt::Key_Left) << 179;
+    QTest::newRow("Up") << 180 << int(Qt::Key_Up) << 181;
+    QTest::newRow("Down") << 180 << int(Qt::Key_Down) << 179;
+    QTest::newRow("Page Up") << 180 << int(Qt::Key_PageUp) << 190;
+    QTest::newRow("Page Down") << 180 << int(Qt::Key_PageDown) << 170;
+    QTest::newRow("Home") << 180 << int(Qt::Key_Home) << 70;
+    QTest::newRow("End") << 180 << int(Qt::Key_End) << 290;
+    QTest::newRow("Page Up stops at the end") << 285 << int(Qt::Key_PageUp) << 290;
+    QTest::newRow("Left stops at the start") << 70 << int(Qt::Key_Left) << 70;
+}
+
+void TestIconGrabberView::sliderKeysMoveByPixels()
+{
+    QFETCH(int, start);
+    QFETCH(int, key);
+    QFETCH(int, size);
+    IconGrabberView grabber;
+    grabber.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grabber));
+    QSlider* slider = grabber.apertureSizeSlider();
+    slider->setValue(start);
+    slider->setFocus();
+    QTest::keyClick(slider, Qt::Key(key));
+    QCOMPARE(grabber.apertureView()->apertureSize(), size);
+    // A screen reader hears the size in pixels, within the sizes the slider reaches.
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(slider);
+    QVERIFY(accessible != nullptr);
+    QAccessibleValueInterface* value = accessible->valueInterface();
+    QVERIFY(value != nullptr);
+    QCOMPARE(value->currentValue().toInt(), size);
+    QCOMPARE(value->minimumValue().toInt(), 70);
+    QCOMPARE(value->maximumValue().toInt(), 290);
+    // Setting the value through the same interface sizes the aperture in pixels too.
+    value->setCurrentValue(123);
+    QCOMPARE(grabber.apertureView()->apertureSize(), 123);
 }
 
 void TestIconGrabberView::opensAiming()
@@ -275,6 +338,29 @@ void TestIconGrabberView::tellsWhenTheScreenCannotBeSeen()
     QVERIFY(!grabber.noticeLabel()->text().isEmpty());
     QVERIFY(grabber.hasFocus());
     verifyAiming(grabber);
+}
+
+void TestIconGrabberView::aGrabberOutOfSightIsSizedForItsNotice()
+{
+    // As in the window: the grabber waits hidden beside the editing view, at its own size, which the
+    // window takes when it opens.
+    QWidget window;
+    IconGrabberView grabber(&window);
+    grabber.resize(grabber.sizeHint());
+    grabber.hide();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const int withoutNotice = grabber.height();
+    grabber.prepareNotice(true);
+    QVERIFY(grabber.noticeLabel()->isVisibleTo(&grabber));
+    QVERIFY2(grabber.height() > withoutNotice + grabber.noticeLabel()->fontMetrics().height(),
+             qPrintable(u"%1 then %2"_s.arg(withoutNotice).arg(grabber.height())));
+    // Shown at that size, the panel lies wholly beneath the aperture.
+    grabber.show();
+    QCOMPARE(grabber.size(), grabber.sizeHint().expandedTo(grabber.minimumSizeHint()));
+    const QWidget* panel = grabber.noticeLabel()->parentWidget();
+    QVERIFY(panel->geometry().top() > grabber.apertureView()->geometry().bottom());
+    QVERIFY(panel->geometry().bottom() < grabber.height());
 }
 
 QTEST_MAIN(TestIconGrabberView)

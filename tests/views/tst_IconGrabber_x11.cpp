@@ -115,7 +115,7 @@ void TestIconGrabber::moveGrabberTo(const QPoint& position)
 void TestIconGrabber::snapAndAccept()
 {
     QSignalSpy done(grabber, &IconGrabberView::finished);
-    grabber->apertureSizeSlider()->setValue(0); // 70 points
+    grabber->apertureSizeSlider()->setValue(70);
     const QRect onPattern = apertureOnPattern();
     QCOMPARE(onPattern.size(), QSize(70, 70));
 
@@ -133,7 +133,7 @@ void TestIconGrabber::snapAndAccept()
     QCOMPARE(done.count(), 1);
     verifyShowsPattern(done.at(0).at(0).value<QImage>(), onPattern, 0);
     QVERIFY(!grabber->apertureIsFull());
-    grabber->apertureSizeSlider()->setValue(5000);
+    grabber->apertureSizeSlider()->setValue(180);
 }
 
 void TestIconGrabber::doOverReportsTheSecondCapture()

@@ -13,6 +13,8 @@ public:
     QList<int> answers;
     QList<Alert> asked;
     QStringList savePaths;
+    // The name each save panel proposed, in order.
+    QStringList proposedSaveNames;
     QStringList openPaths;
     QStringList exportPaths;
 
@@ -25,8 +27,9 @@ public:
         }
         return answers.takeFirst();
     }
-    QString getSavePath(const QString&, const QString&) override
+    QString getSavePath(const QString&, const QString&, const QString& proposedName) override
     {
+        proposedSaveNames.append(proposedName);
         return savePaths.isEmpty() ? QString() : savePaths.takeFirst();
     }
     QString getOpenPath(const QString&, const QString&) override
