@@ -20,7 +20,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <fcntl.h>
 #include <functional>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -54,21 +53,17 @@ void removeCopiesOfEndedRuns()
     }
 }
 
-// Copies the file open on descriptor to a new file at path, taking its size from budget: a sparse
-// file of many gigabytes must not turn into as many written. False when it does not fit or the copy
-// fails or is stopped; descriptor is closed either way.
-bool copyOpenFile(int descriptor, const QString& path, qint64* budget,
+// Copies the regular file open on file to a new file at path, taking its size from budget: a sparse file
+// of many gigabytes must not turn into as many written. False when it does not fit or the copy fails or is
+// stopped.
+bool copyOpenFile(FileDescriptor file, const QString& path, qint64* budget,
                   const std::function<bool()>& stopRequested)
 {
     QFile from;
     struct stat status;
-    if (descriptor < 0 || ::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
-        status.st_size > *budget ||
-        !from.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        if (descriptor >= 0)
-            ::close(descriptor);
+    if (!file.isValid() || ::fstat(file.get(), &status) != 0 || status.st_size > *budget ||
+        !file.moveInto(from))
         return false;
-    }
     *budget -= status.st_size;
     QFile to(path);
     if (!to.open(QIODevice::WriteOnly | QIODevice::NewOnly))
@@ -86,14 +81,11 @@ bool copyOpenFile(int descriptor, const QString& path, qint64* budget,
 // Copies a database with its write-ahead log (which holds the browser's latest changes) into folder.
 // The database is the file the user chose, links followed; its log and the icon database beside it are
 // taken only as regular files, never through a link. Only the log may be missing or a link, left out.
-bool copyDatabase(const QString& path, bool followLink, const QString& folder, const QString& name,
+bool copyDatabase(const QString& path, FileTree::LastLink link, const QString& folder, const QString& name,
                   qint64* budget, const std::function<bool()>& stopRequested)
 {
     const QString copy = folder + QLatin1Char('/') + name;
-    const QByteArray encoded = QFile::encodeName(path);
-    const int descriptor = followLink ? ::open(encoded.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)
-                                      : FileTree::openRegularFile(path);
-    if (!copyOpenFile(descriptor, copy, budget, stopRequested))
+    if (!copyOpenFile(FileTree::openRegularFile(path, link), copy, budget, stopRequested))
         return false;
     const QString log = path + QLatin1String("-wal");
     // A link in its place is not followed: the database is read as the last checkpoint left it.
@@ -388,8 +380,8 @@ std::optional<Bookmark> BookmarkPlacesReader::read(const QString& path, QString*
                                QString::number(::getpid()) + QStringLiteral("-XXXXXX"));
     // One size limit for every file copied together.
     qint64 bytesLeft = BookmarkLimits::largestFileBytes;
-    if (!folder.isValid() || !copyDatabase(path, true, folder.path(), QStringLiteral("places.sqlite"),
-                                           &bytesLeft, stopRequested)) {
+    if (!folder.isValid() || !copyDatabase(path, FileTree::LastLink::Followed, folder.path(),
+                                           QStringLiteral("places.sqlite"), &bytesLeft, stopRequested)) {
         if (errorMessage)
             *errorMessage = errorText("The bookmark database could not be copied for reading, or it and the "
                                       "files beside it are larger than any bookmark database Rizava reads.");
@@ -397,8 +389,8 @@ std::optional<Bookmark> BookmarkPlacesReader::read(const QString& path, QString*
     }
     const QString favicons = QFileInfo(path).absoluteDir().filePath(QStringLiteral("favicons.sqlite"));
     const bool haveFavicons = FileTree::exists(favicons) &&
-                              copyDatabase(favicons, false, folder.path(), QStringLiteral("favicons.sqlite"),
-                                           &bytesLeft, stopRequested);
+                              copyDatabase(favicons, FileTree::LastLink::Refused, folder.path(),
+                                           QStringLiteral("favicons.sqlite"), &bytesLeft, stopRequested);
     Budget budget;
     budget.stopRequested = stopRequested;
     std::optional<Bookmark> root =

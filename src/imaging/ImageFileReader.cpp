@@ -15,7 +15,6 @@
 #include <cstring>
 #include <limits>
 #include <optional>
-#include <unistd.h>
 
 namespace {
 
@@ -283,12 +282,9 @@ QImage decode(QIODevice& device, const QString& name, QString* errorMessage, int
 QImage ImageFileReader::read(const QString& path, QString* errorMessage, int minimumSide, int maximumSide)
 {
     const QString name = QFileInfo(path).fileName();
-    const int descriptor = FileTree::openRegularFile(path);
     QFile file;
-    if (descriptor < 0 || !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (!FileTree::openRegularFile(path).moveInto(file)) {
         const int error = errno;
-        if (descriptor >= 0)
-            ::close(descriptor);
         const QString why = error == EINVAL || error == ELOOP ? QStringLiteral("not a regular file")
                                                               : QString::fromLocal8Bit(std::strerror(error));
         return failure(errorMessage, QStringLiteral("%1 cannot be opened: %2").arg(name, why));
