@@ -7,15 +7,17 @@
 #include "web/SiteIconFinder.h"
 #include "web/UrlInfo.h"
 
-QString DroppedLinks::lastPathComponent(const QUrl& url)
+namespace {
+
+// The file or folder name at the end of a file URL's path, trailing slashes aside. The root folder has no
+// name, where QUrl::fileName() gives an empty one: it is titled by its path, "/".
+QString fileTitle(const QUrl& url)
 {
-    QString path = url.path();
-    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
-        path.chop(1);
-    if (path == QStringLiteral("/"))
-        return path;
-    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    const QUrl withoutSlash = url.adjusted(QUrl::StripTrailingSlash);
+    return withoutSlash.path() == QLatin1String("/") ? withoutSlash.path() : withoutSlash.fileName();
 }
+
+} // namespace
 
 QImage DroppedLinks::fetchPolishedIcon(const QUrl& url)
 {
@@ -37,7 +39,7 @@ void DroppedLinks::addLinkFor(const QUrl& url)
     QString title;
     QImage icon;
     if (url.isLocalFile()) {
-        title = lastPathComponent(url);
+        title = fileTitle(url);
     } else {
         title = UrlInfo::bestTitle(url);
         // Without a list for the link the fetch would hold the window for nothing.

@@ -23,9 +23,6 @@ public:
     // saving becomes possible and quitting asks first. An empty url does nothing.
     void addLinkFor(const QUrl& url);
 
-    // The file or folder name at the end of a file URL's path.
-    static QString lastPathComponent(const QUrl& url);
-
 private:
     // The site's icon made into a link icon, or a null image; holds the window, with a busy cursor, until
     // the fetch ends within its bounds.

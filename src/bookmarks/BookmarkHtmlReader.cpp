@@ -24,12 +24,10 @@ struct Token
     QHash<QString, QString> attributes;
 };
 
-QString decodeReferences(QStringView text)
+// The named references old exporters write: the markup characters, the Latin-1 letters and signs (in code
+// point order from U+00A0) and the typographic ones.
+const QHash<QString, QString>& namedReferences()
 {
-    if (!text.contains(QLatin1Char('&')))
-        return text.toString();
-    // The references old exporters write: the markup characters, the Latin-1 letters and signs (in code
-    // point order from U+00A0) and the typographic ones.
     static const QHash<QString, QString> named = [] {
         QHash<QString, QString> table = {{QStringLiteral("amp"), QStringLiteral("&")},
                                          {QStringLiteral("lt"), QStringLiteral("<")},
@@ -63,39 +61,54 @@ QString decodeReferences(QStringView text)
             table.insert(QLatin1String(name), QString(QChar(code++)));
         return table;
     }();
+    return named;
+}
+
+// Where the reference starting at position ends (its semicolon), or -1 when none starts there. A reference
+// is short: the semicolon is looked for only that far, so that text full of ampersands is still read in
+// one pass. An ampersand far from any semicolon is just an ampersand.
+qsizetype referenceEnd(QStringView text, qsizetype position)
+{
+    if (text[position] != QLatin1Char('&'))
+        return -1;
+    const qsizetype found = text.mid(position + 1, 12).indexOf(QLatin1Char(';'));
+    return found < 0 ? -1 : position + 1 + found;
+}
+
+// What the reference called name (between "&" and ";") stands for; a null string for a number that is no
+// character or a name not known.
+QString referencedText(QStringView name)
+{
+    if (!name.startsWith(QLatin1Char('#')))
+        return namedReferences().value(name.toString());
+    bool ok = false;
+    const uint code = name.size() > 1 && (name[1] == QLatin1Char('x') || name[1] == QLatin1Char('X'))
+                          ? name.mid(2).toUInt(&ok, 16)
+                          : name.mid(1).toUInt(&ok, 10);
+    if (!ok || code == 0 || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+        return {};
+    const char32_t codePoint = code;
+    return QString::fromUcs4(&codePoint, 1);
+}
+
+QString decodeReferences(QStringView text)
+{
+    if (!text.contains(QLatin1Char('&')))
+        return text.toString();
     QString out;
     out.reserve(text.size());
     qsizetype i = 0;
     while (i < text.size()) {
-        const QChar c = text[i];
-        // A reference is short: the semicolon is looked for only that far, so that text full of
-        // ampersands is still read in one pass. An ampersand far from any semicolon is just an ampersand.
-        const qsizetype found = c == QLatin1Char('&') ? text.mid(i + 1, 12).indexOf(QLatin1Char(';')) : -1;
-        const qsizetype semicolon = found < 0 ? -1 : i + 1 + found;
-        if (semicolon < 0) {
-            out += c;
+        const qsizetype semicolon = referenceEnd(text, i);
+        const QString replacement =
+            semicolon < 0 ? QString() : referencedText(text.mid(i + 1, semicolon - i - 1));
+        if (replacement.isNull()) {
+            out += text[i];
             ++i;
-            continue;
-        }
-        const QStringView name = text.mid(i + 1, semicolon - i - 1);
-        if (name.startsWith(QLatin1Char('#'))) {
-            bool ok = false;
-            const uint code = name.size() > 1 && (name[1] == QLatin1Char('x') || name[1] == QLatin1Char('X'))
-                                  ? name.mid(2).toUInt(&ok, 16)
-                                  : name.mid(1).toUInt(&ok, 10);
-            if (ok && code > 0 && code <= 0x10ffff && (code < 0xd800 || code > 0xdfff)) {
-                const char32_t codePoint = code;
-                out += QString::fromUcs4(&codePoint, 1);
-                i = semicolon + 1;
-                continue;
-            }
-        } else if (const auto found = named.constFind(name.toString()); found != named.constEnd()) {
-            out += *found;
+        } else {
+            out += replacement;
             i = semicolon + 1;
-            continue;
         }
-        out += c;
-        ++i;
     }
     return out;
 }
@@ -228,6 +241,179 @@ QString errorText(const char* text)
     return QCoreApplication::translate("BookmarkHtmlReader", text);
 }
 
+std::nullopt_t failure(QString* errorMessage, const QString& message)
+{
+    if (errorMessage)
+        *errorMessage = message;
+    return std::nullopt;
+}
+
+bool isInlineTag(const QString& tag)
+{
+    static const QStringList inlineTags = {
+        QStringLiteral("b"),    QStringLiteral("i"), QStringLiteral("em"),  QStringLiteral("strong"),
+        QStringLiteral("span"), QStringLiteral("u"), QStringLiteral("font")};
+    return inlineTags.contains(tag);
+}
+
+// Builds the bookmark tree from a file's tokens: a <DL> right after an <H3> holds that folder's entries,
+// and a title runs to its end tag or to the next tag that is no inline markup.
+class TreeBuilder
+{
+public:
+    TreeBuilder() = default;
+    TreeBuilder(const TreeBuilder&) = delete;
+    TreeBuilder& operator=(const TreeBuilder&) = delete;
+
+    // False, with the reason in error(), once the file holds more entries or deeper folders than any
+    // bookmark file Rizava reads.
+    bool take(const Token& token)
+    {
+        switch (token.type) {
+        case Token::Type::Text:
+            if (m_collecting)
+                *m_collecting += token.text;
+            return true;
+        case Token::Type::EndTag:
+            takeEndTag(token.text);
+            return true;
+        case Token::Type::StartTag:
+            return takeStartTag(token);
+        case Token::Type::End:
+            break;
+        }
+        return true;
+    }
+
+    QString error() const { return m_error; }
+
+    // The tree read, titled by the file's heading.
+    Bookmark tree()
+    {
+        m_root.title = m_heading.simplified();
+        return std::move(m_root);
+    }
+
+private:
+    void takeEndTag(const QString& tag)
+    {
+        if (tag == QLatin1String("a") || tag == QLatin1String("h3") || tag == QLatin1String("h1"))
+            endTitle();
+        else if (tag == QLatin1String("dl") && !m_lists.isEmpty())
+            closeList();
+    }
+
+    bool takeStartTag(const Token& token)
+    {
+        const QString& tag = token.text;
+        // Any start tag other than inline markup ends a title whose end tag is missing.
+        if (!isInlineTag(tag))
+            endTitle();
+        if (tag == QLatin1String("h1"))
+            m_collecting = &m_heading;
+        else if (tag == QLatin1String("h3"))
+            return addFolder(token.attributes);
+        else if (tag == QLatin1String("a"))
+            return addLink(token.attributes);
+        else if (tag == QLatin1String("hr"))
+            return addSeparator();
+        else if (tag == QLatin1String("dl"))
+            return openList();
+        return true;
+    }
+
+    void endTitle()
+    {
+        if (m_collecting)
+            *m_collecting = m_collecting->simplified();
+        m_collecting = nullptr;
+    }
+
+    bool countEntry()
+    {
+        if (++m_entries <= BookmarkLimits::largestEntryCount)
+            return true;
+        m_error = BookmarkLimits::tooManyMessage();
+        return false;
+    }
+
+    Bookmark* add(Bookmark entry)
+    {
+        m_folders.last()->children.append(std::move(entry));
+        return &m_folders.last()->children.last();
+    }
+
+    bool addFolder(const QHash<QString, QString>& attributes)
+    {
+        if (!countEntry())
+            return false;
+        Bookmark folder(Bookmark::Kind::Folder, QString());
+        folder.builtIn = attributes.contains(QStringLiteral("personal_toolbar_folder")) ||
+                         attributes.contains(QStringLiteral("unfiled_bookmarks_folder"));
+        m_folderAwaitingList = add(std::move(folder));
+        m_collecting = &m_folderAwaitingList->title;
+        return true;
+    }
+
+    bool addLink(const QHash<QString, QString>& attributes)
+    {
+        if (!countEntry())
+            return false;
+        Bookmark link(Bookmark::Kind::Link, QString());
+        link.url = attributes.value(QStringLiteral("href")).trimmed();
+        const QString icon = attributes.value(QStringLiteral("icon"));
+        if (icon.size() <= BookmarkLimits::largestIconBytes * 2)
+            link.iconData = Bookmark::dataUrlBytes(icon.trimmed());
+        m_folderAwaitingList = nullptr;
+        m_collecting = &add(std::move(link))->title;
+        return true;
+    }
+
+    bool addSeparator()
+    {
+        if (!countEntry())
+            return false;
+        add(Bookmark(Bookmark::Kind::Separator, QString()));
+        m_folderAwaitingList = nullptr;
+        return true;
+    }
+
+    bool openList()
+    {
+        const bool opensFolder = m_folderAwaitingList != nullptr;
+        if (opensFolder) {
+            if (m_folders.size() > BookmarkLimits::deepestNesting) {
+                m_error = BookmarkLimits::tooDeepMessage();
+                return false;
+            }
+            m_folders.append(m_folderAwaitingList);
+        }
+        m_lists.append(opensFolder);
+        m_folderAwaitingList = nullptr;
+        return true;
+    }
+
+    void closeList()
+    {
+        if (m_lists.takeLast())
+            m_folders.removeLast();
+        m_folderAwaitingList = nullptr;
+    }
+
+    Bookmark m_root{Bookmark::Kind::Folder, QString()};
+    // The folders the open <DL> lists belong to; pointers stay valid because entries are only ever added
+    // to the innermost one.
+    QList<Bookmark*> m_folders{&m_root};
+    // For each open <DL>: whether it opened a folder (one named by <H3> just before it).
+    QList<bool> m_lists;
+    Bookmark* m_folderAwaitingList = nullptr;
+    // The title the text read goes to, if any.
+    QString* m_collecting = nullptr;
+    QString m_heading;
+    qsizetype m_entries = 0;
+    QString m_error;
+};
+
 } // namespace
 
 bool BookmarkHtmlReader::recognizes(const QByteArray& data)
@@ -237,98 +423,14 @@ bool BookmarkHtmlReader::recognizes(const QByteArray& data)
 
 std::optional<Bookmark> BookmarkHtmlReader::read(const QByteArray& data, QString* errorMessage)
 {
-    auto fail = [errorMessage](const QString& message) -> std::optional<Bookmark> {
-        if (errorMessage)
-            *errorMessage = message;
-        return std::nullopt;
-    };
     if (!recognizes(data))
-        return fail(errorText("The file is not an HTML bookmark file."));
-
+        return failure(errorMessage, errorText("The file is not an HTML bookmark file."));
     const QString text = QString::fromUtf8(data);
     Tokenizer tokenizer(text);
-    Bookmark root(Bookmark::Kind::Folder, QString());
-    // The folders the open <DL> lists belong to; pointers stay valid because entries are only ever added
-    // to the innermost one.
-    QList<Bookmark*> folders{&root};
-    // For each open <DL>: whether it opened a folder (one named by <H3> just before it).
-    QList<bool> lists;
-    Bookmark* folderAwaitingList = nullptr;
-    QString* collecting = nullptr;
-    QString heading;
-    qsizetype entries = 0;
-
-    auto add = [&](Bookmark entry) -> Bookmark* {
-        folders.last()->children.append(std::move(entry));
-        return &folders.last()->children.last();
-    };
-
-    while (true) {
-        Token token = tokenizer.next();
-        if (token.type == Token::Type::End)
-            break;
-        if (token.type == Token::Type::Text) {
-            if (collecting)
-                *collecting += token.text;
-            continue;
-        }
-        const QString& tag = token.text;
-        if (token.type == Token::Type::EndTag) {
-            if (tag == QLatin1String("a") || tag == QLatin1String("h3") || tag == QLatin1String("h1")) {
-                if (collecting)
-                    *collecting = collecting->simplified();
-                collecting = nullptr;
-            } else if (tag == QLatin1String("dl") && !lists.isEmpty()) {
-                if (lists.takeLast())
-                    folders.removeLast();
-                folderAwaitingList = nullptr;
-            }
-            continue;
-        }
-        // Any start tag other than inline markup ends a title whose end tag is missing.
-        static const QStringList inlineTags = {
-            QStringLiteral("b"),    QStringLiteral("i"), QStringLiteral("em"),  QStringLiteral("strong"),
-            QStringLiteral("span"), QStringLiteral("u"), QStringLiteral("font")};
-        if (collecting && !inlineTags.contains(tag)) {
-            *collecting = collecting->simplified();
-            collecting = nullptr;
-        }
-        if (tag == QLatin1String("h1")) {
-            collecting = &heading;
-        } else if (tag == QLatin1String("h3")) {
-            if (++entries > BookmarkLimits::largestEntryCount)
-                return fail(BookmarkLimits::tooManyMessage());
-            Bookmark folder(Bookmark::Kind::Folder, QString());
-            folder.builtIn = token.attributes.contains(QStringLiteral("personal_toolbar_folder")) ||
-                             token.attributes.contains(QStringLiteral("unfiled_bookmarks_folder"));
-            folderAwaitingList = add(std::move(folder));
-            collecting = &folderAwaitingList->title;
-        } else if (tag == QLatin1String("a")) {
-            if (++entries > BookmarkLimits::largestEntryCount)
-                return fail(BookmarkLimits::tooManyMessage());
-            Bookmark link(Bookmark::Kind::Link, QString());
-            link.url = token.attributes.value(QStringLiteral("href")).trimmed();
-            const QString icon = token.attributes.value(QStringLiteral("icon"));
-            if (icon.size() <= BookmarkLimits::largestIconBytes * 2)
-                link.iconData = Bookmark::dataUrlBytes(icon.trimmed());
-            folderAwaitingList = nullptr;
-            collecting = &add(std::move(link))->title;
-        } else if (tag == QLatin1String("hr")) {
-            if (++entries > BookmarkLimits::largestEntryCount)
-                return fail(BookmarkLimits::tooManyMessage());
-            add(Bookmark(Bookmark::Kind::Separator, QString()));
-            folderAwaitingList = nullptr;
-        } else if (tag == QLatin1String("dl")) {
-            const bool opensFolder = folderAwaitingList != nullptr;
-            if (opensFolder) {
-                if (folders.size() > BookmarkLimits::deepestNesting)
-                    return fail(BookmarkLimits::tooDeepMessage());
-                folders.append(folderAwaitingList);
-            }
-            lists.append(opensFolder);
-            folderAwaitingList = nullptr;
-        }
+    TreeBuilder builder;
+    for (Token token = tokenizer.next(); token.type != Token::Type::End; token = tokenizer.next()) {
+        if (!builder.take(token))
+            return failure(errorMessage, builder.error());
     }
-    root.title = heading.simplified();
-    return root;
+    return builder.tree();
 }

@@ -52,6 +52,119 @@ int chosenLinkCount(const Bookmark& folder, const QSet<const Bookmark*>& chosen)
     return count;
 }
 
+bool holdsFolders(const Bookmark& folder)
+{
+    return std::any_of(folder.children.begin(), folder.children.end(),
+                       [](const Bookmark& entry) { return entry.kind == Bookmark::Kind::Folder; });
+}
+
+// One import of chosen folders: the tree walked depth first, each chosen folder's own web links one orbel.
+class FolderImport
+{
+public:
+    FolderImport(const QSet<const Bookmark*>& chosen, const std::function<QString()>& nextIconFilename,
+                 const BookmarkImport::Progress& progress, int total)
+        : m_chosen(chosen), m_nextIconFilename(nextIconFilename), m_progress(progress), m_total(total)
+    {}
+
+    // The orbels of the chosen folders below root; none at all when progress asks to stop.
+    OrbelList run(const Bookmark& root)
+    {
+        if (!importFolder(root) || !tellProgress(m_total))
+            m_orbels.clear();
+        m_counts.orbels = int(m_orbels.size());
+        return m_orbels;
+    }
+
+    BookmarkImport::Summary summary() const { return m_counts; }
+
+private:
+    // False when progress asks to stop.
+    bool tellProgress(int done) const { return !m_progress || m_progress(done, m_total); }
+
+    // Imports folder when it is chosen, then the folders below it; false once progress asks to stop.
+    bool importFolder(const Bookmark& folder)
+    {
+        if (m_chosen.contains(&folder) && !importOwnLinks(folder))
+            return false;
+        for (const Bookmark& entry : folder.children) {
+            if (entry.kind != Bookmark::Kind::Folder)
+                continue;
+            m_path.append(&entry);
+            const bool going = importFolder(entry);
+            m_path.removeLast();
+            if (!going)
+                return false;
+        }
+        return true;
+    }
+
+    // The web links directly in folder become one orbel, the entries left out are counted; false once
+    // progress asks to stop.
+    bool importOwnLinks(const Bookmark& folder)
+    {
+        auto links = std::make_shared<LinkList>();
+        for (const Bookmark& entry : folder.children) {
+            if (entry.kind == Bookmark::Kind::Link && !tellProgress(m_done++))
+                return false;
+            if (entry.kind == Bookmark::Kind::Separator)
+                ++m_counts.separators;
+            else if (entry.kind == Bookmark::Kind::Link && !BookmarkImport::isWebAddress(entry.url))
+                ++m_counts.notWeb;
+            else if (entry.kind == Bookmark::Kind::Link)
+                links->append(linkFor(entry));
+        }
+        if (links->isEmpty()) {
+            // A folder that only holds other folders is no loss worth telling.
+            if (!holdsFolders(folder))
+                ++m_counts.emptyFolders;
+            return true;
+        }
+        m_orbels.append(orbelFor(folder, links));
+        m_counts.links += int(links->size());
+        return true;
+    }
+
+    std::shared_ptr<Link> linkFor(const Bookmark& entry)
+    {
+        auto link = std::make_shared<Link>();
+        const QUrl url(ProfileText::enteredText(entry.url).trimmed());
+        const QString title = ProfileText::enteredText(entry.title).simplified();
+        link->setTitle(title.isEmpty() ? url.host() : title);
+        // Encoded, the address holds no blank, quote or angle bracket.
+        link->setUrl(url.toString(QUrl::FullyEncoded));
+        const QImage icon = m_icons.polished(entry.iconData, &m_counts);
+        if (!icon.isNull()) {
+            link->setIcon(icon);
+            ++m_counts.linksWithIcons;
+        }
+        link->setIconFilename(m_nextIconFilename());
+        return link;
+    }
+
+    // The orbel named by folder's path below the root (by its own title when it is the root).
+    std::shared_ptr<Orbel> orbelFor(const Bookmark& folder, const std::shared_ptr<LinkList>& links) const
+    {
+        auto orbel = std::make_shared<Orbel>();
+        const QString title =
+            ProfileText::enteredText(m_path.isEmpty() ? folder.title : BookmarkImport::folderPath(m_path));
+        orbel->setTitle(title.isEmpty() ? QCoreApplication::translate("BookmarkImport", "Bookmarks") : title);
+        orbel->setLinks(links);
+        return orbel;
+    }
+
+    const QSet<const Bookmark*>& m_chosen;
+    const std::function<QString()>& m_nextIconFilename;
+    const BookmarkImport::Progress& m_progress;
+    const int m_total;
+    int m_done = 0;
+    BookmarkImport::Summary m_counts;
+    StoredIcons m_icons;
+    OrbelList m_orbels;
+    // The folders from the root (excluded) to the one being imported.
+    QList<const Bookmark*> m_path;
+};
+
 } // namespace
 
 bool BookmarkImport::isWebAddress(const QString& url)
@@ -88,75 +201,11 @@ OrbelList BookmarkImport::orbels(const Bookmark& root, const QSet<const Bookmark
                                  const std::function<QString()>& nextIconFilename, Summary* summary,
                                  const Progress& progress)
 {
-    const int total = progress ? chosenLinkCount(root, chosen) : 0;
-    int done = 0;
-    bool stopped = false;
-    Summary counts;
-    StoredIcons icons;
-    OrbelList result;
-    QList<const Bookmark*> path;
-    auto visit = [&](auto& self, const Bookmark& folder) -> void {
-        if (chosen.contains(&folder)) {
-            auto links = std::make_shared<LinkList>();
-            for (const Bookmark& entry : folder.children) {
-                if (entry.kind == Bookmark::Kind::Link && progress && !progress(done++, total)) {
-                    stopped = true;
-                    return;
-                }
-                if (entry.kind == Bookmark::Kind::Separator) {
-                    ++counts.separators;
-                } else if (entry.kind == Bookmark::Kind::Link && !isWebAddress(entry.url)) {
-                    ++counts.notWeb;
-                } else if (entry.kind == Bookmark::Kind::Link) {
-                    auto link = std::make_shared<Link>();
-                    const QUrl url(ProfileText::enteredText(entry.url).trimmed());
-                    const QString title = ProfileText::enteredText(entry.title).simplified();
-                    link->setTitle(title.isEmpty() ? url.host() : title);
-                    // Encoded, the address holds no blank, quote or angle bracket.
-                    link->setUrl(url.toString(QUrl::FullyEncoded));
-                    const QImage icon = icons.polished(entry.iconData, &counts);
-                    if (!icon.isNull()) {
-                        link->setIcon(icon);
-                        ++counts.linksWithIcons;
-                    }
-                    link->setIconFilename(nextIconFilename());
-                    links->append(link);
-                }
-            }
-            const bool holdsFolders =
-                std::any_of(folder.children.begin(), folder.children.end(),
-                            [](const Bookmark& entry) { return entry.kind == Bookmark::Kind::Folder; });
-            if (links->isEmpty()) {
-                // A folder that only holds other folders is no loss worth telling.
-                if (!holdsFolders)
-                    ++counts.emptyFolders;
-            } else {
-                auto orbel = std::make_shared<Orbel>();
-                QString title = ProfileText::enteredText(path.isEmpty() ? folder.title : folderPath(path));
-                orbel->setTitle(title.isEmpty() ? QCoreApplication::translate("BookmarkImport", "Bookmarks")
-                                                : title);
-                orbel->setLinks(links);
-                result.append(orbel);
-                counts.links += int(links->size());
-            }
-        }
-        for (const Bookmark& entry : folder.children) {
-            if (stopped)
-                return;
-            if (entry.kind != Bookmark::Kind::Folder)
-                continue;
-            path.append(&entry);
-            self(self, entry);
-            path.removeLast();
-        }
-    };
-    visit(visit, root);
-    if (stopped || (progress && !progress(total, total)))
-        result.clear();
-    counts.orbels = int(result.size());
+    FolderImport import(chosen, nextIconFilename, progress, progress ? chosenLinkCount(root, chosen) : 0);
+    OrbelList orbels = import.run(root);
     if (summary)
-        *summary = counts;
-    return result;
+        *summary = import.summary();
+    return orbels;
 }
 
 QString BookmarkImport::summaryText(const Summary& summary)

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -20,7 +21,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <fcntl.h>
 #include <functional>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -54,21 +54,17 @@ void removeCopiesOfEndedRuns()
     }
 }
 
-// Copies the file open on descriptor to a new file at path, taking its size from budget: a sparse
-// file of many gigabytes must not turn into as many written. False when it does not fit or the copy
-// fails or is stopped; descriptor is closed either way.
-bool copyOpenFile(int descriptor, const QString& path, qint64* budget,
+// Copies the regular file open on file to a new file at path, taking its size from budget: a sparse file
+// of many gigabytes must not turn into as many written. False when it does not fit or the copy fails or is
+// stopped.
+bool copyOpenFile(FileDescriptor file, const QString& path, qint64* budget,
                   const std::function<bool()>& stopRequested)
 {
     QFile from;
     struct stat status;
-    if (descriptor < 0 || ::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
-        status.st_size > *budget ||
-        !from.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        if (descriptor >= 0)
-            ::close(descriptor);
+    if (!file.isValid() || ::fstat(file.get(), &status) != 0 || status.st_size > *budget ||
+        !file.moveInto(from))
         return false;
-    }
     *budget -= status.st_size;
     QFile to(path);
     if (!to.open(QIODevice::WriteOnly | QIODevice::NewOnly))
@@ -86,14 +82,11 @@ bool copyOpenFile(int descriptor, const QString& path, qint64* budget,
 // Copies a database with its write-ahead log (which holds the browser's latest changes) into folder.
 // The database is the file the user chose, links followed; its log and the icon database beside it are
 // taken only as regular files, never through a link. Only the log may be missing or a link, left out.
-bool copyDatabase(const QString& path, bool followLink, const QString& folder, const QString& name,
+bool copyDatabase(const QString& path, FileTree::LastLink link, const QString& folder, const QString& name,
                   qint64* budget, const std::function<bool()>& stopRequested)
 {
     const QString copy = folder + QLatin1Char('/') + name;
-    const QByteArray encoded = QFile::encodeName(path);
-    const int descriptor = followLink ? ::open(encoded.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)
-                                      : FileTree::openRegularFile(path);
-    if (!copyOpenFile(descriptor, copy, budget, stopRequested))
+    if (!copyOpenFile(FileTree::openRegularFile(path, link), copy, budget, stopRequested))
         return false;
     const QString log = path + QLatin1String("-wal");
     // A link in its place is not followed: the database is read as the last checkpoint left it.
@@ -245,92 +238,142 @@ QString builtInTitle(const QString& guid, const QString& title)
     return title;
 }
 
-// The bookmark tree the database on connection holds.
-std::optional<Bookmark> bookmarksOf(const Connection& connection, QString* errorMessage)
+std::nullopt_t failure(QString* errorMessage, const QString& message)
 {
-    auto fail = [errorMessage](const QString& message) -> std::optional<Bookmark> {
-        if (errorMessage)
-            *errorMessage = message;
-        return std::nullopt;
-    };
-    // Parent to its rows in the browser's order.
-    QHash<qint64, QList<Row>> children;
+    if (errorMessage)
+        *errorMessage = message;
+    return std::nullopt;
+}
+
+bool hasBookmarkTables(const Connection& connection)
+{
+    return connection.hasPlainTable(QStringLiteral("moz_bookmarks"),
+                                    {QStringLiteral("id"), QStringLiteral("type"), QStringLiteral("fk"),
+                                     QStringLiteral("parent"), QStringLiteral("position"),
+                                     QStringLiteral("title"), QStringLiteral("guid")}) &&
+           connection.hasPlainTable(QStringLiteral("moz_places"),
+                                    {QStringLiteral("id"), QStringLiteral("url")});
+}
+
+// The message for a query on connection that failed: the budget spent, or what the database said.
+QString queryFailure(const Connection& connection, const char* text, const QSqlQuery& query)
+{
+    return connection.budgetSpent() ? tooCostlyMessage() : errorText(text).arg(query.lastError().text());
+}
+
+// Every entry's row, listed under its parent's id in the browser's order.
+using RowsByParent = QHash<qint64, QList<Row>>;
+
+std::optional<RowsByParent> rowsByParent(const Connection& connection, QString* errorMessage)
+{
+    if (!connection.isOpen())
+        return failure(errorMessage,
+                       errorText("The bookmark database could not be opened (%1).").arg(connection.error()));
+    if (!hasBookmarkTables(connection))
+        return failure(errorMessage,
+                       errorText("The file is not a bookmark database: it has no bookmark tables "
+                                 "of the form Rizava reads."));
+    QSqlQuery query(connection.database());
+    query.setForwardOnly(true);
+    if (!query.exec(
+            QStringLiteral("SELECT b.id, b.type, b.parent, b.title, p.url, b.guid FROM moz_bookmarks b "
+                           "LEFT JOIN moz_places p ON p.id = b.fk ORDER BY b.parent, b.position")))
+        return failure(
+            errorMessage,
+            queryFailure(connection, "The file is not a bookmark database or it is damaged (%1).", query));
+    RowsByParent children;
+    qsizetype count = 0;
+    while (query.next()) {
+        if (++count > BookmarkLimits::largestEntryCount)
+            return failure(errorMessage, BookmarkLimits::tooManyMessage());
+        Row row{query.value(0).toLongLong(), query.value(1).toInt(), query.value(3).toString(),
+                query.value(4).toString(), query.value(5).toString()};
+        children[query.value(2).toLongLong()].append(std::move(row));
+    }
+    if (query.lastError().isValid())
+        return failure(errorMessage,
+                       queryFailure(connection, "The bookmark database is damaged (%1).", query));
+    return children;
+}
+
+// Builds the bookmark tree from the rows of a database. Each entry is placed once: a damaged database whose
+// parents form a loop still ends.
+class TreeBuilder
+{
+public:
+    explicit TreeBuilder(const RowsByParent& children) : m_children(children) {}
+
+    std::optional<Bookmark> tree(QString* errorMessage)
     {
-        if (!connection.isOpen())
-            return fail(errorText("The bookmark database could not be opened (%1).").arg(connection.error()));
-        if (!connection.hasPlainTable(QStringLiteral("moz_bookmarks"),
-                                      {QStringLiteral("id"), QStringLiteral("type"), QStringLiteral("fk"),
-                                       QStringLiteral("parent"), QStringLiteral("position"),
-                                       QStringLiteral("title"), QStringLiteral("guid")}) ||
-            !connection.hasPlainTable(QStringLiteral("moz_places"),
-                                      {QStringLiteral("id"), QStringLiteral("url")}))
-            return fail(errorText("The file is not a bookmark database: it has no bookmark tables of the "
-                                  "form Rizava reads."));
-        QSqlQuery query(connection.database());
-        query.setForwardOnly(true);
-        if (!query.exec(
-                QStringLiteral("SELECT b.id, b.type, b.parent, b.title, p.url, b.guid FROM moz_bookmarks b "
-                               "LEFT JOIN moz_places p ON p.id = b.fk ORDER BY b.parent, b.position")))
-            return fail(connection.budgetSpent() ? tooCostlyMessage()
-                                                 : errorText("The file is not a bookmark database or it is "
-                                                             "damaged (%1).")
-                                                       .arg(query.lastError().text()));
-        qsizetype count = 0;
-        while (query.next()) {
-            if (++count > BookmarkLimits::largestEntryCount)
-                return fail(BookmarkLimits::tooManyMessage());
-            Row row{query.value(0).toLongLong(), query.value(1).toInt(), query.value(3).toString(),
-                    query.value(4).toString(), query.value(5).toString()};
-            children[query.value(2).toLongLong()].append(std::move(row));
-        }
-        if (query.lastError().isValid())
-            return fail(
-                connection.budgetSpent()
-                    ? tooCostlyMessage()
-                    : errorText("The bookmark database is damaged (%1).").arg(query.lastError().text()));
+        // The root is the one entry without a parent (parent 0); its children are the browser's own folders.
+        const QList<Row> top = m_children.value(0);
+        if (top.size() != 1)
+            return failure(errorMessage,
+                           errorText("The bookmark database has no root folder; it is damaged."));
+        Bookmark root(Bookmark::Kind::Folder, QString());
+        m_placed.insert(top.first().id);
+        if (!addChildren(top.first().id, root, 0))
+            return failure(errorMessage, BookmarkLimits::tooDeepMessage());
+        return root;
     }
 
-    // The root is the one entry without a parent (parent 0); its children are the browser's own folders.
-    Bookmark root(Bookmark::Kind::Folder, QString());
-    const QList<Row> top = children.value(0);
-    if (top.size() != 1)
-        return fail(errorText("The bookmark database has no root folder; it is damaged."));
+private:
+    // The kinds of row taken into the tree; rows of any other kind are left out.
+    enum RowType
+    {
+        LinkRow = 1,
+        FolderRow = 2,
+        SeparatorRow = 3
+    };
 
-    // Each entry is placed once: a damaged database whose parents form a loop still ends.
-    QSet<qint64> placed;
-    QString error;
-    auto build = [&](auto& self, qint64 parent, Bookmark& into, int depth) -> bool {
-        if (depth > BookmarkLimits::deepestNesting) {
-            error = BookmarkLimits::tooDeepMessage();
+    // Adds the entries below parent to into, which lies depth folders below the root; false when folders
+    // nest deeper than any browser's.
+    bool addChildren(qint64 parent, Bookmark& into, int depth)
+    {
+        if (depth > BookmarkLimits::deepestNesting)
             return false;
-        }
-        for (const Row& row : children.value(parent)) {
-            if (placed.contains(row.id))
+        for (const Row& row : m_children.value(parent)) {
+            if (m_placed.contains(row.id))
                 continue;
-            placed.insert(row.id);
+            m_placed.insert(row.id);
             // The tags folder indexes the same bookmarks a second time.
             if (row.guid == QLatin1String("tags________"))
                 continue;
-            if (row.type == 1) {
-                Bookmark link(Bookmark::Kind::Link, row.title);
-                link.url = row.url;
-                into.children.append(std::move(link));
-            } else if (row.type == 2) {
-                Bookmark folder(Bookmark::Kind::Folder, builtInTitle(row.guid, row.title));
-                folder.builtIn = depth == 0;
-                if (!self(self, row.id, folder, depth + 1))
-                    return false;
-                into.children.append(std::move(folder));
-            } else if (row.type == 3) {
-                into.children.append(Bookmark(Bookmark::Kind::Separator, row.title));
-            }
+            if (!addEntry(row, into, depth))
+                return false;
         }
         return true;
-    };
-    placed.insert(top.first().id);
-    if (!build(build, top.first().id, root, 0))
-        return fail(error);
-    return root;
+    }
+
+    bool addEntry(const Row& row, Bookmark& into, int depth)
+    {
+        if (row.type == LinkRow) {
+            Bookmark link(Bookmark::Kind::Link, row.title);
+            link.url = row.url;
+            into.children.append(std::move(link));
+        } else if (row.type == FolderRow) {
+            Bookmark folder(Bookmark::Kind::Folder, builtInTitle(row.guid, row.title));
+            folder.builtIn = depth == 0;
+            if (!addChildren(row.id, folder, depth + 1))
+                return false;
+            into.children.append(std::move(folder));
+        } else if (row.type == SeparatorRow) {
+            into.children.append(Bookmark(Bookmark::Kind::Separator, row.title));
+        }
+        return true;
+    }
+
+    const RowsByParent& m_children;
+    QSet<qint64> m_placed;
+};
+
+// The bookmark tree the database on connection holds.
+std::optional<Bookmark> bookmarksOf(const Connection& connection, QString* errorMessage)
+{
+    const std::optional<RowsByParent> children = rowsByParent(connection, errorMessage);
+    if (!children)
+        return std::nullopt;
+    return TreeBuilder(*children).tree(errorMessage);
 }
 
 // Gives each link of root its largest icon in the icon database on connection.
@@ -388,8 +431,8 @@ std::optional<Bookmark> BookmarkPlacesReader::read(const QString& path, QString*
                                QString::number(::getpid()) + QStringLiteral("-XXXXXX"));
     // One size limit for every file copied together.
     qint64 bytesLeft = BookmarkLimits::largestFileBytes;
-    if (!folder.isValid() || !copyDatabase(path, true, folder.path(), QStringLiteral("places.sqlite"),
-                                           &bytesLeft, stopRequested)) {
+    if (!folder.isValid() || !copyDatabase(path, FileTree::LastLink::Followed, folder.path(),
+                                           QStringLiteral("places.sqlite"), &bytesLeft, stopRequested)) {
         if (errorMessage)
             *errorMessage = errorText("The bookmark database could not be copied for reading, or it and the "
                                       "files beside it are larger than any bookmark database Rizava reads.");
@@ -397,8 +440,8 @@ std::optional<Bookmark> BookmarkPlacesReader::read(const QString& path, QString*
     }
     const QString favicons = QFileInfo(path).absoluteDir().filePath(QStringLiteral("favicons.sqlite"));
     const bool haveFavicons = FileTree::exists(favicons) &&
-                              copyDatabase(favicons, false, folder.path(), QStringLiteral("favicons.sqlite"),
-                                           &bytesLeft, stopRequested);
+                              copyDatabase(favicons, FileTree::LastLink::Refused, folder.path(),
+                                           QStringLiteral("favicons.sqlite"), &bytesLeft, stopRequested);
     Budget budget;
     budget.stopRequested = stopRequested;
     std::optional<Bookmark> root =

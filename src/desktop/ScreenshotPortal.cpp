@@ -1,5 +1,6 @@
 #include "desktop/ScreenshotPortal.h"
 
+#include "files/FileTree.h"
 #include "imaging/ImageFileReader.h"
 
 #include <QDBusError>
@@ -18,7 +19,6 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
 
 const QString ScreenshotPortal::serviceName = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString ScreenshotPortal::objectPath = QStringLiteral("/org/freedesktop/portal/desktop");
@@ -35,36 +35,12 @@ constexpr uint responseSuccess = 0;
 // below it.
 constexpr qint64 largestPictureBytes = 256 * 1024 * 1024;
 
-// A file descriptor closed when it goes.
-class Descriptor
-{
-public:
-    explicit Descriptor(int descriptor = -1) : m_descriptor(descriptor) {}
-    ~Descriptor() { reset(); }
-    Descriptor(Descriptor&& other) noexcept : m_descriptor(other.release()) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return m_descriptor; }
-    bool isValid() const { return m_descriptor >= 0; }
-    void reset(int descriptor = -1)
-    {
-        if (m_descriptor >= 0)
-            ::close(m_descriptor);
-        m_descriptor = descriptor;
-    }
-    int release() { return std::exchange(m_descriptor, -1); }
-
-private:
-    int m_descriptor;
-};
-
 // Opens the folder holding path, folder by folder from the root, never through a symbolic link: the
 // portal's answer may name any path, and a linked folder on the way would make us remove a file
 // somewhere else.
-Descriptor openFolderWithoutLinks(const QStringList& parts)
+FileDescriptor openFolderWithoutLinks(const QStringList& parts)
 {
-    Descriptor folder(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor folder(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     for (qsizetype i = 0; i + 1 < parts.size() && folder.isValid(); ++i)
         folder.reset(::openat(folder.get(), QFile::encodeName(parts[i]).constData(),
                               O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
@@ -218,21 +194,18 @@ QImage ScreenshotPortal::readAndRemove(const QString& path)
     const QStringList parts = clean.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     if (!clean.startsWith(QLatin1Char('/')) || parts.isEmpty())
         return {};
-    const Descriptor folder = openFolderWithoutLinks(parts);
+    const FileDescriptor folder = openFolderWithoutLinks(parts);
     if (!folder.isValid())
         return {};
     const QByteArray name = QFile::encodeName(parts.last());
-    // Never waits: a pipe or device of that name is opened at once and then refused.
-    Descriptor descriptor(
-        ::openat(folder.get(), name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    FileDescriptor descriptor = FileTree::openRegularFile(folder, parts.last());
     struct stat opened;
-    if (!descriptor.isValid() || ::fstat(descriptor.get(), &opened) != 0 || !S_ISREG(opened.st_mode) ||
+    if (!descriptor.isValid() || ::fstat(descriptor.get(), &opened) != 0 ||
         opened.st_size > largestPictureBytes)
         return {};
     QFile file;
-    if (!file.open(descriptor.get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+    if (!descriptor.moveInto(file))
         return {};
-    descriptor.release();
     const QByteArray bytes = file.read(largestPictureBytes);
     if (file.error() != QFileDevice::NoError)
         return {};

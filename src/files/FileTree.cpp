@@ -30,6 +30,28 @@ fs::file_status linkStatusOf(const QString& path)
     return fs::symlink_status(nativePath(path), error);
 }
 
+// Opens name, relative to folder (or to the working folder with AT_FDCWD), only as a regular file.
+FileDescriptor openRegularAt(int folder, const QString& name, FileTree::LastLink link)
+{
+    if (name.isEmpty()) {
+        errno = ENOENT;
+        return FileDescriptor();
+    }
+    const int noFollow = link == FileTree::LastLink::Refused ? O_NOFOLLOW : 0;
+    FileDescriptor file(::openat(folder, QFile::encodeName(name).constData(),
+                                 O_RDONLY | O_NONBLOCK | noFollow | O_CLOEXEC | O_NOCTTY));
+    if (!file.isValid())
+        return file;
+    struct stat status
+    {
+    };
+    if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        file.reset();
+        errno = EINVAL;
+    }
+    return file;
+}
+
 } // namespace
 
 bool FileTree::exists(const QString& path)
@@ -86,37 +108,25 @@ QStringList FileTree::entryNames(const QString& folder)
     return names;
 }
 
-int FileTree::openRegularFile(const QString& path, LastLink lastLink)
+FileDescriptor FileTree::openRegularFile(const QString& path, LastLink link)
 {
-    if (path.isEmpty()) {
-        errno = ENOENT;
-        return -1;
-    }
-    const int noFollow = lastLink == LastLink::Refuse ? O_NOFOLLOW : 0;
-    const int file =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | noFollow | O_CLOEXEC | O_NOCTTY);
-    if (file < 0)
-        return -1;
-    struct stat status
-    {
-    };
-    if (::fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(file);
+    return openRegularAt(AT_FDCWD, path, link);
+}
+
+FileDescriptor FileTree::openRegularFile(const FileDescriptor& folder, const QString& name)
+{
+    if (name.contains(QLatin1Char('/'))) {
         errno = EINVAL;
-        return -1;
+        return FileDescriptor();
     }
-    return file;
+    return openRegularAt(folder.get(), name, LastLink::Refused);
 }
 
 std::optional<QByteArray> FileTree::readRegularFile(const QString& path, qint64 maxBytes)
 {
     QFile file;
-    const int descriptor = openRegularFile(path);
-    if (descriptor < 0 || !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        if (descriptor >= 0)
-            ::close(descriptor);
+    if (!openRegularFile(path).moveInto(file))
         return std::nullopt;
-    }
     if (file.size() > maxBytes) {
         file.close();
         errno = EFBIG;

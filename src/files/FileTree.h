@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/FileDescriptor.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -28,16 +30,19 @@ QDateTime lastModified(const QString& path);
 // The names in a folder, hidden ones included, without "." and ".."; empty when it cannot be listed.
 QStringList entryNames(const QString& folder);
 
-// Whether a symbolic link at the last step of a path is followed to its file: never inside a page folder,
-// where a link could hand out any file of the user's; a file the user chose is taken wherever it is.
+// Whether a symbolic link as the last name of a path is followed.
 enum class LastLink
 {
-    Refuse,
-    Follow
+    Refused,
+    Followed
 };
-// A descriptor open for reading on the regular file at path, or -1 with errno set. Never waits: a pipe
-// or device of that name is refused, not opened for good.
-int openRegularFile(const QString& path, LastLink lastLink = LastLink::Refuse);
+// A descriptor open for reading on the regular file at path, or an invalid one with errno set (EINVAL
+// for anything but a regular file). Never waits: a pipe or device of that name is refused, not opened for
+// good. A symbolic link at the last step is refused unless link says to follow it.
+FileDescriptor openRegularFile(const QString& path, LastLink link = LastLink::Refused);
+// The same for the entry called name (a name, no path) inside folder, which is open already, never
+// following a symbolic link: with folders opened one by one, no link anywhere leads elsewhere.
+FileDescriptor openRegularFile(const FileDescriptor& folder, const QString& name);
 // The whole content of the regular file at path, opened as openRegularFile does. Nothing, with errno
 // EFBIG, for a file of more than maxBytes: told by its size before anything is read, and reading stops
 // there should the file grow meanwhile.

@@ -15,7 +15,6 @@
 #include <cstring>
 #include <limits>
 #include <optional>
-#include <unistd.h>
 
 namespace {
 
@@ -282,12 +281,9 @@ QImage readFile(const QString& path, FileTree::LastLink lastLink, QString* error
                 int maximumSide)
 {
     const QString name = QFileInfo(path).fileName();
-    const int descriptor = FileTree::openRegularFile(path, lastLink);
     QFile file;
-    if (descriptor < 0 || !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (!FileTree::openRegularFile(path, lastLink).moveInto(file)) {
         const int error = errno;
-        if (descriptor >= 0)
-            ::close(descriptor);
         const QString why = error == EINVAL || error == ELOOP ? QStringLiteral("not a regular file")
                                                               : QString::fromLocal8Bit(std::strerror(error));
         return failure(errorMessage, QStringLiteral("%1 cannot be opened: %2").arg(name, why));
@@ -299,12 +295,12 @@ QImage readFile(const QString& path, FileTree::LastLink lastLink, QString* error
 
 QImage ImageFileReader::read(const QString& path, QString* errorMessage, int minimumSide, int maximumSide)
 {
-    return readFile(path, FileTree::LastLink::Refuse, errorMessage, minimumSide, maximumSide);
+    return readFile(path, FileTree::LastLink::Refused, errorMessage, minimumSide, maximumSide);
 }
 
 QImage ImageFileReader::readChosen(const QString& path, QString* errorMessage)
 {
-    return readFile(path, FileTree::LastLink::Follow, errorMessage, 0, 0);
+    return readFile(path, FileTree::LastLink::Followed, errorMessage, 0, 0);
 }
 
 QImage ImageFileReader::readData(const QByteArray& data, QString* errorMessage)

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -155,6 +156,217 @@ QList<Candidate> pageIcons(const PageIconLinks& links)
     return candidates;
 }
 
+// Maskable icons are drawn to be cut to a shape, which suits the round look, but only once they are large
+// enough to need no enlarging; below that the sharper image wins, and between equals the earlier candidate.
+bool better(const QImage& image, const Candidate& candidate, const SiteIconFinder::Found& best, int bestOrder)
+{
+    const bool preferred = candidate.maskable && sideOf(image) >= SiteIconFinder::goodWidth;
+    const bool bestPreferred = best.maskable && sideOf(best.image) >= SiteIconFinder::goodWidth;
+    if (preferred != bestPreferred)
+        return preferred;
+    if (sideOf(image) != sideOf(best.image))
+        return sideOf(image) > sideOf(best.image);
+    return candidate.order < bestOrder;
+}
+
+// The candidates worth asking for, each numbered in the order the page named it, the most promising first.
+// The favicon was had already; an address named twice is asked for once.
+QList<Candidate> ranked(QList<Candidate> candidates, const QUrl& faviconUrl)
+{
+    QSet<QUrl> seen{faviconUrl};
+    QList<Candidate> unique;
+    for (Candidate& candidate : candidates) {
+        if (seen.contains(candidate.url))
+            continue;
+        seen.insert(candidate.url);
+        candidate.order = int(unique.size());
+        unique.append(candidate);
+    }
+    std::stable_sort(unique.begin(), unique.end(), [](const Candidate& a, const Candidate& b) {
+        if (a.promisedSide() != b.promisedSide())
+            return a.promisedSide() > b.promisedSide();
+        return a.maskable && !b.maskable;
+    });
+    if (unique.size() > maxCandidates)
+        unique.resize(maxCandidates);
+    return unique;
+}
+
+// One search for the icon of one address, within one deadline.
+//
+// The page and the root touch icon are asked for together with the favicon, so that a site whose favicon
+// is small has their answers at hand by then; a large favicon ends the search and drops what is still
+// coming. The root touch icon's answer is used only where the page declares nothing (or declares that very
+// address), and is dropped as soon as the page shows it is not wanted. The manifest is asked for as soon as
+// the page names it.
+class IconSearch
+{
+public:
+    using Found = SiteIconFinder::Found;
+    using Source = SiteIconFinder::Source;
+
+    IconSearch(IconFetcher& fetcher, const QUrl& address, const QUrl& faviconUrl)
+        : m_fetcher(fetcher), m_deadline(fetcher.limits().timeout), m_faviconUrl(faviconUrl),
+          m_rootTouchUrl(faviconUrl.resolved(QUrl(QStringLiteral("/apple-touch-icon.png")))),
+          // The page and the manifest name icon addresses anywhere, and servers redirect anywhere: only a
+          // dropped address in a private network lets them lead into one.
+          m_reach(fetcher.reachOf(address, m_deadline))
+    {
+        m_faviconDownload = start(m_faviconUrl);
+        m_pageDownload = m_fetcher.start(address, m_deadline, true, m_reach);
+        m_rootTouchDownload = start(m_rootTouchUrl);
+    }
+
+    Found run()
+    {
+        if (!readFaviconAndDeclaredIcons())
+            return m_favicon;
+        if (m_candidates.isEmpty())
+            m_candidates.append(rootTouchCandidate());
+        const Found best = bestDeclaredIcon();
+        if (!best.image.isNull() && sideOf(best.image) > sideOf(m_favicon.image))
+            return best;
+        return m_favicon;
+    }
+
+private:
+    std::unique_ptr<IconDownload> start(const QUrl& url)
+    {
+        return m_fetcher.start(url, m_deadline, false, m_reach);
+    }
+
+    // Takes the answers of the favicon, the page and the manifest the page names as they come, until all
+    // are in. False as soon as the favicon settles the search: it is wide enough, or no time is left.
+    bool readFaviconAndDeclaredIcons()
+    {
+        while (!m_faviconRead || !m_candidatesKnown) {
+            waitForAnyAnswer();
+            if (m_faviconDownload && m_faviconDownload->isFinished()) {
+                takeFavicon();
+                if (sideOf(m_favicon.image) >= SiteIconFinder::goodWidth || m_deadline.hasExpired())
+                    return false;
+            }
+            if (m_pageDownload && m_pageDownload->isFinished())
+                takePage();
+            if (m_manifestDownload && m_manifestDownload->isFinished())
+                takeManifest();
+        }
+        return true;
+    }
+
+    void waitForAnyAnswer()
+    {
+        QList<IconDownload*> going;
+        for (const auto* download : {&m_faviconDownload, &m_pageDownload, &m_manifestDownload})
+            if (*download)
+                going.append(download->get());
+        IconDownload::waitForAny(going);
+    }
+
+    void takeFavicon()
+    {
+        const IconFetcher::Result result = m_fetcher.imageOf(m_faviconDownload->result());
+        m_faviconDownload.reset();
+        m_faviconRead = true;
+        m_favicon.image = result.image;
+        m_favicon.faviconOutcome = result.outcome;
+        if (!m_favicon.image.isNull()) {
+            m_favicon.source = Source::Favicon;
+            m_favicon.url = m_faviconUrl;
+        }
+    }
+
+    // The page's <link> icons become the candidates; a manifest it names is asked for.
+    void takePage()
+    {
+        const IconFetcher::Download page = m_pageDownload->result();
+        m_pageDownload.reset();
+        m_candidatesKnown = true;
+        if (page.failure || !looksLikeHtml(page.body, page.contentType))
+            return;
+        const PageIconLinks links = PageIconLinks::scan(page.body, page.url);
+        m_candidates = pageIcons(links);
+        dropRootTouchIfUnwanted();
+        if (links.manifestUrl.isValid()) {
+            m_manifestDownload = start(links.manifestUrl);
+            m_candidatesKnown = false;
+        }
+    }
+
+    void takeManifest()
+    {
+        const IconFetcher::Download manifest = m_manifestDownload->result();
+        m_manifestDownload.reset();
+        m_candidatesKnown = true;
+        if (!manifest.failure)
+            m_candidates.append(manifestIcons(manifest.body, manifest.url));
+        dropRootTouchIfUnwanted();
+    }
+
+    void dropRootTouchIfUnwanted()
+    {
+        const bool named =
+            std::any_of(m_candidates.begin(), m_candidates.end(),
+                        [&](const Candidate& candidate) { return candidate.url == m_rootTouchUrl; });
+        if (!m_candidates.isEmpty() && !named)
+            m_rootTouchDownload.reset();
+    }
+
+    Candidate rootTouchCandidate() const
+    {
+        Candidate root;
+        root.url = m_rootTouchUrl;
+        root.source = Source::RootTouchIcon;
+        return root;
+    }
+
+    // The best nearly square icon of the candidates, asked for one by one while time is left.
+    Found bestDeclaredIcon()
+    {
+        Found best;
+        int bestOrder = 0;
+        for (const Candidate& candidate : ranked(m_candidates, m_faviconUrl)) {
+            if (m_deadline.hasExpired())
+                break;
+            const QImage image = imageAt(candidate.url);
+            if (image.isNull() || sideOf(image) < SiteIconFinder::smallestSide || !squareIsh(image))
+                continue;
+            if (best.image.isNull() || better(image, candidate, best, bestOrder)) {
+                best = {image, candidate.source, candidate.url, candidate.maskable, m_favicon.faviconOutcome};
+                bestOrder = candidate.order;
+            }
+        }
+        return best;
+    }
+
+    // The image at url, null when there is none; the root touch icon's answer, asked for at the start, is
+    // used when it is still there.
+    QImage imageAt(const QUrl& url)
+    {
+        const std::unique_ptr<IconDownload> going =
+            url == m_rootTouchUrl && m_rootTouchDownload ? std::move(m_rootTouchDownload) : start(url);
+        IconDownload::waitForAny({going.get()});
+        const IconFetcher::Download& body = going->result();
+        if (body.failure)
+            return {};
+        return SiteIconFinder::decode(body.body, body.contentType, m_fetcher.limits().maxImagePixels);
+    }
+
+    IconFetcher& m_fetcher;
+    const QDeadlineTimer m_deadline;
+    const QUrl m_faviconUrl;
+    const QUrl m_rootTouchUrl;
+    const IconFetcher::Reach m_reach;
+    std::unique_ptr<IconDownload> m_faviconDownload;
+    std::unique_ptr<IconDownload> m_pageDownload;
+    std::unique_ptr<IconDownload> m_rootTouchDownload;
+    std::unique_ptr<IconDownload> m_manifestDownload;
+    Found m_favicon;
+    QList<Candidate> m_candidates;
+    bool m_faviconRead = false;
+    bool m_candidatesKnown = false;
+};
+
 } // namespace
 
 QString SiteIconFinder::Found::description() const
@@ -178,135 +390,8 @@ QImage SiteIconFinder::decode(const QByteArray& body, const QByteArray& contentT
 
 SiteIconFinder::Found SiteIconFinder::find(const QUrl& address)
 {
-    const QDeadlineTimer deadline(m_fetcher.limits().timeout);
     const QUrl faviconUrl = UrlInfo::bestIconUrl(address);
-    Found favicon;
     if (!faviconUrl.isValid())
-        return favicon;
-
-    // The page and the root touch icon are asked for together with the favicon, so that a site whose
-    // favicon is small has their answers at hand by then; a large favicon ends the search and drops what
-    // is still coming. The root touch icon's answer is used only where the page declares nothing (or
-    // declares that very address), and is dropped as soon as the page shows it is not wanted. The
-    // manifest is asked for as soon as the page names it.
-    const QUrl rootTouchUrl = faviconUrl.resolved(QUrl(QStringLiteral("/apple-touch-icon.png")));
-    // The page and the manifest name icon addresses anywhere, and servers redirect anywhere: only a
-    // dropped address in a private network lets them lead into one.
-    const IconFetcher::Reach reach = m_fetcher.reachOf(address, deadline);
-    std::unique_ptr<IconDownload> faviconDownload = m_fetcher.start(faviconUrl, deadline, false, reach);
-    std::unique_ptr<IconDownload> pageDownload = m_fetcher.start(address, deadline, true, reach);
-    std::unique_ptr<IconDownload> rootTouchDownload = m_fetcher.start(rootTouchUrl, deadline, false, reach);
-    std::unique_ptr<IconDownload> manifestDownload;
-    const auto dropRootTouchIfUnwanted = [&](const QList<Candidate>& declared) {
-        const bool named = std::any_of(declared.begin(), declared.end(), [&](const Candidate& candidate) {
-            return candidate.url == rootTouchUrl;
-        });
-        if (!declared.isEmpty() && !named)
-            rootTouchDownload.reset();
-    };
-    QList<Candidate> candidates;
-    bool faviconRead = false;
-    bool candidatesKnown = false;
-    while (!faviconRead || !candidatesKnown) {
-        QList<IconDownload*> going;
-        for (const auto* download : {&faviconDownload, &pageDownload, &manifestDownload})
-            if (*download)
-                going.append(download->get());
-        IconDownload::waitForAny(going);
-        if (faviconDownload && faviconDownload->isFinished()) {
-            const IconFetcher::Result result = m_fetcher.imageOf(faviconDownload->result());
-            faviconDownload.reset();
-            faviconRead = true;
-            favicon.image = result.image;
-            favicon.faviconOutcome = result.outcome;
-            if (!favicon.image.isNull()) {
-                favicon.source = Source::Favicon;
-                favicon.url = faviconUrl;
-            }
-            if (sideOf(favicon.image) >= goodWidth || deadline.hasExpired())
-                return favicon;
-        }
-        if (pageDownload && pageDownload->isFinished()) {
-            const IconFetcher::Download page = pageDownload->result();
-            pageDownload.reset();
-            candidatesKnown = true;
-            if (!page.failure && looksLikeHtml(page.body, page.contentType)) {
-                const PageIconLinks links = PageIconLinks::scan(page.body, page.url);
-                candidates = pageIcons(links);
-                dropRootTouchIfUnwanted(candidates);
-                if (links.manifestUrl.isValid()) {
-                    manifestDownload = m_fetcher.start(links.manifestUrl, deadline, false, reach);
-                    candidatesKnown = false;
-                }
-            }
-        }
-        if (manifestDownload && manifestDownload->isFinished()) {
-            const IconFetcher::Download manifest = manifestDownload->result();
-            manifestDownload.reset();
-            candidatesKnown = true;
-            if (!manifest.failure)
-                candidates.append(manifestIcons(manifest.body, manifest.url));
-            dropRootTouchIfUnwanted(candidates);
-        }
-    }
-    if (candidates.isEmpty()) {
-        Candidate root;
-        root.url = rootTouchUrl;
-        root.source = Source::RootTouchIcon;
-        candidates.append(root);
-    }
-
-    // The favicon was had already; an address named twice is asked for once.
-    QSet<QUrl> seen{faviconUrl};
-    QList<Candidate> unique;
-    for (Candidate& candidate : candidates) {
-        if (seen.contains(candidate.url))
-            continue;
-        seen.insert(candidate.url);
-        candidate.order = int(unique.size());
-        unique.append(candidate);
-    }
-    std::stable_sort(unique.begin(), unique.end(), [](const Candidate& a, const Candidate& b) {
-        if (a.promisedSide() != b.promisedSide())
-            return a.promisedSide() > b.promisedSide();
-        return a.maskable && !b.maskable;
-    });
-    if (unique.size() > maxCandidates)
-        unique.resize(maxCandidates);
-
-    // Maskable icons are drawn to be cut to a shape, which suits the round look, but only once they are
-    // large enough to need no enlarging; below that the sharper image wins.
-    const auto better = [](const QImage& image, bool maskable, int order, const Found& best, int bestOrder) {
-        const bool preferred = maskable && sideOf(image) >= goodWidth;
-        const bool bestPreferred = best.maskable && sideOf(best.image) >= goodWidth;
-        if (preferred != bestPreferred)
-            return preferred;
-        if (sideOf(image) != sideOf(best.image))
-            return sideOf(image) > sideOf(best.image);
-        return order < bestOrder;
-    };
-    Found best;
-    int bestOrder = 0;
-    for (const Candidate& candidate : unique) {
-        if (deadline.hasExpired())
-            break;
-        const std::unique_ptr<IconDownload> going =
-            candidate.url == rootTouchUrl && rootTouchDownload
-                ? std::move(rootTouchDownload)
-                : m_fetcher.start(candidate.url, deadline, false, reach);
-        IconDownload::waitForAny({going.get()});
-        const IconFetcher::Download& body = going->result();
-        if (body.failure)
-            continue;
-        const QImage image = decode(body.body, body.contentType, m_fetcher.limits().maxImagePixels);
-        if (image.isNull() || sideOf(image) < smallestSide || !squareIsh(image))
-            continue;
-        if (best.image.isNull() || better(image, candidate.maskable, candidate.order, best, bestOrder)) {
-            best = {image, candidate.source, candidate.url, candidate.maskable, favicon.faviconOutcome};
-            bestOrder = candidate.order;
-        }
-    }
-    if (!best.image.isNull() && sideOf(best.image) > sideOf(favicon.image))
-        return best;
-    return favicon;
+        return {};
+    return IconSearch(m_fetcher, address, faviconUrl).run();
 }

@@ -290,6 +290,18 @@ private Q_SLOTS:
         QCOMPARE(link.iconFilename(), u"icon_1.png"_s);
     }
 
+    void theRootFolderIsTitledByItsPath()
+    {
+        Fixture f;
+        const auto orbel = f.selectOrbelWithLinks(0);
+
+        QVERIFY(f.drop(*fileManagerDrag({u"/"_s})));
+
+        QCOMPARE(orbel->links()->size(), 1);
+        QCOMPARE(orbel->links()->at(0)->title(), u"/"_s);
+        QCOMPARE(orbel->links()->at(0)->url(), u"file:///"_s);
+    }
+
     void dropLeavesTheSelectionAndAppends()
     {
         Fixture f;

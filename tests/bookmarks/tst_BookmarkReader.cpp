@@ -755,6 +755,20 @@ private Q_SLOTS:
         QCOMPARE(work.children[0].iconData.isEmpty(), linked == u"favicons.sqlite"_s);
     }
 
+    void aDatabaseChosenThroughALinkIsRead()
+    {
+        // The user chose the link; only the files taken from beside it are refused as links.
+        const QTemporaryDir folder;
+        const QTemporaryDir elsewhere;
+        writePlaces(elsewhere.path());
+        QVERIFY(QFile::link(elsewhere.filePath(u"places.sqlite"_s), folder.filePath(u"places.sqlite"_s)));
+        QString error;
+        const std::optional<Bookmark> root =
+            BookmarkReader::read(folder.filePath(u"places.sqlite"_s), &error);
+        QVERIFY2(root, qPrintable(error));
+        QCOMPARE(root->children[1].children[0].title, u"Work"_s);
+    }
+
     void copiesOfAKilledReadAreRemovedByTheNext()
     {
         const QTemporaryDir temporary;
