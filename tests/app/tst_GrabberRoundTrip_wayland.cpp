@@ -114,6 +114,15 @@ QString windowName(qint64 pid)
     return {};
 }
 
+// The title of the window sway gives the keyboard to, when it is one of process pid's; empty otherwise.
+QString focusedWindowName(qint64 pid)
+{
+    for (const QJsonObject& node : swayWindows())
+        if (node.value(u"focused"_s).toBool() && node.value(u"pid"_s).toInteger() == pid)
+            return node.value(u"name"_s).toString();
+    return {};
+}
+
 } // namespace
 
 // The application as a native Wayland client of a headless sway, its grabber seeing the screen through the
@@ -322,13 +331,12 @@ void TestGrabberRoundTripWayland::theProgramEditsAndSavesAPage()
     QTRY_COMPARE_WITH_TIMEOUT(programWindows().size(), 2, windowTimeout);
     const QString alert = programWindows().last();
     wtype({u"-k"_s, u"Tab"_s, u"-k"_s, u"space"_s});
-    // The save panel opens as a window of its own.
+    // The save panel opens as a window of its own and keeps the keyboard: the main window, which sway
+    // gives it back to as the alert goes, does not take it from the panel.
     QTRY_VERIFY_WITH_TIMEOUT(programWindows().size() == 2 && !programWindows().contains(alert),
                              windowTimeout);
-    // Sway may hand the keyboard back to the main window as the alert goes: the user clicks the panel.
     const QString panel = programWindows().last();
-    swaymsg(u"[pid=%1 title=\"^%2$\"] focus"_s.arg(program.processId()).arg(panel));
-    QTest::qWait(500);
+    QTRY_COMPARE_WITH_TIMEOUT(focusedWindowName(program.processId()), panel, windowTimeout);
     const QString folder = pages.filePath(u"Sway"_s);
     wtype({u"-M"_s, u"ctrl"_s, u"-k"_s, u"a"_s, u"-m"_s, u"ctrl"_s});
     wtype({folder});
@@ -341,9 +349,15 @@ void TestGrabberRoundTripWayland::theProgramEditsAndSavesAPage()
     QVERIFY(
         ProfileText::decode(saved.readAll()).value_or(QString()).contains(u"My Favorite Websites on Sway"_s));
 
-    swaymsg(u"[pid=%1] focus"_s.arg(program.processId()));
-    // The first save tells where the page is, in a panel of the window that Close dismisses.
+    // The first save tells where the page is, in a panel of the window that Close dismisses; it has the
+    // keyboard, and after it the main window.
+    QTRY_VERIFY_WITH_TIMEOUT(programWindows().size() == 2, windowTimeout);
+    const QString savedPanel = programWindows().last();
+    QTRY_COMPARE_WITH_TIMEOUT(focusedWindowName(program.processId()), savedPanel, windowTimeout);
     wtype({u"-k"_s, u"Return"_s});
+    QTRY_COMPARE_WITH_TIMEOUT(programWindows().size(), 1, windowTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(focusedWindowName(program.processId()), windowName(program.processId()),
+                              windowTimeout);
     wtype({u"-M"_s, u"ctrl"_s, u"-k"_s, u"q"_s, u"-m"_s, u"ctrl"_s});
     QVERIFY(QTest::qWaitFor([&program] { return program.state() == QProcess::NotRunning; }, 15000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
