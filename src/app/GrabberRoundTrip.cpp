@@ -8,6 +8,7 @@
 
 #include <QGuiApplication>
 #include <QItemSelectionModel>
+#include <QMessageBox>
 #include <QTableView>
 #include <QTimer>
 
@@ -41,6 +42,12 @@ const QString GrabberRoundTrip::noPictureText =
                    "delivered one that could not be read, so the icon grabber has nothing to aim at. You can "
                    "still drop an image or an image file on the icon button.");
 
+const QString GrabberRoundTrip::waitingTitle =
+    QStringLiteral("Waiting for the desktop to take a picture of the screen\u2026");
+const QString GrabberRoundTrip::waitingText =
+    QStringLiteral("The icon grabber aims over a picture of the screen that the desktop's screenshot portal "
+                   "takes. The portal has not answered yet; Rizava stops waiting after %1 seconds.");
+
 namespace {
 
 // Time for the compositor to take the hidden window off the screen before the portal pictures it.
@@ -64,7 +71,11 @@ GrabberRoundTrip::SessionChecks GrabberRoundTrip::realSessionChecks()
 
 GrabberRoundTrip::GrabberRoundTrip(const Views& views, WindowModes& modes, Alerts& alerts, QObject* parent)
     : QObject(parent), m_views(views), m_modes(modes), m_alerts(alerts), m_checks(realSessionChecks())
-{}
+{
+    m_waitingNoticeTimer.setSingleShot(true);
+    m_waitingNoticeTimer.setInterval(waitingNoticeDelay);
+    connect(&m_waitingNoticeTimer, &QTimer::timeout, this, &GrabberRoundTrip::showWaitingNotice);
+}
 
 bool GrabberRoundTrip::exactlyOneLinkSelected() const
 {
@@ -118,20 +129,72 @@ void GrabberRoundTrip::requestStillPicture()
     if (m_portal == nullptr)
         setScreenshotPortal(new ScreenshotPortal(QDBusConnection::sessionBus(), this));
     m_waitingForPicture = true;
+    m_askedAgain = false;
     // The picture is of what the user wants to grab from, not of this window.
     m_views.window.hide();
-    QTimer::singleShot(stepAsideMilliseconds, this, [this] {
-        if (m_portal != nullptr)
-            m_portal->requestScreenshot();
-    });
+    QTimer::singleShot(stepAsideMilliseconds, this, &GrabberRoundTrip::askPortal);
+}
+
+void GrabberRoundTrip::askPortal()
+{
+    if (m_portal == nullptr || !m_waitingForPicture)
+        return;
+    m_noticeMayBeInPicture = false;
+    m_portal->requestScreenshot();
+    // Asked again only because the notice was in the way: a second notice would be in the way again.
+    if (!m_askedAgain)
+        m_waitingNoticeTimer.start();
+}
+
+void GrabberRoundTrip::showWaitingNotice()
+{
+    if (!m_waitingForPicture || m_portal == nullptr || !m_portal->isBusy())
+        return;
+    if (m_waitingNotice == nullptr) {
+        // Beside the portal's own questions, never blocking them: a window of its own, not modal.
+        m_waitingNotice = new QMessageBox(&m_views.window);
+        m_waitingNotice->setObjectName(QStringLiteral("waitingForPictureNotice"));
+        m_waitingNotice->setWindowModality(Qt::NonModal);
+        m_waitingNotice->setWindowTitle(QStringLiteral("Rizava"));
+        m_waitingNotice->setIcon(QMessageBox::Information);
+        m_waitingNotice->setTextFormat(Qt::PlainText);
+        m_waitingNotice->setText(waitingTitle);
+        m_waitingNotice->setStandardButtons(QMessageBox::Cancel);
+        // Cancel, Escape and the close box all stop waiting; hiding it once the answer came does not.
+        connect(m_waitingNotice, &QDialog::finished, this, [this] {
+            if (m_waitingForPicture && m_portal != nullptr)
+                m_portal->cancel();
+        });
+    }
+    const int seconds = (m_portal->deadline() + 999) / 1000;
+    m_waitingNotice->setInformativeText(waitingText.arg(seconds));
+    m_waitingNotice->setAccessibleDescription(m_waitingNotice->informativeText());
+    m_noticeMayBeInPicture = true;
+    m_waitingNotice->show();
+}
+
+void GrabberRoundTrip::hideWaitingNotice()
+{
+    m_waitingNoticeTimer.stop();
+    if (m_waitingNotice != nullptr)
+        m_waitingNotice->hide();
 }
 
 void GrabberRoundTrip::takeStillPicture(ScreenshotPortal::Outcome outcome, const QImage& picture)
 {
     if (!m_waitingForPicture)
         return;
+    hideWaitingNotice();
+    if (outcome == ScreenshotPortal::Outcome::Taken && m_noticeMayBeInPicture && !m_askedAgain) {
+        // The user would aim over our own notice: the picture is taken again, the notice gone.
+        m_askedAgain = true;
+        QTimer::singleShot(stepAsideMilliseconds, this, &GrabberRoundTrip::askPortal);
+        return;
+    }
     m_waitingForPicture = false;
     m_views.window.show();
+    if (outcome == ScreenshotPortal::Outcome::Cancelled)
+        return;
     if (outcome == ScreenshotPortal::Outcome::Taken) {
         if (exactlyOneLinkSelected() && enterGrabber(true))
             m_views.grabber.startOnStillPicture(picture);

@@ -3,9 +3,11 @@
 #include "desktop/ScreenshotPortal.h"
 
 #include <QImage>
+#include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
+#include <QTimer>
 #include <functional>
 
 class Alerts;
@@ -19,7 +21,8 @@ class WindowModes;
 // and a captured picture becomes that link's icon. Where the session cannot show the screen through the
 // lens, the user is told first instead of being shown black. In a Wayland session the window steps aside
 // while the desktop's screenshot portal pictures the screen, and the lens aims over that still picture;
-// where the portal is missing or refuses, the user is told so.
+// where the portal is missing or refuses, the user is told so. A portal slow to answer brings a notice with
+// Cancel; one that gives no picture by its deadline is given up.
 class GrabberRoundTrip : public QObject
 {
     Q_OBJECT
@@ -57,6 +60,12 @@ public:
     void setScreenshotPortal(ScreenshotPortal* portal);
     // While the window waits, out of the picture, for the portal's answer.
     bool isWaitingForPicture() const { return m_waitingForPicture; }
+    // Says that Rizava waits for the desktop's picture, with Cancel; shown once the portal has been asked
+    // for waitingNoticeDelay without answering. Null until first needed.
+    QMessageBox* waitingNotice() const { return m_waitingNotice; }
+    // Short enough to be at once for the user, long enough for a portal that works to answer first: the
+    // notice would otherwise be in the very picture.
+    static constexpr int waitingNoticeDelay = 1000;
 
     // Opens the grabber, only with exactly one link selected and where the session lets it see the screen.
     void startGrabbing();
@@ -81,6 +90,8 @@ public:
     static const QString refusedText;
     static const QString noPictureTitle;
     static const QString noPictureText;
+    static const QString waitingTitle;
+    static const QString waitingText;
 
 Q_SIGNALS:
     // The grabber opened or closed: the commands that would replace the page are off while it is open.
@@ -99,6 +110,9 @@ private:
     void leaveWindowStates();
     void restoreWindowStates();
     void requestStillPicture();
+    void askPortal();
+    void showWaitingNotice();
+    void hideWaitingNotice();
     void takeStillPicture(ScreenshotPortal::Outcome outcome, const QImage& picture);
 
     Views m_views;
@@ -113,4 +127,10 @@ private:
     bool m_toldAboutStillPicture = false;
     QPointer<ScreenshotPortal> m_portal;
     bool m_waitingForPicture = false;
+    QTimer m_waitingNoticeTimer;
+    QPointer<QMessageBox> m_waitingNotice;
+    // The notice was on the screen while the portal took the picture, which may show it.
+    bool m_noticeMayBeInPicture = false;
+    // A picture is asked for again at most once per trip.
+    bool m_askedAgain = false;
 };

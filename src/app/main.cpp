@@ -4,6 +4,7 @@
 #include "app/MainWindowController.h"
 #include "app/MessageBoxAlerts.h"
 #include "app/QuitRules.h"
+#include "desktop/ModalWindowFocus.h"
 #include "desktop/MorphClock.h"
 
 #include <QApplication>
@@ -54,6 +55,7 @@ int main(int argc, char* argv[])
     QApplication::setDesktopFileName(QStringLiteral("rizava"));
     QApplication app(argc, argv);
     keepNoSettings();
+    const ModalWindowFocus modalFocus;
     const CommandLine commandLine = CommandLine::process(app);
 
     MainWindow window;

@@ -55,12 +55,6 @@ ScreenshotPortal::ScreenshotPortal(const QDBusConnection& bus, QObject* parent) 
     connect(&m_answerTimer, &QTimer::timeout, this, [this] { finish(Outcome::NoAnswer); });
 }
 
-void ScreenshotPortal::setTimeouts(int callMilliseconds, int answerMilliseconds)
-{
-    m_callTimeout = callMilliseconds;
-    m_answerTimeout = answerMilliseconds;
-}
-
 void ScreenshotPortal::requestScreenshot()
 {
     if (m_busy)
@@ -89,17 +83,29 @@ void ScreenshotPortal::requestScreenshot()
                               {QStringLiteral("modal"), false},
                               {QStringLiteral("interactive"), false}};
     call << QString() << options;
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, m_callTimeout), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, &ScreenshotPortal::takeCallReply);
-    m_answerTimer.start(m_callTimeout + m_answerTimeout);
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, m_deadline), this);
+    connect(
+        watcher, &QDBusPendingCallWatcher::finished, this,
+        [this, asked = m_requestPath](QDBusPendingCallWatcher* finished) { takeCallReply(finished, asked); });
+    m_answerTimer.start(m_deadline);
 }
 
-void ScreenshotPortal::takeCallReply(QDBusPendingCallWatcher* watcher)
+void ScreenshotPortal::cancel()
+{
+    finish(Outcome::Cancelled);
+}
+
+void ScreenshotPortal::takeCallReply(QDBusPendingCallWatcher* watcher, const QString& askedPath)
 {
     watcher->deleteLater();
-    if (!m_busy)
-        return;
     const QDBusPendingReply<QDBusObjectPath> reply = *watcher;
+    if (askedPath != m_requestPath) {
+        // The request was given up before the portal took it; a portal older than request tokens may
+        // still answer on a path of its own choosing.
+        if (!reply.isError() && m_latePaths.contains(askedPath))
+            listenForLateAnswer(reply.value().path());
+        return;
+    }
     if (reply.isError()) {
         switch (reply.error().type()) {
         case QDBusError::NoReply:
@@ -145,6 +151,31 @@ void ScreenshotPortal::stopListening()
     m_bus.disconnect(serviceName, m_requestPath, requestInterface, QStringLiteral("Response"), this,
                      SLOT(takeResponse(uint, QVariantMap)));
     m_requestPath.clear();
+}
+
+void ScreenshotPortal::listenForLateAnswer(const QString& requestPath)
+{
+    if (m_latePaths.contains(requestPath))
+        return;
+    m_latePaths.append(requestPath);
+    m_bus.connect(serviceName, requestPath, requestInterface, QStringLiteral("Response"), this,
+                  SLOT(takeLateResponse(uint, QVariantMap, QDBusMessage)));
+}
+
+void ScreenshotPortal::takeLateResponse(uint response, const QVariantMap& results,
+                                        const QDBusMessage& message)
+{
+    const QString path = message.path();
+    if (!m_latePaths.removeOne(path))
+        return;
+    m_bus.disconnect(serviceName, path, requestInterface, QStringLiteral("Response"), this,
+                     SLOT(takeLateResponse(uint, QVariantMap, QDBusMessage)));
+    const QUrl uri(results.value(QStringLiteral("uri")).toString());
+    if (response != responseSuccess || !uri.isLocalFile())
+        return;
+    // Nobody waits for this picture any more, but it shows what was on the screen: it goes, read first so
+    // that only a picture is removed, never what a wrong answer may name.
+    QThreadPool::globalInstance()->start([file = uri.toLocalFile()] { readAndRemove(file); });
 }
 
 void ScreenshotPortal::takeResponse(uint response, const QVariantMap& results)
@@ -229,6 +260,12 @@ void ScreenshotPortal::finish(Outcome outcome, const QImage& picture)
         return;
     m_busy = false;
     m_answerTimer.stop();
+    // A request given up while the portal still has it may yet bring a picture.
+    const bool answerMayCome =
+        (outcome == Outcome::NoAnswer || outcome == Outcome::Cancelled) && !m_requestPath.isEmpty();
+    const QString requestPath = m_requestPath;
     stopListening();
+    if (answerMayCome)
+        listenForLateAnswer(requestPath);
     Q_EMIT finished(outcome, picture);
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QImage>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QVariantMap>
 
@@ -14,7 +16,8 @@ class QDBusPendingCallWatcher;
 // answers on a request object of its own, perhaps after asking the user, and every request ends in exactly
 // one finished signal, within bounded time, whatever the portal does. The portal's picture file is read
 // away from the main thread, only when it is a regular file reached without a symbolic link, and removed
-// only once it was read as a picture.
+// only once it was read as a picture. A picture the portal delivers after its request was given up or
+// cancelled is removed the same way, unseen.
 class ScreenshotPortal : public QObject
 {
     Q_OBJECT
@@ -31,7 +34,9 @@ public:
         // The portal answered but gave no picture that could be read.
         Failed,
         // The portal took the request but did not answer in time.
-        NoAnswer
+        NoAnswer,
+        // The request was cancelled before the portal answered.
+        Cancelled
     };
     Q_ENUM(Outcome)
 
@@ -41,14 +46,17 @@ public:
     // Asks on bus (the session bus for real use).
     explicit ScreenshotPortal(const QDBusConnection& bus, QObject* parent = nullptr);
 
-    // How long the call itself and then the answer may take, in milliseconds. The answer gets longer: the
-    // desktop may ask the user for permission first.
-    void setTimeouts(int callMilliseconds, int answerMilliseconds);
+    // How long a request may take, the call and the portal's answer together, before it is given up.
+    static constexpr int defaultDeadline = 10000;
+    void setDeadline(int milliseconds) { m_deadline = milliseconds; }
+    int deadline() const { return m_deadline; }
 
     // Asks for a picture of the whole screen without a dialog of the portal's own. Ignored while a request
     // is under way.
     void requestScreenshot();
     bool isBusy() const { return m_busy; }
+    // Ends the request under way as Cancelled. Ignored while no request is under way.
+    void cancel();
 
 Q_SIGNALS:
     // Once per request; picture is null unless outcome is Taken.
@@ -56,11 +64,15 @@ Q_SIGNALS:
 
 private Q_SLOTS:
     void takeResponse(uint response, const QVariantMap& results);
+    // The answer to a request that was given up; message says which.
+    void takeLateResponse(uint response, const QVariantMap& results, const QDBusMessage& message);
 
 private:
-    void takeCallReply(QDBusPendingCallWatcher* watcher);
+    void takeCallReply(QDBusPendingCallWatcher* watcher, const QString& askedPath);
     void listenOn(const QString& requestPath);
     void stopListening();
+    // Goes on listening on the request's object, for a picture to remove should one come after all.
+    void listenForLateAnswer(const QString& requestPath);
     void finish(Outcome outcome, const QImage& picture = {});
     // The picture in the file at path, which is then removed; a null image, the file left alone, when it
     // is no picture of a sane size or is reached through a symbolic link.
@@ -69,8 +81,9 @@ private:
     QDBusConnection m_bus;
     QTimer m_answerTimer;
     QString m_requestPath;
-    int m_callTimeout = 10000;
-    int m_answerTimeout = 45000;
+    // The request objects of requests given up, whose answers are still awaited.
+    QStringList m_latePaths;
+    int m_deadline = defaultDeadline;
     bool m_busy = false;
     // Counts requests, so that a picture read for one that has ended is not taken for the next.
     int m_requests = 0;

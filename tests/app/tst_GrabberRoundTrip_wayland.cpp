@@ -7,6 +7,7 @@
 #include "app/MainWindow.h"
 #include "app/MainWindowController.h"
 #include "desktop/ScreenshotPortal.h"
+#include "desktop/Sound.h"
 #include "imaging/ImageOps.h"
 #include "model/OrbelProfile.h"
 #include "model/ProfileText.h"
@@ -18,19 +19,24 @@
 #include <QDBusConnection>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <QWindow>
 #include <cmath>
+#include <csignal>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -114,6 +120,39 @@ QString windowName(qint64 pid)
     return {};
 }
 
+// The title of the window sway gives the keyboard to, when it is one of process pid's; empty otherwise.
+// The first process of the session started under the name name (players may be links to one program);
+// 0 when none runs.
+qint64 processNamed(const QString& name)
+{
+    for (const QString& entry : QDir(u"/proc"_s).entryList(QDir::Dirs)) {
+        QFile commandLine(u"/proc/%1/cmdline"_s.arg(entry));
+        if (entry.toLongLong() <= 0 || !commandLine.open(QIODevice::ReadOnly))
+            continue;
+        const QString program = QFile::decodeName(commandLine.readAll().split('\0').value(0));
+        if (QFileInfo(program).fileName() == name)
+            return entry.toLongLong();
+    }
+    return 0;
+}
+
+// A sound player running in the session; 0 when none is.
+qint64 soundPlayer()
+{
+    for (const QString& player : Sound::playersInOrder)
+        if (const qint64 pid = processNamed(player))
+            return pid;
+    return 0;
+}
+
+QString focusedWindowName(qint64 pid)
+{
+    for (const QJsonObject& node : swayWindows())
+        if (node.value(u"focused"_s).toBool() && node.value(u"pid"_s).toInteger() == pid)
+            return node.value(u"name"_s).toString();
+    return {};
+}
+
 } // namespace
 
 // The application as a native Wayland client of a headless sway, its grabber seeing the screen through the
@@ -130,8 +169,18 @@ private Q_SLOTS:
     void roundTripStoresThePixelsUnderTheAperture();
     void withoutAPortalTheUserIsTold();
     void theProgramEditsAndSavesAPage();
+    void aStuckPortalIsGivenUpAndItsLatePictureRemoved();
+
+public Q_SLOTS:
+    // Every answer a portal gives this process, whatever request it ends.
+    void takePortalAnswer(uint response, const QVariantMap& results)
+    {
+        if (response == 0)
+            portalPictures.append(QUrl(results.value(u"uri"_s).toString()).toLocalFile());
+    }
 
 private:
+    QStringList portalPictures;
     std::shared_ptr<Link> link(int row)
     {
         return f->controller->document().profile()->orbels()->at(0)->links()->at(row);
@@ -249,6 +298,10 @@ void TestGrabberRoundTripWayland::roundTripStoresThePixelsUnderTheAperture()
     // Snap! with Space, OK with Enter, as a person presses them.
     wtype({u"-k"_s, u"space"_s});
     QTRY_VERIFY_WITH_TIMEOUT(grabber->apertureIsFull(), 5000);
+    // The snap's sound plays through a player of its own, which the session's sound server, without a
+    // session manager, would keep waiting for ever: it ends all the same, before the application does.
+    QTRY_VERIFY_WITH_TIMEOUT(soundPlayer() > 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(soundPlayer(), 0, int(5 * Sound::playerLifetime.count()));
     wtype({u"-k"_s, u"Return"_s});
     QTRY_VERIFY_WITH_TIMEOUT(!f->controller->grabberRoundTrip().isGrabbing(), windowTimeout);
     const QImage expected = reference.copy(area);
@@ -281,6 +334,52 @@ void TestGrabberRoundTripWayland::withoutAPortalTheUserIsTold()
     QTRY_VERIFY_WITH_TIMEOUT(!mainWindowOnScreen().isNull(), windowTimeout);
     QVERIFY(f->window.mainView()->isVisible());
     QVERIFY(!f->controller->grabberRoundTrip().isGrabbing());
+    QCOMPARE(link(0)->icon().cacheKey(), before.cacheKey());
+}
+
+void TestGrabberRoundTripWayland::aStuckPortalIsGivenUpAndItsLatePictureRemoved()
+{
+    // The portal's backend, which takes the picture, stops; the portal itself still takes requests.
+    const qint64 backend = processNamed(u"xdg-desktop-portal-wlr"_s);
+    QVERIFY(backend > 0);
+    QVERIFY(QDBusConnection::sessionBus().connect(QString(), QString(), u"org.freedesktop.portal.Request"_s,
+                                                  u"Response"_s, this,
+                                                  SLOT(takePortalAnswer(uint, QVariantMap))));
+    portalPictures.clear();
+    ScreenshotPortal portal(QDBusConnection::sessionBus());
+    portal.setDeadline(4000);
+    GrabberRoundTrip& trip = f->controller->grabberRoundTrip();
+    trip.setScreenshotPortal(&portal);
+    const QImage before = link(0)->icon();
+    f->alerts.answers = {1};
+    QCOMPARE(::kill(pid_t(backend), SIGSTOP), 0);
+    const auto resume = qScopeGuard([backend] { ::kill(pid_t(backend), SIGCONT); });
+
+    QTest::mouseClick(f->window.currentLinkIconButton(), Qt::LeftButton);
+    // While the window is out of the picture, the notice says what Rizava waits for, on the screen.
+    QTRY_VERIFY_WITH_TIMEOUT(trip.waitingNotice() != nullptr && trip.waitingNotice()->isVisible(),
+                             windowTimeout);
+    QVERIFY(!f->window.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!mainWindowOnScreen().isNull(), windowTimeout);
+    QVERIFY(f->alerts.asked.isEmpty());
+
+    // Given up at the deadline, the user is told, and the window is back.
+    QTRY_COMPARE_WITH_TIMEOUT(f->alerts.asked.size(), 1, windowTimeout);
+    QCOMPARE(f->alerts.asked.first().title, GrabberRoundTrip::noPictureTitle);
+    QCOMPARE(f->alerts.asked.first().informativeText, GrabberRoundTrip::noPictureText);
+    QVERIFY(!trip.waitingNotice()->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(&f->window, windowTimeout));
+    QVERIFY(!trip.isWaitingForPicture());
+    QVERIFY(!trip.isGrabbing());
+
+    // The backend goes on and delivers: the picture it wrote is removed, and opens nothing.
+    QVERIFY(portalPictures.isEmpty());
+    QCOMPARE(::kill(pid_t(backend), SIGCONT), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(portalPictures.size(), 1, windowTimeout);
+    QVERIFY(!portalPictures.first().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(portalPictures.first()), windowTimeout);
+    QVERIFY(!trip.isGrabbing());
+    QCOMPARE(f->alerts.asked.size(), 1);
     QCOMPARE(link(0)->icon().cacheKey(), before.cacheKey());
 }
 
@@ -322,13 +421,12 @@ void TestGrabberRoundTripWayland::theProgramEditsAndSavesAPage()
     QTRY_COMPARE_WITH_TIMEOUT(programWindows().size(), 2, windowTimeout);
     const QString alert = programWindows().last();
     wtype({u"-k"_s, u"Tab"_s, u"-k"_s, u"space"_s});
-    // The save panel opens as a window of its own.
+    // The save panel opens as a window of its own and keeps the keyboard: the main window, which sway
+    // gives it back to as the alert goes, does not take it from the panel.
     QTRY_VERIFY_WITH_TIMEOUT(programWindows().size() == 2 && !programWindows().contains(alert),
                              windowTimeout);
-    // Sway may hand the keyboard back to the main window as the alert goes: the user clicks the panel.
     const QString panel = programWindows().last();
-    swaymsg(u"[pid=%1 title=\"^%2$\"] focus"_s.arg(program.processId()).arg(panel));
-    QTest::qWait(500);
+    QTRY_COMPARE_WITH_TIMEOUT(focusedWindowName(program.processId()), panel, windowTimeout);
     const QString folder = pages.filePath(u"Sway"_s);
     wtype({u"-M"_s, u"ctrl"_s, u"-k"_s, u"a"_s, u"-m"_s, u"ctrl"_s});
     wtype({folder});
@@ -341,9 +439,15 @@ void TestGrabberRoundTripWayland::theProgramEditsAndSavesAPage()
     QVERIFY(
         ProfileText::decode(saved.readAll()).value_or(QString()).contains(u"My Favorite Websites on Sway"_s));
 
-    swaymsg(u"[pid=%1] focus"_s.arg(program.processId()));
-    // The first save tells where the page is, in a panel of the window that Close dismisses.
+    // The first save tells where the page is, in a panel of the window that Close dismisses; it has the
+    // keyboard, and after it the main window.
+    QTRY_VERIFY_WITH_TIMEOUT(programWindows().size() == 2, windowTimeout);
+    const QString savedPanel = programWindows().last();
+    QTRY_COMPARE_WITH_TIMEOUT(focusedWindowName(program.processId()), savedPanel, windowTimeout);
     wtype({u"-k"_s, u"Return"_s});
+    QTRY_COMPARE_WITH_TIMEOUT(programWindows().size(), 1, windowTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(focusedWindowName(program.processId()), windowName(program.processId()),
+                              windowTimeout);
     wtype({u"-M"_s, u"ctrl"_s, u"-k"_s, u"q"_s, u"-m"_s, u"ctrl"_s});
     QVERIFY(QTest::qWaitFor([&program] { return program.state() == QProcess::NotRunning; }, 15000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);

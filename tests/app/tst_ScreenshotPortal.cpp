@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -96,7 +97,8 @@ public Q_SLOTS:
         return QDBusObjectPath(path);
     }
 
-private:
+public:
+    // Answers on the request object at path with the response and results set, now.
     void answer(const QString& path)
     {
         QDBusMessage signal =
@@ -149,6 +151,10 @@ private Q_SLOTS:
     void roundTripAimsOverTheStillPicture();
     void failuresAreToldAndTheWindowComesBack_data();
     void failuresAreToldAndTheWindowComesBack();
+    void aLatePictureIsRemovedUnseen_data();
+    void aLatePictureIsRemovedUnseen();
+    void aSlowPortalBringsANoticeWithCancel();
+    void aPictureTakenWhileTheNoticeShowedIsTakenAgain();
 
 private:
     // Asks once and waits for the single answer.
@@ -235,7 +241,7 @@ void TestScreenshotPortal::outcomes()
     if (!uri.isEmpty())
         fake->results[u"uri"_s] = uri;
     ScreenshotPortal portal(busConnection(*bus, u"client%1"_s.arg(++connections)));
-    portal.setTimeouts(1000, 1000);
+    portal.setDeadline(2000);
 
     const QList<QVariant> answer = ask(portal);
     QCOMPARE(answer.size(), 2);
@@ -516,7 +522,7 @@ void TestScreenshotPortal::failuresAreToldAndTheWindowComesBack()
     fake->response = response;
     fake->behaviour = behaviour;
     ScreenshotPortal portal(busConnection(*bus, u"client%1"_s.arg(++connections)));
-    portal.setTimeouts(500, 500);
+    portal.setDeadline(1000);
     Session session(&portal);
     const QImage before = session.link(0)->icon();
     session.alerts.answers = {1};
@@ -532,6 +538,103 @@ void TestScreenshotPortal::failuresAreToldAndTheWindowComesBack()
     QVERIFY(!session.controller->grabberRoundTrip().isGrabbing());
     QVERIFY(!session.controller->windowModes().isFloatingTransparent());
     QCOMPARE(session.link(0)->icon().cacheKey(), before.cacheKey());
+}
+
+void TestScreenshotPortal::aLatePictureIsRemovedUnseen_data()
+{
+    QTest::addColumn<bool>("cancelled");
+    QTest::newRow("given up") << false;
+    QTest::newRow("cancelled") << true;
+}
+
+void TestScreenshotPortal::aLatePictureIsRemovedUnseen()
+{
+    QFETCH(bool, cancelled);
+    QVERIFY(fake->registerOnBus());
+    fake->behaviour = FakeScreenshotPortal::Behaviour::NeverAnswer;
+    ScreenshotPortal portal(busConnection(*bus, u"client%1"_s.arg(++connections)));
+    portal.setDeadline(cancelled ? 60000 : 500);
+    QSignalSpy finished(&portal, &ScreenshotPortal::finished);
+
+    portal.requestScreenshot();
+    QTRY_COMPARE_WITH_TIMEOUT(fake->requestPaths.size(), 1, 10000);
+    if (cancelled)
+        portal.cancel();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    QCOMPARE(finished.first().at(0).value<ScreenshotPortal::Outcome>(),
+             cancelled ? ScreenshotPortal::Outcome::Cancelled : ScreenshotPortal::Outcome::NoAnswer);
+    QVERIFY(!portal.isBusy());
+
+    // The portal delivers after all: the picture goes, and the request that ended says nothing more.
+    QVERIFY(QFileInfo::exists(picturePath));
+    fake->answer(fake->requestPaths.first());
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(picturePath), 10000);
+    QCOMPARE(finished.size(), 1);
+}
+
+void TestScreenshotPortal::aSlowPortalBringsANoticeWithCancel()
+{
+    QVERIFY(fake->registerOnBus());
+    fake->behaviour = FakeScreenshotPortal::Behaviour::NeverAnswer;
+    ScreenshotPortal portal(busConnection(*bus, u"client%1"_s.arg(++connections)));
+    portal.setDeadline(60000);
+    Session session(&portal);
+    GrabberRoundTrip& trip = session.controller->grabberRoundTrip();
+    const QImage before = session.link(0)->icon();
+
+    session.pressIconButton();
+    QVERIFY(!session.window.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(trip.waitingNotice() != nullptr && trip.waitingNotice()->isVisible(), 10000);
+    QCOMPARE(trip.waitingNotice()->text(), GrabberRoundTrip::waitingTitle);
+    QVERIFY(trip.waitingNotice()->informativeText().contains(u"after 60 seconds"_s));
+    QAbstractButton* cancel = trip.waitingNotice()->button(QMessageBox::Cancel);
+    QVERIFY(cancel != nullptr);
+
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    // Back to editing at once, nothing asked, the request over.
+    QVERIFY(!trip.isWaitingForPicture());
+    QVERIFY(!trip.waitingNotice()->isVisible());
+    QVERIFY(session.window.isVisible());
+    QVERIFY(session.window.mainView()->isVisible());
+    QVERIFY(!portal.isBusy());
+    QVERIFY(session.alerts.asked.isEmpty());
+
+    // The picture the portal brings later opens nothing and is removed.
+    fake->answer(fake->requestPaths.first());
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(picturePath), 10000);
+    QVERIFY(!trip.isGrabbing());
+    QVERIFY(session.alerts.asked.isEmpty());
+    QCOMPARE(session.link(0)->icon().cacheKey(), before.cacheKey());
+}
+
+void TestScreenshotPortal::aPictureTakenWhileTheNoticeShowedIsTakenAgain()
+{
+    QVERIFY(fake->registerOnBus());
+    fake->behaviour = FakeScreenshotPortal::Behaviour::NeverAnswer;
+    ScreenshotPortal portal(busConnection(*bus, u"client%1"_s.arg(++connections)));
+    portal.setDeadline(60000);
+    Session session(&portal);
+    GrabberRoundTrip& trip = session.controller->grabberRoundTrip();
+
+    session.pressIconButton();
+    QTRY_VERIFY_WITH_TIMEOUT(trip.waitingNotice() != nullptr && trip.waitingNotice()->isVisible(), 10000);
+    fake->answer(fake->requestPaths.first());
+    // The notice goes and the portal is asked once more, the window still out of the picture.
+    QTRY_COMPARE_WITH_TIMEOUT(fake->requestPaths.size(), 2, 10000);
+    QVERIFY(!trip.waitingNotice()->isVisible());
+    QVERIFY(trip.isWaitingForPicture());
+    QVERIFY(!session.window.isVisible());
+    QVERIFY(!QFileInfo::exists(picturePath));
+    const QImage second = screenPicture(QSize(320, 200));
+    QVERIFY(second.save(picturePath));
+
+    fake->answer(fake->requestPaths.last());
+    QTRY_VERIFY_WITH_TIMEOUT(trip.isGrabbing(), 10000);
+    QCOMPARE(session.grabber()->apertureView()->stillPicture().convertToFormat(QImage::Format_RGB32),
+             second.convertToFormat(QImage::Format_RGB32));
+    QVERIFY(!trip.waitingNotice()->isVisible());
+    QVERIFY(session.alerts.asked.isEmpty());
+    QCOMPARE(fake->requestPaths.size(), 2);
 }
 
 QTEST_MAIN(TestScreenshotPortal)
