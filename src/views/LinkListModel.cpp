@@ -2,6 +2,7 @@
 
 #include "model/PageDocument.h"
 #include "model/ProfileText.h"
+#include "views/RowDrag.h"
 
 LinkListModel::LinkListModel(PageDocument& document, QObject* parent)
     : QAbstractTableModel(parent), m_document(document)
@@ -54,20 +55,61 @@ bool LinkListModel::setData(const QModelIndex& index, const QVariant& value, int
     const QString text = ProfileText::enteredText(value.toString());
     if (text == data(index, role).toString())
         return true;
-    if (index.column() == TitleColumn)
+    if (m_textEditHandler)
+        m_textEditHandler(index, text);
+    else
+        setText(index.row(), index.column(), text);
+    return true;
+}
+
+void LinkListModel::setText(int row, int column, const QString& text)
+{
+    const auto edited = link(row);
+    const QModelIndex cell = index(row, column);
+    if (!edited || !cell.isValid() || data(cell, Qt::EditRole).toString() == text)
+        return;
+    if (column == TitleColumn)
         edited->setTitle(text);
     else
         edited->setUrl(text);
-    Q_EMIT dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    Q_EMIT dataChanged(cell, cell, {Qt::DisplayRole, Qt::EditRole});
     m_document.markModified();
-    return true;
+}
+
+int LinkListModel::rowOf(const Link* link) const
+{
+    if (!m_orbel || !link)
+        return -1;
+    const LinkList& links = *m_orbel->links();
+    for (qsizetype row = 0; row < links.size(); ++row) {
+        if (links.at(row).get() == link)
+            return int(row);
+    }
+    return -1;
 }
 
 Qt::ItemFlags LinkListModel::flags(const QModelIndex& index) const
 {
     if (!isCell(index))
         return Qt::NoItemFlags;
-    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable | Qt::ItemNeverHasChildren;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable | Qt::ItemIsDragEnabled |
+           Qt::ItemNeverHasChildren;
+}
+
+QStringList LinkListModel::mimeTypes() const
+{
+    return {RowDrag::mimeType};
+}
+
+QMimeData* LinkListModel::mimeData(const QModelIndexList& indexes) const
+{
+    return RowDrag::mimeData(indexes);
+}
+
+Qt::DropActions LinkListModel::supportedDragActions() const
+{
+    // Moved within the table or to another orbel; copied to another orbel.
+    return Qt::MoveAction | Qt::CopyAction;
 }
 
 QVariant LinkListModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -107,4 +149,19 @@ LinkList LinkListModel::removeLinks(const RowIndexSet& rows)
         endRemoveRows();
     }
     return removed;
+}
+
+void LinkListModel::arrangeLinks(const LinkList& order)
+{
+    if (!m_orbel)
+        return;
+    for (int place = 0; place < order.size(); ++place) {
+        // Each link comes up to its place from below: the ones placed before it stay where they are.
+        const int row = rowOf(order.at(place).get());
+        if (row <= place)
+            continue;
+        beginMoveRows({}, row, row, {}, place);
+        m_document.moveLink(*m_orbel, row, place);
+        endMoveRows();
+    }
 }
