@@ -62,8 +62,8 @@ void BookmarkCommands::importBookmarks(const BookmarkImportDialog& dialog)
         RowIndexSet rows;
         for (int row = end; row < end + orbels.size(); ++row)
             rows.insert(row);
-        m_document.undoStack().push(
-            new OrbelRowsEdit(m_tables, OrbelRowsEdit::Kind::Insertion, rows, orbels, tr("Import Bookmarks")));
+        m_document.undoStack().push(new OrbelRowsEdit(m_tables, OrbelRowsEdit::Kind::Insertion, rows, orbels,
+                                                      tr("Import Bookmarks")));
     }
     // The sites are asked one link at a time, the window usable meanwhile; the summary follows the last.
     if (dialog.fetchesIcons() &&

@@ -21,8 +21,7 @@ namespace {
 
 // list with the items at rows each one place up (step -1) or down (step 1); the same list when the first
 // or last of them is at the end it would move past, so that the rows move as one.
-template<class List>
-List movedByOne(const List& list, const RowIndexSet& rows, int step)
+template <class List> List movedByOne(const List& list, const RowIndexSet& rows, int step)
 {
     List moved = list;
     if (rows.empty() || *rows.begin() < 0 || *rows.rbegin() >= list.size())
@@ -40,8 +39,7 @@ List movedByOne(const List& list, const RowIndexSet& rows, int step)
 }
 
 // list with the items at rows, in their order, put before the item at target (at the end for the size).
-template<class List>
-List movedBefore(const List& list, const RowIndexSet& rows, int target)
+template <class List> List movedBefore(const List& list, const RowIndexSet& rows, int target)
 {
     List before;
     List moving;
@@ -57,8 +55,7 @@ List movedBefore(const List& list, const RowIndexSet& rows, int target)
     return before + moving + after;
 }
 
-template<class List>
-List itemsAt(const List& list, const RowIndexSet& rows)
+template <class List> List itemsAt(const List& list, const RowIndexSet& rows)
 {
     List items;
     for (const int row : rows) {
@@ -127,7 +124,8 @@ void EditingCommands::makeHistoryActions()
     m_undoAction->setShortcut(QKeySequence::Undo);
     m_redoAction = history.createRedoAction(this, tr("Redo"));
     // Both keys users know for it, whatever the desktop's own.
-    m_redoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    m_redoAction->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
 }
 
 void EditingCommands::updateActions()
@@ -181,7 +179,8 @@ void EditingCommands::removeOrbels()
     }
     const QString text = orbels.size() == 1 ? tr("Remove Orbel %1").arg(quoted(orbels.first()->title()))
                                             : tr("Remove %n Orbels", nullptr, int(orbels.size()));
-    m_document.undoStack().push(new OrbelRowsEdit(m_tables, OrbelRowsEdit::Kind::Removal, rows, orbels, text));
+    m_document.undoStack().push(
+        new OrbelRowsEdit(m_tables, OrbelRowsEdit::Kind::Removal, rows, orbels, text));
     qsizetype links = 0;
     for (const auto& orbel : orbels)
         links += orbel->links()->size();
@@ -189,9 +188,10 @@ void EditingCommands::removeOrbels()
     if (links == 0)
         return;
     const QString linksText = links == 1 ? tr("1 link") : tr("%1 links").arg(links);
-    Q_EMIT statusMessage(orbels.size() == 1
-                             ? tr("Removed orbel %1 and its %2.").arg(quoted(orbels.first()->title()), linksText)
-                             : tr("Removed %1 orbels and their %2.").arg(orbels.size()).arg(linksText));
+    Q_EMIT statusMessage(
+        orbels.size() == 1
+            ? tr("Removed orbel %1 and its %2.").arg(quoted(orbels.first()->title()), linksText)
+            : tr("Removed %1 orbels and their %2.").arg(orbels.size()).arg(linksText));
 }
 
 void EditingCommands::combineOrbels()
@@ -221,8 +221,9 @@ void EditingCommands::addLink()
         return;
     }
     const int row = links.rowCount();
-    m_document.undoStack().push(new LinkRowsEdit(m_tables, LinkRowsEdit::Kind::Insertion, links.orbel(), {row},
-                                                 {Orbel::newLink({}, {}, {}, iconFilename)}, tr("Add Link")));
+    m_document.undoStack().push(new LinkRowsEdit(m_tables, LinkRowsEdit::Kind::Insertion, links.orbel(),
+                                                 {row}, {Orbel::newLink({}, {}, {}, iconFilename)},
+                                                 tr("Add Link")));
     editNewRow(m_tables.linkTable(), row);
 }
 
@@ -254,7 +255,8 @@ void EditingCommands::takeOrbelTitle(const QModelIndex& index, const QString& ti
 {
     const auto orbel = m_tables.orbelModel().orbel(index.row());
     if (orbel)
-        m_document.undoStack().push(new CellTextEdit(m_tables, orbel, nullptr, index.column(), orbel->title(), title));
+        m_document.undoStack().push(
+            new CellTextEdit(m_tables, orbel, nullptr, index.column(), orbel->title(), title));
 }
 
 void EditingCommands::takeLinkText(const QModelIndex& index, const QString& text)
@@ -284,16 +286,27 @@ void EditingCommands::takeEditedTitle()
 
 void EditingCommands::moveSelectedRows(int step)
 {
-    const auto profile = m_document.profile();
-    const auto orbel = m_tables.linkModel().orbel();
-    if (m_tables.linkTable().hasFocus() && orbel) {
-        const RowIndexSet rows = m_tables.selectedLinkRows();
-        const LinkList& links = *orbel->links();
-        rearrangeLinks(movedByOne(links, rows, step), itemsAt(links, rows));
-    } else if (m_tables.orbelTable().hasFocus() && profile) {
+    if (m_tables.linkTable().hasFocus())
+        moveSelectedLinks(step);
+    else if (m_tables.orbelTable().hasFocus())
+        moveSelectedOrbels(step);
+}
+
+void EditingCommands::moveSelectedOrbels(int step)
+{
+    if (const auto profile = m_document.profile()) {
         const RowIndexSet rows = m_tables.selectedOrbelRows();
         const OrbelList& orbels = *profile->orbels();
         rearrangeOrbels(movedByOne(orbels, rows, step), itemsAt(orbels, rows));
+    }
+}
+
+void EditingCommands::moveSelectedLinks(int step)
+{
+    if (const auto orbel = m_tables.linkModel().orbel()) {
+        const RowIndexSet rows = m_tables.selectedLinkRows();
+        const LinkList& links = *orbel->links();
+        rearrangeLinks(movedByOne(links, rows, step), itemsAt(links, rows));
     }
 }
 
@@ -343,7 +356,8 @@ void EditingCommands::moveLinksToOrbel(const RowIndexSet& rows, int orbelRow, bo
         return;
     const QString what = links.size() == 1 ? tr("Link %1").arg(quoted(links.first()->title()))
                                            : tr("%1 Links").arg(links.size());
-    const QString text = (copy ? tr("Copy %1 to %2") : tr("Move %1 to %2")).arg(what, quoted(target->title()));
+    const QString text =
+        (copy ? tr("Copy %1 to %2") : tr("Move %1 to %2")).arg(what, quoted(target->title()));
     auto* edit = new QUndoCommand(text);
     LinkList placed = links;
     if (copy) {
@@ -359,7 +373,7 @@ void EditingCommands::moveLinksToOrbel(const RowIndexSet& rows, int orbelRow, bo
         new LinkRowsEdit(m_tables, LinkRowsEdit::Kind::Removal, source, rows, links, {}, edit);
     }
     const int end = int(target->links()->size());
-    new LinkRowsEdit(m_tables, LinkRowsEdit::Kind::Insertion, target, rowsFrom(end, placed.size()), placed, {},
-                     edit);
+    new LinkRowsEdit(m_tables, LinkRowsEdit::Kind::Insertion, target, rowsFrom(end, placed.size()), placed,
+                     {}, edit);
     m_document.undoStack().push(edit);
 }

@@ -54,6 +54,10 @@ public:
 
     // Moves the selected rows of the table with the keyboard one place: step is -1 (up) or 1 (down).
     void moveSelectedRows(int step);
+    // The same for the selected rows of each table. The rows move together: none moves when one of them
+    // would pass the end of the list.
+    void moveSelectedOrbels(int step);
+    void moveSelectedLinks(int step);
     // The orbels or the shown orbel's links at rows moved together before the row target (the row count:
     // to the end), in their order.
     void moveOrbelsBefore(const RowIndexSet& rows, int target);

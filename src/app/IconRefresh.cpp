@@ -96,7 +96,8 @@ void IconRefresh::finish()
     delete m_progress;
     // A page closed or replaced meanwhile is not the one whose links changed.
     if (m_refreshed > 0 && !m_profile.expired() && m_profile.lock() == m_document.profile()) {
-        auto* edit = new QUndoCommand(m_refreshed == 1 ? tr("Fetch Icon") : tr("Fetch %1 Icons").arg(m_refreshed));
+        auto* edit =
+            new QUndoCommand(m_refreshed == 1 ? tr("Fetch Icon") : tr("Fetch %1 Icons").arg(m_refreshed));
         for (const auto& [link, before] : std::as_const(m_changed))
             new LinkIconEdit(m_document, m_tables, link, before, {}, edit);
         m_document.undoStack().push(edit);

@@ -24,8 +24,8 @@ public:
 
     // The link's icon as it is now is the new one. document and tables are not owned and must outlive the
     // command.
-    LinkIconEdit(PageDocument& document, PageTables& tables, std::shared_ptr<Link> link, const Icon& before, const QString& text,
-                 QUndoCommand* parent = nullptr);
+    LinkIconEdit(PageDocument& document, PageTables& tables, std::shared_ptr<Link> link, const Icon& before,
+                 const QString& text, QUndoCommand* parent = nullptr);
 
     // The icon of link as it is.
     static Icon iconOf(const Link& link) { return {link.icon(), link.iconFilename()}; }

@@ -5,8 +5,8 @@
 LinkOrderEdit::LinkOrderEdit(PageTables& tables, std::shared_ptr<Orbel> orbel, const LinkList& before,
                              const LinkList& after, const LinkList& moved, const QString& text,
                              QUndoCommand* parent)
-    : QUndoCommand(text, parent), m_tables(tables), m_orbel(std::move(orbel)), m_before(before), m_after(after),
-      m_moved(moved)
+    : QUndoCommand(text, parent), m_tables(tables), m_orbel(std::move(orbel)), m_before(before),
+      m_after(after), m_moved(moved)
 {}
 
 void LinkOrderEdit::apply(const LinkList& order)

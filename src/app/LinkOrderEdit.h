@@ -14,8 +14,9 @@ class LinkOrderEdit : public QUndoCommand
 public:
     // before and after hold the same links, all of the orbel's; moved are those the user moved. tables is
     // not owned and must outlive the command.
-    LinkOrderEdit(PageTables& tables, std::shared_ptr<Orbel> orbel, const LinkList& before, const LinkList& after,
-                  const LinkList& moved, const QString& text, QUndoCommand* parent = nullptr);
+    LinkOrderEdit(PageTables& tables, std::shared_ptr<Orbel> orbel, const LinkList& before,
+                  const LinkList& after, const LinkList& moved, const QString& text,
+                  QUndoCommand* parent = nullptr);
 
     void redo() override { apply(m_after); }
     void undo() override { apply(m_before); }

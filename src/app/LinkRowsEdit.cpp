@@ -2,8 +2,9 @@
 
 #include "app/PageTables.h"
 
-LinkRowsEdit::LinkRowsEdit(PageTables& tables, Kind kind, std::shared_ptr<Orbel> orbel, const RowIndexSet& rows,
-                           const LinkList& links, const QString& text, QUndoCommand* parent)
+LinkRowsEdit::LinkRowsEdit(PageTables& tables, Kind kind, std::shared_ptr<Orbel> orbel,
+                           const RowIndexSet& rows, const LinkList& links, const QString& text,
+                           QUndoCommand* parent)
     : QUndoCommand(text, parent), m_tables(tables), m_kind(kind), m_orbel(std::move(orbel)), m_rows(rows),
       m_links(links)
 {}

@@ -89,8 +89,10 @@ void MainWindowController::connectWindow()
     connect(&m_document, &PageDocument::stateChanged, this, &MainWindowController::updateWindowTitle);
     connect(m_window.currentLinkIconButton(), &IconControlButton::imageDropped, this,
             [this](const QImage& image) { m_iconWorkflow.setCurrentLinkIcon(image); });
-    connect(m_window.orbelTable(), &EditableTableView::rowsMoved, m_editing, &EditingCommands::moveOrbelsBefore);
-    connect(m_window.linkTable(), &EditableTableView::rowsMoved, m_editing, &EditingCommands::moveLinksBefore);
+    connect(m_window.orbelTable(), &EditableTableView::rowsMoved, m_editing,
+            &EditingCommands::moveOrbelsBefore);
+    connect(m_window.linkTable(), &EditableTableView::rowsMoved, m_editing,
+            &EditingCommands::moveLinksBefore);
     connect(m_window.orbelTable(), &EditableTableView::rowsDroppedOn, m_editing,
             &EditingCommands::moveLinksToOrbel);
     connect(m_editing, &EditingCommands::statusMessage, this,

@@ -12,8 +12,8 @@ class OrbelOrderEdit : public QUndoCommand
 public:
     // before and after hold the same orbels, all of the page's; moved are those the user moved. tables is
     // not owned and must outlive the command.
-    OrbelOrderEdit(PageTables& tables, const OrbelList& before, const OrbelList& after, const OrbelList& moved,
-                   const QString& text, QUndoCommand* parent = nullptr);
+    OrbelOrderEdit(PageTables& tables, const OrbelList& before, const OrbelList& after,
+                   const OrbelList& moved, const QString& text, QUndoCommand* parent = nullptr);
 
     void redo() override { apply(m_after); }
     void undo() override { apply(m_before); }

@@ -2,6 +2,7 @@
 
 #include "model/OrbelProfile.h"
 #include "model/PageDocument.h"
+#include "model/ProfileText.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -39,7 +40,8 @@ void PageTitleEdit::apply(const QString& title)
         return;
     profile->setTitle(title);
     m_document.markModified();
-    // Setting the text is no typing: the field does not report it as an edit.
-    if (m_titleField.text() != title)
+    // Setting the text is no typing: the field does not report it as an edit. Text that gives this title
+    // (control characters typed into it are left out) stays as the user typed it.
+    if (ProfileText::enteredText(m_titleField.text()) != title)
         m_titleField.setText(title);
 }

@@ -132,7 +132,8 @@ EditableTableView::RowDrop EditableTableView::rowDropAt(const QDropEvent& event)
         drop.row = under.isValid() ? under.row() + (lowerHalf ? 1 : 0) : model()->rowCount();
     } else {
         drop.row = under.isValid() ? under.row() : -1;
-        drop.copy = event.modifiers().testFlag(Qt::ControlModifier) || event.proposedAction() == Qt::CopyAction;
+        drop.copy =
+            event.modifiers().testFlag(Qt::ControlModifier) || event.proposedAction() == Qt::CopyAction;
     }
     return drop;
 }
@@ -209,8 +210,8 @@ void EditableTableView::paintEvent(QPaintEvent* event)
     painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
     const int rows = model()->rowCount();
     const int shownRow = qMin(m_dropMark.row, rows - 1);
-    const QRect row = visualRect(model()->index(shownRow, 0)).united(
-        visualRect(model()->index(shownRow, model()->columnCount() - 1)));
+    const QRect row = visualRect(model()->index(shownRow, 0))
+                          .united(visualRect(model()->index(shownRow, model()->columnCount() - 1)));
     if (!m_dropMark.own) {
         painter.drawRect(row.adjusted(1, 1, -1, -1));
         return;
