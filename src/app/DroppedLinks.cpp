@@ -47,8 +47,11 @@ void DroppedLinks::addLinkFor(const QUrl& url)
     const QString iconFilename = m_document.freshIconFilename();
     if (!links.orbel())
         return;
+    // The drop adds a link and leaves the selection as it was.
+    const RowIndexSet selected = m_tables.selectedLinkRows();
     m_document.undoStack().push(new LinkRowsEdit(m_tables, LinkRowsEdit::Kind::Insertion, links.orbel(),
                                                  {links.rowCount()},
                                                  {Orbel::newLink(title, urlText, icon, iconFilename)},
                                                  QCoreApplication::translate("DroppedLinks", "Drop Link")));
+    m_tables.selectLinkRows(selected);
 }
