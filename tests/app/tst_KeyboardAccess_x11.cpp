@@ -177,7 +177,8 @@ private Q_SLOTS:
         QTest::newRow("Delete removes the selected group")
             << u"orbel table"_s << int(Qt::Key_Delete) << 0 << 1 << 0;
         QTest::newRow("Insert adds a link") << u"link table"_s << int(Qt::Key_Insert) << 0 << 2 << 3;
-        QTest::newRow("Delete removes the selected link") << u"link table"_s << int(Qt::Key_Delete) << 0 << 2 << 1;
+        QTest::newRow("Delete removes the selected link")
+            << u"link table"_s << int(Qt::Key_Delete) << 0 << 2 << 1;
     }
     void commandKeysActOnTheirTable()
     {
@@ -203,7 +204,7 @@ private Q_SLOTS:
             QCOMPARE(view->currentIndex().column(), 0);
             QCOMPARE(view->selectionModel()->selectedRows().size(), 1);
             QCOMPARE(view->selectionModel()->selectedRows().first().row(), last);
-            QCOMPARE(view->state(), QAbstractItemView::EditingState);
+            QTRY_VERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
             QVERIFY(view->isAncestorOf(QApplication::focusWidget()));
         }
     }
