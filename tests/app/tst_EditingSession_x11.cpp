@@ -9,7 +9,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The page as titles: "Start|Work(w0,w1,w2)|Home(h0)".
+// The page as titles: "Start|Work(w0,w1,w2,w3)|Home(h0,h1,h2)".
 QString outline(const OrbelProfile& profile)
 {
     QStringList parts{profile.title()};
@@ -22,14 +22,14 @@ QString outline(const OrbelProfile& profile)
     return parts.join(u'|');
 }
 
-const QString savedOutline = u"Start|Work(w0,w1,w2)|Home(h0)"_s;
+const QString savedOutline = u"Start|Work(w0,w1,w2,w3)|Home(h0,h1,h2)"_s;
 
 bool writeStartPage(const QString& folder)
 {
     OrbelProfile profile;
     profile.setTitle(u"Start"_s);
     for (const auto& [title, links] : QList<std::pair<QString, QStringList>>{
-             {u"Work"_s, {u"w0"_s, u"w1"_s, u"w2"_s}}, {u"Home"_s, {u"h0"_s}}}) {
+             {u"Work"_s, {u"w0"_s, u"w1"_s, u"w2"_s, u"w3"_s}}, {u"Home"_s, {u"h0"_s, u"h1"_s, u"h2"_s}}}) {
         auto orbel = std::make_shared<Orbel>();
         orbel->setTitle(title);
         for (const QString& link : links)
@@ -49,10 +49,15 @@ struct EditingSession
     QTemporaryDir pages;
     Session session{home.path()};
 
+    // Opens the page and clicks the orbel table's empty part: no row is selected, so that the first click
+    // on a row selects it rather than starting to rename it.
     bool open()
     {
-        return home.isValid() && pages.isValid() && writeStartPage(pages.path()) && session.start() &&
-               session.chooseInPanel(u"o"_s, pages.path() + u"/Start.rizava"_s) && session.waitForWindows(1);
+        if (!home.isValid() || !pages.isValid() || !writeStartPage(pages.path()) || !session.start() ||
+            !session.chooseInPanel(u"o"_s, pages.path() + u"/Start.rizava"_s) || !session.waitForWindows(1))
+            return false;
+        session.click(rowPoint(u"orbel"_s, 6));
+        return true;
     }
 
     QTableView* table(const QString& name)
@@ -143,35 +148,36 @@ private Q_SLOTS:
         QTest::addColumn<QString>("saved");
         QTest::newRow("remove, undo, redo")
             << QStringList{u"orbel 0"_s, u"key Delete"_s, u"key ctrl+z"_s, u"key ctrl+shift+z"_s}
-            << u"Start|Home(h0)"_s;
+            << u"Start|Home(h0,h1,h2)"_s;
         QTest::newRow("two renames, the second undone")
             << QStringList{u"rename orbel 1 Family"_s, u"rename orbel 0 Job"_s, u"key ctrl+z"_s}
-            << u"Start|Work(w0,w1,w2)|Family(h0)"_s;
+            << u"Start|Work(w0,w1,w2,w3)|Family(h0,h1,h2)"_s;
         QTest::newRow("page title typed, undone in one step, a link removed")
             << QStringList{u"key ctrl+a"_s, u"type Mine"_s, u"key ctrl+z"_s,
                            u"orbel 0"_s,    u"link 1"_s,    u"key Delete"_s}
-            << u"Start|Work(w0,w2)|Home(h0)"_s;
+            << u"Start|Work(w0,w2,w3)|Home(h0,h1,h2)"_s;
         QTest::newRow("Alt+Down on an orbel, undone, done again with Ctrl+Y")
             << QStringList{u"orbel 0"_s, u"key alt+Down"_s, u"key ctrl+z"_s, u"key ctrl+y"_s}
-            << u"Start|Home(h0)|Work(w0,w1,w2)"_s;
+            << u"Start|Home(h0,h1,h2)|Work(w0,w1,w2,w3)"_s;
         QTest::newRow("Alt+Up twice on a link")
             << QStringList{u"orbel 0"_s, u"link 2"_s, u"key alt+Up"_s, u"key alt+Up"_s}
-            << u"Start|Work(w2,w0,w1)|Home(h0)"_s;
+            << u"Start|Work(w2,w0,w1,w3)|Home(h0,h1,h2)"_s;
         QTest::newRow("orbel dragged below the last")
-            << QStringList{u"orbel 0"_s, u"drag orbel 0 to orbel 2"_s} << u"Start|Home(h0)|Work(w0,w1,w2)"_s;
+            << QStringList{u"orbel 0"_s, u"drag orbel 0 to orbel 2"_s}
+            << u"Start|Home(h0,h1,h2)|Work(w0,w1,w2,w3)"_s;
         QTest::newRow("two links dragged together before another")
             << QStringList{u"orbel 0"_s, u"link 0"_s, u"ctrl-link 2"_s, u"drag link 2 to link 1"_s}
-            << u"Start|Work(w0,w2,w1)|Home(h0)"_s;
+            << u"Start|Work(w0,w2,w1,w3)|Home(h0,h1,h2)"_s;
         QTest::newRow("a link dragged onto another orbel moves there")
             << QStringList{u"orbel 0"_s, u"link 0"_s, u"drag link 0 onto orbel 1"_s}
-            << u"Start|Work(w1,w2)|Home(h0,w0)"_s;
+            << u"Start|Work(w1,w2,w3)|Home(h0,h1,h2,w0)"_s;
         QTest::newRow("with Ctrl held it is copied")
             << QStringList{u"orbel 0"_s, u"link 1"_s, u"ctrl-drag link 1 onto orbel 1"_s}
-            << u"Start|Work(w0,w1,w2)|Home(h0,w1)"_s;
+            << u"Start|Work(w0,w1,w2,w3)|Home(h0,h1,h2,w1)"_s;
         QTest::newRow("the move onto another orbel undone")
             << QStringList{u"orbel 0"_s,    u"link 0"_s,  u"drag link 0 onto orbel 1"_s,
                            u"key ctrl+z"_s, u"orbel 1"_s, u"key Delete"_s}
-            << u"Start|Work(w0,w1,w2)"_s;
+            << u"Start|Work(w0,w1,w2,w3)"_s;
     }
     void stepsUndoAndRedoMakeTheSavedPage()
     {
