@@ -78,17 +78,19 @@ struct EditingSession
         QTest::qWait(150);
     }
 
+    // Ctrl, for a copy, is pressed once the drag is on its way, as a user decides on the way.
     void drag(QPoint from, QPoint to, bool copy)
     {
         session.activate();
         pointerAt(from);
-        if (copy)
-            Xdotool::run({u"keydown"_s, u"ctrl"_s});
         Xdotool::run({u"mousedown"_s, u"1"_s});
         QTest::qWait(200);
         // Past the drag distance first, then on to the target in steps, as a hand moves.
-        for (int step = 1; step <= 4; ++step)
+        for (int step = 1; step <= 4; ++step) {
             pointerAt(from + (to - from) * step / 4 + QPoint(0, step == 1 ? 12 : 0));
+            if (step == 1 && copy)
+                Xdotool::run({u"keydown"_s, u"ctrl"_s});
+        }
         pointerAt(to + QPoint(2, 1));
         Xdotool::run({u"mouseup"_s, u"1"_s});
         if (copy)
