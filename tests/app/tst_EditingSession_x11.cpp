@@ -40,7 +40,6 @@ bool writeStartPage(const QString& folder)
 }
 
 // The program with the start page open, driven by steps such as "orbel 0" (a click on that row), "link 2",
-//
 // "ctrl-link 2" (Ctrl+click), "key ctrl+z", "type ho", "rename orbel 1 Family", "drag link 0 to link 3"
 // (dropped on the upper half of row 3: before it), "drag link 0 onto orbel 1", "ctrl-drag link 0 onto
 // orbel 1".
