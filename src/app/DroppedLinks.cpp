@@ -1,11 +1,14 @@
 #include "app/DroppedLinks.h"
 
 #include "app/IconWorkflow.h"
+#include "app/LinkRowsEdit.h"
 #include "app/PageTables.h"
 #include "desktop/BusyCursor.h"
 #include "model/PageDocument.h"
 #include "web/SiteIconFinder.h"
 #include "web/UrlInfo.h"
+
+#include <QCoreApplication>
 
 namespace {
 
@@ -46,5 +49,14 @@ void DroppedLinks::addLinkFor(const QUrl& url)
         if (links.orbel())
             icon = fetchPolishedIcon(url);
     }
-    links.addLink(title, urlText, icon, m_document.freshIconFilename());
+    const QString iconFilename = m_document.freshIconFilename();
+    if (!links.orbel())
+        return;
+    // The drop adds a link and leaves the selection as it was.
+    const RowIndexSet selected = m_tables.selectedLinkRows();
+    m_document.undoStack().push(new LinkRowsEdit(m_tables, LinkRowsEdit::Kind::Insertion, links.orbel(),
+                                                 {links.rowCount()},
+                                                 {Orbel::newLink(title, urlText, icon, iconFilename)},
+                                                 QCoreApplication::translate("DroppedLinks", "Drop Link")));
+    m_tables.selectLinkRows(selected);
 }

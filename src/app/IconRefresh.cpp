@@ -119,6 +119,7 @@ bool IconRefresh::refreshLinks(const LinkList& links, const QString& title, cons
     for (const std::shared_ptr<Link>& link : links)
         m_pending.append(link);
     m_profile = m_document.profile();
+    m_changed.clear();
     m_done = 0;
     m_refreshed = 0;
     m_count = int(links.size());
@@ -148,7 +149,7 @@ void IconRefresh::refreshNext()
     }
     // A link deleted meanwhile is no longer the user's concern.
     if (const std::shared_ptr<Link> link = m_pending.takeFirst().lock()) {
-        if (const auto failure = refresh(*link))
+        if (const auto failure = refresh(link))
             m_missed.append({link->title(), link->url(), *failure});
     }
     if (m_progress)
@@ -157,10 +158,10 @@ void IconRefresh::refreshNext()
     QTimer::singleShot(0, this, &IconRefresh::refreshNext);
 }
 
-std::optional<IconRefresh::Failure> IconRefresh::refresh(Link& link)
+std::optional<IconRefresh::Failure> IconRefresh::refresh(const std::shared_ptr<Link>& link)
 {
     // Asked for as the page opens it; a local file, a mail address or words have no site to ask.
-    const QUrl url(LinkAddress::asOpened(link.url()));
+    const QUrl url(LinkAddress::asOpened(link->url()));
     if (!IconTransport::fetchable(url))
         return Failure::NotWebAddress;
     const SiteIconFinder::Found found = SiteIconFinder(m_fetcher).find(url);
@@ -171,7 +172,8 @@ std::optional<IconRefresh::Failure> IconRefresh::refresh(Link& link)
                                                                                 : Failure::NoIcon;
     }
     const QImage icon = IconWorkflow::polishLinkIcon(found.image);
-    m_document.replaceLinkIcon(link, icon);
+    m_changed.append({link, LinkIconEdit::iconOf(*link)});
+    m_document.replaceLinkIcon(*link, icon);
     m_document.noteSiteIcon(icon);
     ++m_refreshed;
     return std::nullopt;
@@ -183,8 +185,14 @@ void IconRefresh::finish()
     m_pending.clear();
     delete m_progress;
     // A page closed or replaced meanwhile is not the one whose links changed.
-    if (m_refreshed > 0 && !m_profile.expired() && m_profile.lock() == m_document.profile())
-        m_document.markModified();
+    if (m_refreshed > 0 && !m_profile.expired() && m_profile.lock() == m_document.profile()) {
+        auto* edit =
+            new QUndoCommand(m_refreshed == 1 ? tr("Fetch Icon") : tr("Fetch %1 Icons").arg(m_refreshed));
+        for (const auto& [link, before] : std::as_const(m_changed))
+            new LinkIconEdit(m_document, m_tables, link, before, {}, edit);
+        m_document.undoStack().push(edit);
+    }
+    m_changed.clear();
     m_tables.followSelection();
     if (m_summarize)
         showSummary(cancelled);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/LinkIconEdit.h"
 #include "model/Link.h"
 #include "web/IconFetcher.h"
 
@@ -19,10 +20,11 @@ class QWidget;
 
 // Fetches links' icons, the sharpest each site offers, one link at a time with a progress dialog that can
 // cancel the rest: the selected links' again, those of the links without an icon of their own, or those of
-// links just imported. Fetch Icons Again ends with a summary of what came and what did not, and why. Between
-// two links the event loop runs, so the window stays usable and a click on Cancel counts at once; each fetch
-// holds the window only for its own bounded time. The links are followed by identity, so that a link the user
-// deletes or moves meanwhile is skipped or still found. A link whose site gives no icon keeps its own.
+// links just imported. The new icons are one step of the page's history. Fetch Icons Again ends with a
+// summary of what came and what did not, and why. Between two links the event loop runs, so the window
+// stays usable and a click on Cancel counts at once; each fetch holds the window only for its own bounded
+// time. The links are followed by identity, so that a link the user deletes or moves meanwhile is skipped
+// or still found. A link whose site gives no icon keeps its own.
 class IconRefresh : public QObject
 {
     Q_OBJECT
@@ -72,7 +74,7 @@ private:
     bool askToFetch(int count);
     void refreshNext();
     // The link's icon from its site, or the reason it got none.
-    std::optional<Failure> refresh(Link& link);
+    std::optional<Failure> refresh(const std::shared_ptr<Link>& link);
     void finish();
     void showSummary(bool cancelled);
     static QString failureText(Failure failure);
@@ -87,6 +89,8 @@ private:
     bool m_summarize = false;
     int m_count = 0;
     QList<std::weak_ptr<Link>> m_pending;
+    // The links given new icons, with the icons they had: one step of the page's history at the end.
+    QList<std::pair<std::shared_ptr<Link>, LinkIconEdit::Icon>> m_changed;
     std::weak_ptr<OrbelProfile> m_profile;
     QPointer<QProgressDialog> m_progress;
     int m_done = 0;

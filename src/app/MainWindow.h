@@ -69,6 +69,9 @@ public:
         QAction* loadPageInBrowser;
         QList<QAction*> orbelCommands;
         QList<QAction*> linkCommands;
+        // Undo and Redo, then the commands that move rows.
+        QList<QAction*> historyCommands;
+        QList<QAction*> moveCommands;
     };
     // Puts actions in the menus, on the tables' buttons and context menu, on the tables' add and remove
     // keys and on the load page button; the keyboard then walks the window in reading order.

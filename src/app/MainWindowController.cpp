@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 
 MainWindowController::MainWindowController(MainWindow& window, Alerts& alerts, MorphClock& clock,
                                            Desktop* desktop, QObject* parent)
@@ -26,7 +27,7 @@ MainWindowController::MainWindowController(MainWindow& window, Alerts& alerts, M
           new GrabberRoundTrip({window, *window.mainView(), *window.iconGrabber(), *window.linkTable()},
                                *m_windowModes, alerts, this)),
       m_iconRefresh(new IconRefresh(m_document, *m_tables, alerts, window, this)),
-      m_typedAddressIcons(new TypedAddressIcons(m_document, m_tables->linkModel(), {}, this)),
+      m_typedAddressIcons(new TypedAddressIcons(m_document, *m_tables, {}, this)),
       m_bookmarks(new BookmarkCommands(
           m_document, *m_tables, *m_iconRefresh, *m_grabberRoundTrip, alerts, window,
           [this] { return m_documents.lastUsedSaveLoadPath(); }, this)),
@@ -71,7 +72,9 @@ void MainWindowController::placeActions()
         m_webPages.donateAction(),
         m_documents.loadPageInBrowserAction(),
         {m_editing->addOrbelAction(), m_editing->removeOrbelsAction(), m_editing->combineOrbelsAction()},
-        {m_editing->addLinkAction(), m_editing->removeLinksAction()}};
+        {m_editing->addLinkAction(), m_editing->removeLinksAction()},
+        {m_editing->undoAction(), m_editing->redoAction()},
+        {m_editing->moveUpAction(), m_editing->moveDownAction()}};
     m_window.placeActions(actions);
 }
 
@@ -88,6 +91,14 @@ void MainWindowController::connectWindow()
     connect(&m_document, &PageDocument::stateChanged, this, &MainWindowController::updateWindowTitle);
     connect(m_window.currentLinkIconButton(), &IconControlButton::imageDropped, this,
             [this](const QImage& image) { m_iconWorkflow.setCurrentLinkIcon(image); });
+    connect(m_window.orbelTable(), &EditableTableView::rowsMoved, m_editing,
+            &EditingCommands::moveOrbelsBefore);
+    connect(m_window.linkTable(), &EditableTableView::rowsMoved, m_editing,
+            &EditingCommands::moveLinksBefore);
+    connect(m_window.orbelTable(), &EditableTableView::rowsDroppedOn, m_editing,
+            &EditingCommands::moveLinksToOrbel);
+    connect(m_editing, &EditingCommands::statusMessage, this,
+            [this](const QString& message) { m_window.statusBar()->showMessage(message); });
     connect(m_window.linkTable(), &LinkTableView::urlDropped, this,
             [this](const QUrl& url) { m_droppedLinks.addLinkFor(url); });
     connect(m_typedAddressIcons, &TypedAddressIcons::iconChanged, m_tables, &PageTables::followSelection);

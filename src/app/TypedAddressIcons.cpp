@@ -1,5 +1,7 @@
 #include "app/TypedAddressIcons.h"
 
+#include "app/LinkIconEdit.h"
+#include "app/PageTables.h"
 #include "imaging/ImageOps.h"
 #include "model/LinkAddress.h"
 #include "model/OrbelProfile.h"
@@ -10,12 +12,14 @@
 
 #include <QMetaObject>
 
-TypedAddressIcons::TypedAddressIcons(PageDocument& document, LinkListModel& links,
+TypedAddressIcons::TypedAddressIcons(PageDocument& document, PageTables& tables,
                                      const IconFetcher::Limits& limits, QObject* parent)
-    : QObject(parent), m_document(document), m_links(links), m_limits(limits)
+    : QObject(parent), m_document(document), m_tables(tables), m_limits(limits)
 {
     m_pool.setMaxThreadCount(defaultSideBySide);
-    connect(&m_links, &LinkListModel::dataChanged, this, &TypedAddressIcons::addressesEdited);
+    // Only the user's own commits: an address the history takes back or does again keeps the icon the
+    // history gives it, and a fetch then would end the steps that can be done again.
+    connect(&m_tables.linkModel(), &LinkListModel::cellEdited, this, &TypedAddressIcons::addressEdited);
 }
 
 TypedAddressIcons::~TypedAddressIcons()
@@ -24,19 +28,10 @@ TypedAddressIcons::~TypedAddressIcons()
     m_pool.waitForDone();
 }
 
-void TypedAddressIcons::addressesEdited(const QModelIndex& topLeft, const QModelIndex& bottomRight,
-                                        const QList<int>& roles)
+void TypedAddressIcons::addressEdited(const QModelIndex& index)
 {
-    // The icon column changes with every icon that arrives; only an address committed counts.
-    const bool addressEdited = topLeft.column() <= LinkListModel::UrlColumn &&
-                               bottomRight.column() >= LinkListModel::UrlColumn &&
-                               (roles.isEmpty() || roles.contains(Qt::EditRole));
-    if (!addressEdited)
-        return;
-    for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
-        if (const auto link = m_links.link(row))
-            fetchIconFor(link);
-    }
+    if (index.column() == LinkListModel::UrlColumn)
+        fetchIconFor(m_tables.linkModel().link(index.row()));
 }
 
 bool TypedAddressIcons::takesSiteIcon(const Link& link) const
@@ -71,7 +66,7 @@ void TypedAddressIcons::answerArrived(const std::weak_ptr<Link>& asked, const QS
     const auto link = asked.lock();
     // A link removed, given another address or a picture of the user's meanwhile keeps what it has.
     if (link && !icon.isNull() && link->url() == address && takesSiteIcon(*link) && isOnPage(*link))
-        setSiteIcon(*link, icon);
+        setSiteIcon(link, icon);
     if (m_pending == 0)
         Q_EMIT idle();
 }
@@ -90,10 +85,12 @@ bool TypedAddressIcons::isOnPage(const Link& link) const
     return false;
 }
 
-void TypedAddressIcons::setSiteIcon(Link& link, const QImage& icon)
+void TypedAddressIcons::setSiteIcon(const std::shared_ptr<Link>& link, const QImage& icon)
 {
-    m_document.replaceLinkIcon(link, icon);
+    const LinkIconEdit::Icon before = LinkIconEdit::iconOf(*link);
+    m_document.replaceLinkIcon(*link, icon);
     m_document.noteSiteIcon(icon);
     m_document.markModified();
+    m_document.undoStack().push(new LinkIconEdit(m_document, m_tables, link, before, tr("Fetch Icon")));
     Q_EMIT iconChanged();
 }

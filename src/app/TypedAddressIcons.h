@@ -4,13 +4,12 @@
 #include "web/IconFetcher.h"
 
 #include <QImage>
-#include <QList>
 #include <QObject>
 #include <QThreadPool>
 #include <memory>
 
-class LinkListModel;
 class PageDocument;
+class PageTables;
 class QModelIndex;
 
 // Gives a link whose address was typed, pasted or edited in the link table the icon of its new site, by
@@ -30,8 +29,8 @@ public:
     // few per cent more in the benchmark of typed addresses.
     static constexpr int defaultSideBySide = 16;
 
-    // document and links are not owned and must outlive this object; limits bound every fetch.
-    TypedAddressIcons(PageDocument& document, LinkListModel& links, const IconFetcher::Limits& limits = {},
+    // document and tables are not owned and must outlive this object; limits bound every fetch.
+    TypedAddressIcons(PageDocument& document, PageTables& tables, const IconFetcher::Limits& limits = {},
                       QObject* parent = nullptr);
     // Waits for the fetches under way, which end within their bounds; their answers are dropped.
     ~TypedAddressIcons() override;
@@ -45,8 +44,8 @@ public:
     // Whether a new address of link brings the new site's icon: its icon is the default one or came from
     // a site.
     bool takesSiteIcon(const Link& link) const;
-    // The one change a finished fetch makes: link gets icon, the page is marked.
-    void setSiteIcon(Link& link, const QImage& icon);
+    // The one change a finished fetch makes: link gets icon, as a step of the page's history of its own.
+    void setSiteIcon(const std::shared_ptr<Link>& link, const QImage& icon);
 
     // Fetches asked for whose answer has not come back yet.
     int pendingCount() const { return m_pending; }
@@ -58,12 +57,12 @@ Q_SIGNALS:
     void idle();
 
 private:
-    void addressesEdited(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles);
+    void addressEdited(const QModelIndex& index);
     void answerArrived(const std::weak_ptr<Link>& asked, const QString& address, const QImage& icon);
     bool isOnPage(const Link& link) const;
 
     PageDocument& m_document;
-    LinkListModel& m_links;
+    PageTables& m_tables;
     IconFetcher::Limits m_limits;
     QThreadPool m_pool;
     int m_pending = 0;

@@ -3,6 +3,7 @@
 #include "model/LinkAddress.h"
 #include "model/PageDocument.h"
 #include "model/ProfileText.h"
+#include "views/RowDrag.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -104,14 +105,39 @@ bool LinkListModel::setData(const QModelIndex& index, const QVariant& value, int
         return false;
     if (text == data(index, role).toString())
         return true;
-    if (index.column() == TitleColumn)
+    if (m_textEditHandler)
+        m_textEditHandler(index, text);
+    else
+        setText(index.row(), index.column(), text);
+    Q_EMIT cellEdited(index);
+    return true;
+}
+
+void LinkListModel::setText(int row, int column, const QString& text)
+{
+    const auto edited = link(row);
+    const QModelIndex cell = index(row, column);
+    if (!edited || !cell.isValid() || data(cell, Qt::EditRole).toString() == text)
+        return;
+    if (column == TitleColumn)
         edited->setTitle(text);
     else
         edited->setUrl(text);
     // The address decides the mark and the tooltip as well.
-    Q_EMIT dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole, Qt::DecorationRole, Qt::ToolTipRole});
+    Q_EMIT dataChanged(cell, cell, {Qt::DisplayRole, Qt::EditRole, Qt::DecorationRole, Qt::ToolTipRole});
     m_document.markModified();
-    return true;
+}
+
+int LinkListModel::rowOf(const Link* link) const
+{
+    if (!m_orbel || !link)
+        return -1;
+    const LinkList& links = *m_orbel->links();
+    for (qsizetype row = 0; row < links.size(); ++row) {
+        if (links.at(row).get() == link)
+            return int(row);
+    }
+    return -1;
 }
 
 Qt::ItemFlags LinkListModel::flags(const QModelIndex& index) const
@@ -119,8 +145,25 @@ Qt::ItemFlags LinkListModel::flags(const QModelIndex& index) const
     if (!isCell(index))
         return Qt::NoItemFlags;
     if (index.column() == IconColumn)
-        return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
-    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable | Qt::ItemNeverHasChildren;
+        return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable | Qt::ItemIsDragEnabled |
+           Qt::ItemNeverHasChildren;
+}
+
+QStringList LinkListModel::mimeTypes() const
+{
+    return {RowDrag::mimeType};
+}
+
+QMimeData* LinkListModel::mimeData(const QModelIndexList& indexes) const
+{
+    return RowDrag::mimeData(indexes);
+}
+
+Qt::DropActions LinkListModel::supportedDragActions() const
+{
+    // Moved within the table or to another orbel; copied to another orbel.
+    return Qt::MoveAction | Qt::CopyAction;
 }
 
 QVariant LinkListModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -164,4 +207,19 @@ LinkList LinkListModel::removeLinks(const RowIndexSet& rows)
         endRemoveRows();
     }
     return removed;
+}
+
+void LinkListModel::arrangeLinks(const LinkList& order)
+{
+    if (!m_orbel)
+        return;
+    for (int place = 0; place < order.size(); ++place) {
+        // Each link comes up to its place from below: the ones placed before it stay where they are.
+        const int row = rowOf(order.at(place).get());
+        if (row <= place)
+            continue;
+        beginMoveRows({}, row, row, {}, place);
+        m_document.moveLink(*m_orbel, row, place);
+        endMoveRows();
+    }
 }
