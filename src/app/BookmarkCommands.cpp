@@ -81,7 +81,7 @@ void BookmarkCommands::showImportSummary(const BookmarkImport::Summary& summary)
                        BookmarkImport::summaryText(summary),
                        {},
                        Alerts::Presentation::WindowModal,
-                       1});
+                       Alerts::Answer::FirstButton});
 }
 
 void BookmarkCommands::exportBookmarks()
@@ -105,5 +105,5 @@ void BookmarkCommands::exportBookmarks()
                            .arg(QDir::toNativeSeparators(path), file.errorString()),
                        {},
                        Alerts::Presentation::WindowModal,
-                       1});
+                       Alerts::Answer::FirstButton});
 }

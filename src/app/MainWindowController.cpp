@@ -30,7 +30,7 @@ MainWindowController::MainWindowController(MainWindow& window, Alerts& alerts, M
           m_document, *m_tables, *m_iconRefresh, *m_grabberRoundTrip, alerts, window,
           [this] { return m_documents.lastUsedSaveLoadPath(); }, this)),
       m_documents(m_document, *m_grabberRoundTrip, alerts, m_desktop, window), m_webPages(window, m_desktop),
-      m_quitRules(m_document, alerts), m_quitAction(new QAction(tr("&Quit"), this))
+      m_quitRules(m_document, m_documents), m_quitAction(new QAction(tr("&Quit"), this))
 {
     m_quitAction->setShortcut(QKeySequence::Quit);
     m_quitAction->setMenuRole(QAction::QuitRole);

@@ -47,9 +47,9 @@ QStringList orbelTitles(const OrbelProfile& profile)
     return titles;
 }
 
-QList<int> selectedRows(const QTableView& table)
+QList<Alerts::Answer> selectedRows(const QTableView& table)
 {
-    QList<int> rows;
+    QList<Alerts::Answer> rows;
     for (const QModelIndex& index : table.selectionModel()->selectedRows())
         rows.append(index.row());
     std::sort(rows.begin(), rows.end());
@@ -82,7 +82,7 @@ struct Fixture : WindowUnderTest
     OrbelProfile& profile() { return *controller->document().profile(); }
 
     // Orbels titled by titles, each with linkCounts[i] links titled "<orbel><n>", as if read from a file.
-    void populate(const QStringList& titles, const QList<int>& linkCounts = {})
+    void populate(const QStringList& titles, const QList<Alerts::Answer>& linkCounts = {})
     {
         for (int i = 0; i < titles.size(); ++i) {
             auto orbel = std::make_shared<Orbel>();
@@ -100,7 +100,7 @@ struct Fixture : WindowUnderTest
     }
 
     // Clicks the rows as the user would, the first alone, the others with Ctrl held.
-    static void clickRows(QTableView* table, const QList<int>& rows)
+    static void clickRows(QTableView* table, const QList<Alerts::Answer>& rows)
     {
         for (int i = 0; i < rows.size(); ++i) {
             const QRect cell = table->visualRect(table->model()->index(rows.at(i), 0));
@@ -160,26 +160,29 @@ private Q_SLOTS:
     void orbelButtons_data()
     {
         QTest::addColumn<int>("segment");
-        QTest::addColumn<QList<int>>("selectBefore");
+        QTest::addColumn<QList<Alerts::Answer>>("selectBefore");
         QTest::addColumn<QStringList>("expectedTitles");
-        QTest::addColumn<QList<int>>("selectedAfter");
-        QTest::newRow("add keeps B selected")
-            << 0 << QList<int>{1} << QStringList{u"A"_s, u"B"_s, u"C"_s, u"orbelName"_s} << QList<int>{1};
-        QTest::newRow("remove A and C") << 1 << QList<int>{0, 2} << QStringList{u"B"_s} << QList<int>{};
+        QTest::addColumn<QList<Alerts::Answer>>("selectedAfter");
+        QTest::newRow("add keeps B selected") << 0 << QList<Alerts::Answer>{Alerts::Answer::SecondButton}
+                                              << QStringList{u"A"_s, u"B"_s, u"C"_s, u"orbelName"_s}
+                                              << QList<Alerts::Answer>{Alerts::Answer::SecondButton};
+        QTest::newRow("remove A and C")
+            << 1 << QList<Alerts::Answer>{0, 2} << QStringList{u"B"_s} << QList<Alerts::Answer>{};
         QTest::newRow("remove with nothing selected")
-            << 1 << QList<int>{} << QStringList{u"A"_s, u"B"_s, u"C"_s} << QList<int>{};
+            << 1 << QList<Alerts::Answer>{} << QStringList{u"A"_s, u"B"_s, u"C"_s} << QList<Alerts::Answer>{};
         QTest::newRow("combine A and C")
-            << 2 << QList<int>{0, 2} << QStringList{u"B"_s, u"A+C"_s} << QList<int>{};
+            << 2 << QList<Alerts::Answer>{0, 2} << QStringList{u"B"_s, u"A+C"_s} << QList<Alerts::Answer>{};
         QTest::newRow("combine B alone changes nothing but the selection")
-            << 2 << QList<int>{1} << QStringList{u"A"_s, u"B"_s, u"C"_s} << QList<int>{};
+            << 2 << QList<Alerts::Answer>{Alerts::Answer::SecondButton} << QStringList{u"A"_s, u"B"_s, u"C"_s}
+            << QList<Alerts::Answer>{};
     }
 
     void orbelButtons()
     {
         QFETCH(int, segment);
-        QFETCH(QList<int>, selectBefore);
+        QFETCH(QList<Alerts::Answer>, selectBefore);
         QFETCH(QStringList, expectedTitles);
-        QFETCH(QList<int>, selectedAfter);
+        QFETCH(QList<Alerts::Answer>, selectedAfter);
         Fixture f;
         f.populate({u"A"_s, u"B"_s, u"C"_s}, {2, 3, 1});
         Fixture::clickRows(f.window.orbelTable(), selectBefore);
@@ -295,7 +298,7 @@ private Q_SLOTS:
         f.window.linkTable()->setFocus(Qt::TabFocusReason);
         for (int step = 0; step < row; ++step)
             QTest::keyClick(f.window.linkTable(), Qt::Key_Down);
-        QCOMPARE(selectedRows(*f.window.linkTable()), QList<int>{row});
+        QCOMPARE(selectedRows(*f.window.linkTable()), QList<Alerts::Answer>{row});
         QTest::keyClick(f.window.linkTable(), Qt::Key_Delete);
 
         QStringList titles;
@@ -499,7 +502,7 @@ private Q_SLOTS:
         QVERIFY(f.profile().isModified());
         QCOMPARE(menuStates(f), (MenuStates{false, true, true, true, false, false}));
 
-        f.alerts.answers = {0};
+        f.alerts.answers = {Alerts::Answer::ThirdButton};
         QVERIFY(!f.window.close());
         QCOMPARE(f.alerts.asked.size(), 1);
         QVERIFY(f.window.isVisible());
@@ -508,19 +511,21 @@ private Q_SLOTS:
     void closingTheWindow_data()
     {
         QTest::addColumn<bool>("unsaved");
-        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<QList<Alerts::Answer>>("answers");
         QTest::addColumn<bool>("closes");
         QTest::addColumn<int>("alerts");
         QTest::addColumn<bool>("unsavedAfter");
-        QTest::newRow("nothing to lose") << false << QList<int>{} << true << 0 << false;
-        QTest::newRow("unsaved, Cancel") << true << QList<int>{0} << false << 1 << true;
-        QTest::newRow("unsaved, Quit") << true << QList<int>{1} << true << 1 << false;
+        QTest::newRow("nothing to lose") << false << QList<Alerts::Answer>{} << true << 0 << false;
+        QTest::newRow("unsaved, Cancel")
+            << true << QList<Alerts::Answer>{Alerts::Answer::ThirdButton} << false << 1 << true;
+        QTest::newRow("unsaved, Quit")
+            << true << QList<Alerts::Answer>{Alerts::Answer::SecondButton} << true << 1 << false;
     }
 
     void closingTheWindow()
     {
         QFETCH(bool, unsaved);
-        QFETCH(QList<int>, answers);
+        QFETCH(QList<Alerts::Answer>, answers);
         QFETCH(bool, closes);
         QFETCH(int, alerts);
         QFETCH(bool, unsavedAfter);
@@ -536,7 +541,7 @@ private Q_SLOTS:
             QCOMPARE(asked.title, u"Sure?"_s);
             QCOMPARE(asked.informativeText,
                      u"You have unsaved changes. If you quit all changes will be lost."_s);
-            QCOMPARE(asked.buttons, (QStringList{u"Quit"_s, u"Cancel"_s}));
+            QCOMPARE(asked.buttons, (QStringList{u"Save"_s, u"Quit"_s, u"Cancel"_s}));
         }
         // The quit that follows the closing of the last window asks no second time.
         if (closes)
@@ -547,17 +552,18 @@ private Q_SLOTS:
     void quitCommand_data()
     {
         QTest::addColumn<bool>("unsaved");
-        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<QList<Alerts::Answer>>("answers");
         QTest::addColumn<bool>("terminates");
-        QTest::newRow("nothing to lose") << false << QList<int>{} << true;
-        QTest::newRow("unsaved, Cancel") << true << QList<int>{0} << false;
-        QTest::newRow("unsaved, Quit") << true << QList<int>{1} << true;
+        QTest::newRow("nothing to lose") << false << QList<Alerts::Answer>{} << true;
+        QTest::newRow("unsaved, Cancel")
+            << true << QList<Alerts::Answer>{Alerts::Answer::ThirdButton} << false;
+        QTest::newRow("unsaved, Quit") << true << QList<Alerts::Answer>{Alerts::Answer::SecondButton} << true;
     }
 
     void quitCommand()
     {
         QFETCH(bool, unsaved);
-        QFETCH(QList<int>, answers);
+        QFETCH(QList<Alerts::Answer>, answers);
         QFETCH(bool, terminates);
         Fixture f;
         f.profile().setModified(unsaved);

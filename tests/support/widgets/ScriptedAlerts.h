@@ -10,18 +10,18 @@
 class ScriptedAlerts : public Alerts
 {
 public:
-    QList<int> answers;
+    QList<Answer> answers;
     QList<Alert> asked;
     QStringList savePaths;
     QStringList openPaths;
     QStringList exportPaths;
 
-    int runAlert(const Alert& alert) override
+    Answer runAlert(const Alert& alert) override
     {
         asked.append(alert);
         if (answers.isEmpty()) {
             QTest::qFail(qPrintable(QStringLiteral("unexpected alert: ") + alert.title), __FILE__, __LINE__);
-            return 0;
+            return alert.answerOnEscape;
         }
         return answers.takeFirst();
     }
