@@ -28,6 +28,12 @@ void DroppedLinks::addLinkFor(const QUrl& url)
     if (url.isEmpty())
         return;
     LinkListModel& links = m_tables.linkModel();
+    // Without a list for the link the fetch would hold the window for nothing.
+    links.insertLinks(links.rowCount(), {linkFor(url, links.orbel() != nullptr)});
+}
+
+std::shared_ptr<Link> DroppedLinks::linkFor(const QUrl& url, bool fetchIcon)
+{
     // Encoded, the text is a well-formed address: no blank, quote or angle bracket reaches the profile
     // file, which is written without escaping, or the page's links.
     const QString urlText = url.toString(QUrl::FullyEncoded);
@@ -37,9 +43,8 @@ void DroppedLinks::addLinkFor(const QUrl& url)
         title = lastPathComponent(url);
     } else {
         title = UrlInfo::bestTitle(url);
-        // Without a list for the link the fetch would hold the window for nothing.
-        if (links.orbel())
+        if (fetchIcon)
             icon = fetchPolishedIcon(url);
     }
-    links.addLink(title, urlText, icon, m_document.freshIconFilename());
+    return Orbel::newLink(title, urlText, icon, m_document.freshIconFilename());
 }

@@ -149,6 +149,9 @@ void MainWindow::placeInMenus(const Actions& actions)
     // Its key works wherever the keyboard is in the window.
     addAction(actions.saveKeySavesAs);
 
+    QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+    edit->addActions(actions.clipboardCommands);
+
     QMenu* links = menuBar()->addMenu(tr("&Links"));
     links->addAction(actions.refreshIcons);
 

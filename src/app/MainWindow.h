@@ -67,6 +67,8 @@ public:
         QAction* loadPageInBrowser;
         QList<QAction*> orbelCommands;
         QList<QAction*> linkCommands;
+        // Cut, Copy, Paste, Delete and Select All.
+        QList<QAction*> clipboardCommands;
     };
     // Puts actions in the menus, on the tables' buttons and context menu, on the tables' add and remove
     // keys and on the load page button; the keyboard then walks the window in reading order.

@@ -22,6 +22,7 @@ MainWindowController::MainWindowController(MainWindow& window, Alerts& alerts, M
       m_windowModes(new WindowModes(window, clock, this)),
       m_editing(new EditingCommands(m_document, *m_tables, *window.titleEdit(), this)),
       m_iconWorkflow(m_document, *m_tables), m_droppedLinks(m_document, *m_tables),
+      m_clipboard(new ClipboardCommands(m_document, *m_tables, m_droppedLinks, *m_editing, this)),
       m_grabberRoundTrip(
           new GrabberRoundTrip({window, *window.mainView(), *window.iconGrabber(), *window.linkTable()},
                                *m_windowModes, alerts, this)),
@@ -69,7 +70,9 @@ void MainWindowController::placeActions()
         m_webPages.donateAction(),
         m_documents.loadPageInBrowserAction(),
         {m_editing->addOrbelAction(), m_editing->removeOrbelsAction(), m_editing->combineOrbelsAction()},
-        {m_editing->addLinkAction(), m_editing->removeLinksAction()}};
+        {m_editing->addLinkAction(), m_editing->removeLinksAction()},
+        {m_clipboard->cutAction(), m_clipboard->copyAction(), m_clipboard->pasteAction(),
+         m_clipboard->deleteAction(), m_clipboard->selectAllAction()}};
     m_window.placeActions(actions);
 }
 

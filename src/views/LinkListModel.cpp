@@ -2,6 +2,11 @@
 
 #include "model/PageDocument.h"
 #include "model/ProfileText.h"
+#include "views/LinkMimeData.h"
+#include "views/UriList.h"
+
+#include <QMimeData>
+#include <set>
 
 LinkListModel::LinkListModel(PageDocument& document, QObject* parent)
     : QAbstractTableModel(parent), m_document(document)
@@ -79,6 +84,28 @@ QVariant LinkListModel::headerData(int section, Qt::Orientation orientation, int
             return tr("Web Address");
     }
     return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+QStringList LinkListModel::mimeTypes() const
+{
+    return {LinkMimeData::mimeType, UriList::mimeType, QStringLiteral("text/plain"),
+            QStringLiteral("text/html")};
+}
+
+QMimeData* LinkListModel::mimeData(const QModelIndexList& indexes) const
+{
+    std::set<int> rows;
+    for (const QModelIndex& index : indexes) {
+        if (isCell(index))
+            rows.insert(index.row());
+    }
+    if (rows.empty())
+        return nullptr;
+    LinkList links;
+    for (const int row : rows)
+        links.append(link(row));
+    // The view that asked owns the data from here on.
+    return LinkMimeData::fromLinks(links).release();
 }
 
 void LinkListModel::addLink(const QString& title, const QString& url, const QImage& icon,

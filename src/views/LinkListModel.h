@@ -33,6 +33,10 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // Rows dragged out carry their links whole for Rizava, and their addresses and titles for other
+    // programs.
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
 
     // The orbel whose links are shown; null for none. Showing another orbel resets the model, showing the
     // same one again changes nothing.
