@@ -59,7 +59,7 @@ struct Fixture : SteppingClockHolder, WindowUnderTest
     std::shared_ptr<Link> link(int row) { return profile().orbels()->at(0)->links()->at(row); }
 
     // Clicks the rows as the user would, the first alone, the others with Ctrl held.
-    static void clickRows(QTableView* table, const QList<Alerts::Answer>& rows)
+    static void clickRows(QTableView* table, const QList<int>& rows)
     {
         for (int i = 0; i < rows.size(); ++i) {
             const QRect cell = table->visualRect(table->model()->index(rows.at(i), 0));
@@ -96,15 +96,15 @@ private Q_SLOTS:
 
     void opensOnlyWithExactlyOneLinkSelected_data()
     {
-        QTest::addColumn<QList<Alerts::Answer>>("rows");
+        QTest::addColumn<QList<int>>("rows");
         QTest::addColumn<bool>("opens");
-        QTest::newRow("no link") << QList<Alerts::Answer>{} << false;
-        QTest::newRow("one link") << QList<Alerts::Answer>{Alerts::Answer::FirstButton} << true;
-        QTest::newRow("two links") << QList<Alerts::Answer>{0, 2} << false;
+        QTest::newRow("no link") << QList<int>{} << false;
+        QTest::newRow("one link") << QList<int>{1} << true;
+        QTest::newRow("two links") << QList<int>{0, 2} << false;
     }
     void opensOnlyWithExactlyOneLinkSelected()
     {
-        QFETCH(QList<Alerts::Answer>, rows);
+        QFETCH(QList<int>, rows);
         QFETCH(bool, opens);
         Fixture f;
         Fixture::clickRows(f.window.linkTable(), rows);

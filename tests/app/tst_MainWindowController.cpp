@@ -47,9 +47,9 @@ QStringList orbelTitles(const OrbelProfile& profile)
     return titles;
 }
 
-QList<Alerts::Answer> selectedRows(const QTableView& table)
+QList<int> selectedRows(const QTableView& table)
 {
-    QList<Alerts::Answer> rows;
+    QList<int> rows;
     for (const QModelIndex& index : table.selectionModel()->selectedRows())
         rows.append(index.row());
     std::sort(rows.begin(), rows.end());
@@ -82,7 +82,7 @@ struct Fixture : WindowUnderTest
     OrbelProfile& profile() { return *controller->document().profile(); }
 
     // Orbels titled by titles, each with linkCounts[i] links titled "<orbel><n>", as if read from a file.
-    void populate(const QStringList& titles, const QList<Alerts::Answer>& linkCounts = {})
+    void populate(const QStringList& titles, const QList<int>& linkCounts = {})
     {
         for (int i = 0; i < titles.size(); ++i) {
             auto orbel = std::make_shared<Orbel>();
@@ -100,7 +100,7 @@ struct Fixture : WindowUnderTest
     }
 
     // Clicks the rows as the user would, the first alone, the others with Ctrl held.
-    static void clickRows(QTableView* table, const QList<Alerts::Answer>& rows)
+    static void clickRows(QTableView* table, const QList<int>& rows)
     {
         for (int i = 0; i < rows.size(); ++i) {
             const QRect cell = table->visualRect(table->model()->index(rows.at(i), 0));
@@ -160,29 +160,26 @@ private Q_SLOTS:
     void orbelButtons_data()
     {
         QTest::addColumn<int>("segment");
-        QTest::addColumn<QList<Alerts::Answer>>("selectBefore");
+        QTest::addColumn<QList<int>>("selectBefore");
         QTest::addColumn<QStringList>("expectedTitles");
-        QTest::addColumn<QList<Alerts::Answer>>("selectedAfter");
-        QTest::newRow("add keeps B selected") << 0 << QList<Alerts::Answer>{Alerts::Answer::SecondButton}
-                                              << QStringList{u"A"_s, u"B"_s, u"C"_s, u"orbelName"_s}
-                                              << QList<Alerts::Answer>{Alerts::Answer::SecondButton};
-        QTest::newRow("remove A and C")
-            << 1 << QList<Alerts::Answer>{0, 2} << QStringList{u"B"_s} << QList<Alerts::Answer>{};
+        QTest::addColumn<QList<int>>("selectedAfter");
+        QTest::newRow("add keeps B selected")
+            << 0 << QList<int>{1} << QStringList{u"A"_s, u"B"_s, u"C"_s, u"orbelName"_s} << QList<int>{1};
+        QTest::newRow("remove A and C") << 1 << QList<int>{0, 2} << QStringList{u"B"_s} << QList<int>{};
         QTest::newRow("remove with nothing selected")
-            << 1 << QList<Alerts::Answer>{} << QStringList{u"A"_s, u"B"_s, u"C"_s} << QList<Alerts::Answer>{};
+            << 1 << QList<int>{} << QStringList{u"A"_s, u"B"_s, u"C"_s} << QList<int>{};
         QTest::newRow("combine A and C")
-            << 2 << QList<Alerts::Answer>{0, 2} << QStringList{u"B"_s, u"A+C"_s} << QList<Alerts::Answer>{};
+            << 2 << QList<int>{0, 2} << QStringList{u"B"_s, u"A+C"_s} << QList<int>{};
         QTest::newRow("combine B alone changes nothing but the selection")
-            << 2 << QList<Alerts::Answer>{Alerts::Answer::SecondButton} << QStringList{u"A"_s, u"B"_s, u"C"_s}
-            << QList<Alerts::Answer>{};
+            << 2 << QList<int>{1} << QStringList{u"A"_s, u"B"_s, u"C"_s} << QList<int>{};
     }
 
     void orbelButtons()
     {
         QFETCH(int, segment);
-        QFETCH(QList<Alerts::Answer>, selectBefore);
+        QFETCH(QList<int>, selectBefore);
         QFETCH(QStringList, expectedTitles);
-        QFETCH(QList<Alerts::Answer>, selectedAfter);
+        QFETCH(QList<int>, selectedAfter);
         Fixture f;
         f.populate({u"A"_s, u"B"_s, u"C"_s}, {2, 3, 1});
         Fixture::clickRows(f.window.orbelTable(), selectBefore);
@@ -298,7 +295,7 @@ private Q_SLOTS:
         f.window.linkTable()->setFocus(Qt::TabFocusReason);
         for (int step = 0; step < row; ++step)
             QTest::keyClick(f.window.linkTable(), Qt::Key_Down);
-        QCOMPARE(selectedRows(*f.window.linkTable()), QList<Alerts::Answer>{row});
+        QCOMPARE(selectedRows(*f.window.linkTable()), QList<int>{row});
         QTest::keyClick(f.window.linkTable(), Qt::Key_Delete);
 
         QStringList titles;
