@@ -364,8 +364,10 @@ void TestAlertAnswersX11::enterSaves()
     QFETCH(QString, alert);
     QFETCH(QString, page);
 
-    const QString base = home.path() + u"/pages"_s;
-    QVERIFY(QDir().mkpath(base));
+    // A folder of its own: no page saved by an earlier row is there to be replaced or read.
+    QTemporaryDir pages(home.path() + u"/pages-XXXXXX"_s);
+    QVERIFY(pages.isValid());
+    const QString base = pages.path();
     const QString folder = base + u"/Home.rizava"_s;
     fill(3);
     if (page == u"saved before"_s)
