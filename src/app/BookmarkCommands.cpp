@@ -3,6 +3,7 @@
 #include "app/BookmarkImportDialog.h"
 #include "app/GrabberRoundTrip.h"
 #include "app/IconRefresh.h"
+#include "app/OrbelRowsEdit.h"
 #include "app/PageTables.h"
 #include "bookmarks/BookmarkHtmlWriter.h"
 #include "model/OrbelProfile.h"
@@ -57,7 +58,12 @@ void BookmarkCommands::importBookmarks(const BookmarkImportDialog& dialog)
                     withoutIcons.append(link);
             }
         }
-        m_tables.orbelModel().insertOrbels(m_tables.orbelModel().rowCount(), orbels);
+        const int end = m_tables.orbelModel().rowCount();
+        RowIndexSet rows;
+        for (int row = end; row < end + orbels.size(); ++row)
+            rows.insert(row);
+        m_document.undoStack().push(new OrbelRowsEdit(m_tables, OrbelRowsEdit::Kind::Insertion, rows, orbels,
+                                                      tr("Import Bookmarks")));
     }
     // The sites are asked one link at a time, the window usable meanwhile; the summary follows the last.
     if (dialog.fetchesIcons() &&

@@ -2,6 +2,8 @@
 
 #include "app/DroppedLinks.h"
 #include "app/EditingCommands.h"
+#include "app/LinkRowsEdit.h"
+#include "app/OrbelRowsEdit.h"
 #include "app/PageTables.h"
 #include "model/PageDocument.h"
 #include "views/EditableTableView.h"
@@ -141,10 +143,12 @@ void ClipboardCommands::paste()
             QApplication::beep();
             return;
         }
-        QTableView& orbelTable = m_tables.orbelTable();
-        const int row = rowAfterCurrent(orbelTable);
-        m_tables.orbelModel().insertOrbels(row, orbels);
-        selectInserted(orbelTable, row, int(orbels.size()));
+        const QString text = orbels.size() == 1 ? tr("Paste Orbel \"%1\"").arg(orbels.first()->title())
+                                                : tr("Paste %1 Orbels").arg(orbels.size());
+        m_document.undoStack().push(
+            new OrbelRowsEdit(m_tables, OrbelRowsEdit::Kind::Insertion,
+                              rowsFrom(rowAfterCurrent(m_tables.orbelTable()), orbels.size()), orbels, text));
+        m_tables.orbelTable().scrollTo(m_tables.orbelTable().currentIndex());
         return;
     }
     LinkListModel& model = m_tables.linkModel();
@@ -154,10 +158,12 @@ void ClipboardCommands::paste()
         QApplication::beep();
         return;
     }
-    QTableView& linkTable = m_tables.linkTable();
-    const int row = rowAfterCurrent(linkTable);
-    model.insertLinks(row, links);
-    selectInserted(linkTable, row, int(links.size()));
+    const QString text = links.size() == 1 ? tr("Paste Link \"%1\"").arg(links.first()->title())
+                                           : tr("Paste %1 Links").arg(links.size());
+    m_document.undoStack().push(
+        new LinkRowsEdit(m_tables, LinkRowsEdit::Kind::Insertion, model.orbel(),
+                         rowsFrom(rowAfterCurrent(m_tables.linkTable()), links.size()), links, text));
+    m_tables.linkTable().scrollTo(m_tables.linkTable().currentIndex());
 }
 
 LinkList ClipboardCommands::linksToPaste(const QMimeData& mimeData)
@@ -201,13 +207,10 @@ int ClipboardCommands::rowAfterCurrent(const QTableView& table)
     return current.isValid() ? current.row() + 1 : table.model()->rowCount();
 }
 
-void ClipboardCommands::selectInserted(QTableView& table, int first, int count)
+RowIndexSet ClipboardCommands::rowsFrom(int first, qsizetype count)
 {
-    QItemSelectionModel& selection = *table.selectionModel();
-    const QAbstractItemModel& model = *table.model();
-    const QItemSelection inserted(model.index(first, 0),
-                                  model.index(first + count - 1, model.columnCount() - 1));
-    selection.select(inserted, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    selection.setCurrentIndex(model.index(first + count - 1, 0), QItemSelectionModel::NoUpdate);
-    table.scrollTo(model.index(first + count - 1, 0));
+    RowIndexSet rows;
+    for (qsizetype n = 0; n < count; ++n)
+        rows.insert(first + int(n));
+    return rows;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Orbel.h"
+#include "views/RowIndexSet.h"
 
 #include <QKeySequence>
 #include <QObject>
@@ -36,7 +37,8 @@ public:
     void cut();
     void copy();
     // Links go in after the link table's current row (at the end without one) of the selected orbel,
-    // orbels after the orbel table's current row; what was pasted is selected.
+    // orbels after the orbel table's current row, as one step of the page's history; what was pasted is
+    // selected.
     void paste();
     // Removes the selected rows, as the table's remove command does.
     void deleteSelection();
@@ -63,7 +65,8 @@ private:
     void giveOwnIconFilenames(const LinkList& links);
     // The row after the table's current one; the end without one.
     static int rowAfterCurrent(const QTableView& table);
-    static void selectInserted(QTableView& table, int first, int count);
+    // count rows one after the other from first.
+    static RowIndexSet rowsFrom(int first, qsizetype count);
 
     PageDocument& m_document;
     PageTables& m_tables;

@@ -1,11 +1,14 @@
 #include "app/DroppedLinks.h"
 
 #include "app/IconWorkflow.h"
+#include "app/LinkRowsEdit.h"
 #include "app/PageTables.h"
 #include "desktop/BusyCursor.h"
 #include "model/PageDocument.h"
 #include "web/SiteIconFinder.h"
 #include "web/UrlInfo.h"
+
+#include <QCoreApplication>
 
 QString DroppedLinks::lastPathComponent(const QUrl& url)
 {
@@ -29,7 +32,15 @@ void DroppedLinks::addLinkFor(const QUrl& url)
         return;
     LinkListModel& links = m_tables.linkModel();
     // Without a list for the link the fetch would hold the window for nothing.
-    links.insertLinks(links.rowCount(), {linkFor(url, links.orbel() != nullptr)});
+    const auto link = linkFor(url, links.orbel() != nullptr);
+    if (!links.orbel())
+        return;
+    // The drop adds a link and leaves the selection as it was.
+    const RowIndexSet selected = m_tables.selectedLinkRows();
+    m_document.undoStack().push(new LinkRowsEdit(m_tables, LinkRowsEdit::Kind::Insertion, links.orbel(),
+                                                 {links.rowCount()}, {link},
+                                                 QCoreApplication::translate("DroppedLinks", "Drop Link")));
+    m_tables.selectLinkRows(selected);
 }
 
 std::shared_ptr<Link> DroppedLinks::linkFor(const QUrl& url, bool fetchIcon)

@@ -18,7 +18,7 @@ public:
     // document and tables are not owned and must outlive this object.
     DroppedLinks(PageDocument& document, PageTables& tables) : m_document(document), m_tables(tables) {}
 
-    // Appends the link made from url to the selected orbel and reloads the link table; the selection
+    // Appends the link made from url to the selected orbel, as a step of the page's history; the selection
     // stays. A fresh icon file name is used up even when no single orbel is selected, but then no link is
     // added and the site is not asked for its icon. A link that was added is a change of the document, so
     // saving becomes possible and quitting asks first. An empty url does nothing.

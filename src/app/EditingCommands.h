@@ -1,19 +1,21 @@
 #pragma once
 
+#include "model/Orbel.h"
+#include "views/RowIndexSet.h"
+
 #include <QObject>
 #include <QString>
-#include <memory>
-#include <optional>
 
-class OrbelProfile;
 class PageDocument;
 class PageTables;
 class QAction;
 class QLineEdit;
+class QModelIndex;
 class QTableView;
 
-// The editing side of the main window: the tables' add, remove and combine commands, the profile title
-// field, and showing a profile that became current. It makes the commands' actions, which the tables'
+// The editing side of the main window: the tables' add, remove, combine and move commands, typing into
+// the tables' cells and the profile title field, the page's history of these edits with Undo and Redo, and
+// showing a profile that became current. It makes the commands' actions, which the menus, the tables'
 // buttons and keys trigger, and keeps them enabled while there is a page to edit.
 class EditingCommands : public QObject
 {
@@ -29,44 +31,70 @@ public:
     QAction* combineOrbelsAction() const { return m_combineOrbelsAction; }
     QAction* addLinkAction() const { return m_addLinkAction; }
     QAction* removeLinksAction() const { return m_removeLinksAction; }
+    // Their texts name the step they take back or do again.
+    QAction* undoAction() const { return m_undoAction; }
+    QAction* redoAction() const { return m_redoAction; }
+    // The selected rows of the table that has the keyboard, one place up or down.
+    QAction* moveUpAction() const { return m_moveUpAction; }
+    QAction* moveDownAction() const { return m_moveDownAction; }
 
+    // A new row, selected, current, in view and with its title open for typing.
     void addOrbel();
     void removeOrbels();
     void combineOrbels();
     // Adds a link to the one selected orbel; without one, a fresh icon number is used up all the same.
     void addLink();
     void removeLinks();
-    // The profile takes the title field's whole text. Text that is the title already marks nothing, and
-    // typing that brings the title back to what it was when the page was last unchanged (retyping it,
-    // or a letter typed and taken back) leaves the page unchanged again.
+    // The profile takes the title field's whole text. Text that is the title already marks nothing; the
+    // keystrokes that follow one another are one step of the history, and typing the title back as it was
+    // leaves no step, so that the page is unchanged again when it was before.
     void takeEditedTitle();
     // The title field and the tables show the document's profile, as at start-up or after Open.
     void showProfile();
 
+    // Moves the selected rows of the table with the keyboard one place: step is -1 (up) or 1 (down).
+    void moveSelectedRows(int step);
+    // The same for the selected rows of each table. The rows move together: none moves when one of them
+    // would pass the end of the list.
+    void moveSelectedOrbels(int step);
+    void moveSelectedLinks(int step);
+    // The orbels or the shown orbel's links at rows moved together before the row target (the row count:
+    // to the end), in their order.
+    void moveOrbelsBefore(const RowIndexSet& rows, int target);
+    void moveLinksBefore(const RowIndexSet& rows, int target);
+    // The shown orbel's links at rows moved, or copied, to the end of the orbel at orbelRow. Copies are new
+    // links with the same title, address and icon.
+    void moveLinksToOrbel(const RowIndexSet& rows, int orbelRow, bool copy);
+
+Q_SIGNALS:
+    // A sentence for the window's status bar about what a command just did.
+    void statusMessage(const QString& message);
+
 private:
     QAction* makeAction(const QString& text, const QString& iconText, void (EditingCommands::*command)());
+    void makeHistoryActions();
     void updateActions();
-    // Something other than the title field changed the document: going back to the earlier title no
-    // longer makes the page what it was.
-    void forgetTitleBaseline() { m_titleBaseline.reset(); }
     // Marks the page after a command that changed nothing.
     void markUnchangedPage();
-    // After a removal no row of table is selected or current.
-    static void startSelectionAfresh(QTableView& table);
+    // One step of the history that puts the page's orbels, or the shown orbel's links, in order; nothing
+    // when that is their order already. moved are the rows the user moved.
+    void rearrangeOrbels(const OrbelList& order, const OrbelList& moved);
+    void rearrangeLinks(const LinkList& order, const LinkList& moved);
+    void takeOrbelTitle(const QModelIndex& index, const QString& title);
+    void takeLinkText(const QModelIndex& index, const QString& text);
+    // The keyboard goes to the title of the new row of table.
+    static void editNewRow(QTableView& table, int row);
 
     PageDocument& m_document;
     PageTables& m_tables;
     QLineEdit& m_titleField;
-    // The title of an unchanged page when the title field began to change it.
-    struct TitleBaseline
-    {
-        std::weak_ptr<OrbelProfile> profile;
-        QString title;
-    };
-    std::optional<TitleBaseline> m_titleBaseline;
     QAction* m_addOrbelAction;
     QAction* m_removeOrbelsAction;
     QAction* m_combineOrbelsAction;
     QAction* m_addLinkAction;
     QAction* m_removeLinksAction;
+    QAction* m_undoAction = nullptr;
+    QAction* m_redoAction = nullptr;
+    QAction* m_moveUpAction;
+    QAction* m_moveDownAction;
 };

@@ -46,6 +46,7 @@ bool IconRefresh::refreshLinks(const LinkList& links, const QString& title, cons
     for (const std::shared_ptr<Link>& link : links)
         m_pending.append(link);
     m_profile = m_document.profile();
+    m_changed.clear();
     m_done = 0;
     m_refreshed = 0;
     m_progress = new QProgressDialog(label, tr("Cancel"), 0, int(m_pending.size()), &m_window);
@@ -77,6 +78,7 @@ void IconRefresh::refreshNext()
         if (!url.isLocalFile() && !url.isRelative()) {
             const QImage icon = SiteIconFinder(m_fetcher).find(url).image;
             if (!icon.isNull()) {
+                m_changed.append({link, LinkIconEdit::iconOf(*link)});
                 m_document.replaceLinkIcon(*link, IconWorkflow::polishLinkIcon(icon));
                 ++m_refreshed;
             }
@@ -93,8 +95,14 @@ void IconRefresh::finish()
     m_pending.clear();
     delete m_progress;
     // A page closed or replaced meanwhile is not the one whose links changed.
-    if (m_refreshed > 0 && !m_profile.expired() && m_profile.lock() == m_document.profile())
-        m_document.markModified();
+    if (m_refreshed > 0 && !m_profile.expired() && m_profile.lock() == m_document.profile()) {
+        auto* edit =
+            new QUndoCommand(m_refreshed == 1 ? tr("Fetch Icon") : tr("Fetch %1 Icons").arg(m_refreshed));
+        for (const auto& [link, before] : std::as_const(m_changed))
+            new LinkIconEdit(m_document, m_tables, link, before, {}, edit);
+        m_document.undoStack().push(edit);
+    }
+    m_changed.clear();
     m_tables.followSelection();
     Q_EMIT finished(m_refreshed);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/LinkIconEdit.h"
 #include "model/Link.h"
 #include "web/IconFetcher.h"
 
@@ -16,7 +17,8 @@ class QAction;
 class QWidget;
 
 // Fetches links' icons, the sharpest each site offers, one link at a time with a progress dialog that can
-// cancel the rest: the selected links' again, or those of links just imported. Between two links the event
+// cancel the rest: the selected links' again, or those of links just imported. The new icons are one step of
+// the page's history. Between two links the event
 // loop runs, so the window stays usable and a click on Cancel counts at once; each fetch holds the window
 // only for its own bounded time. The links are followed by identity, so that a link the user deletes or moves
 // meanwhile is skipped or still found. A link whose site gives no icon keeps its own.
@@ -54,6 +56,8 @@ private:
     QWidget& m_window;
     IconFetcher m_fetcher;
     QList<std::weak_ptr<Link>> m_pending;
+    // The links given new icons, with the icons they had: one step of the page's history at the end.
+    QList<std::pair<std::shared_ptr<Link>, LinkIconEdit::Icon>> m_changed;
     std::weak_ptr<OrbelProfile> m_profile;
     QPointer<QProgressDialog> m_progress;
     int m_done = 0;

@@ -13,7 +13,7 @@ public:
     // document and tables are not owned and must outlive this object.
     IconWorkflow(PageDocument& document, PageTables& tables) : m_document(document), m_tables(tables) {}
 
-    // Gives the first selected link the polished image, marks the profile and refreshes the menu and the
+    // Gives the first selected link the polished image, as a step of the page's history, and refreshes the
     // icon button. Without an image or a selected link nothing changes. The image stays the caller's.
     void setCurrentLinkIcon(const QImage& image);
 

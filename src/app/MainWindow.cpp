@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -37,6 +38,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     // The window takes this size while grabbing.
     m_iconGrabberView->resize(m_iconGrabberView->sizeHint());
     m_iconGrabberView->hide();
+    // Where a command says what it did that the user may want to take back.
+    statusBar()->setObjectName(QStringLiteral("statusBar"));
     resize(760, 520);
 }
 
@@ -150,7 +153,11 @@ void MainWindow::placeInMenus(const Actions& actions)
     addAction(actions.saveKeySavesAs);
 
     QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+    edit->addActions(actions.historyCommands);
+    edit->addSeparator();
     edit->addActions(actions.clipboardCommands);
+    edit->addSeparator();
+    edit->addActions(actions.moveCommands);
 
     QMenu* links = menuBar()->addMenu(tr("&Links"));
     links->addAction(actions.refreshIcons);
@@ -178,6 +185,8 @@ void MainWindow::placeOnControls(const Actions& actions)
     connect(m_linkTable, &EditableTableView::addRequested, actions.linkCommands.value(0), &QAction::trigger);
     connect(m_linkTable, &EditableTableView::removeRequested, actions.linkCommands.value(1),
             &QAction::trigger);
+    // Links dragged from the link table land on an orbel.
+    m_orbelTable->setRowDropSource(m_linkTable);
     // The same command on the links themselves.
     m_linkTable->addAction(actions.refreshIcons);
     m_linkTable->setContextMenuPolicy(Qt::ActionsContextMenu);

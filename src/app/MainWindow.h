@@ -67,6 +67,9 @@ public:
         QAction* loadPageInBrowser;
         QList<QAction*> orbelCommands;
         QList<QAction*> linkCommands;
+        // Undo and Redo, then the commands that move rows.
+        QList<QAction*> historyCommands;
+        QList<QAction*> moveCommands;
         // Cut, Copy, Paste, Delete and Select All.
         QList<QAction*> clipboardCommands;
     };

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 
 MainWindowController::MainWindowController(MainWindow& window, Alerts& alerts, MorphClock& clock,
                                            Desktop* desktop, QObject* parent)
@@ -71,6 +72,8 @@ void MainWindowController::placeActions()
         m_documents.loadPageInBrowserAction(),
         {m_editing->addOrbelAction(), m_editing->removeOrbelsAction(), m_editing->combineOrbelsAction()},
         {m_editing->addLinkAction(), m_editing->removeLinksAction()},
+        {m_editing->undoAction(), m_editing->redoAction()},
+        {m_editing->moveUpAction(), m_editing->moveDownAction()},
         {m_clipboard->cutAction(), m_clipboard->copyAction(), m_clipboard->pasteAction(),
          m_clipboard->deleteAction(), m_clipboard->selectAllAction()}};
     m_window.placeActions(actions);
@@ -89,6 +92,14 @@ void MainWindowController::connectWindow()
     connect(&m_document, &PageDocument::stateChanged, this, &MainWindowController::updateWindowTitle);
     connect(m_window.currentLinkIconButton(), &IconControlButton::imageDropped, this,
             [this](const QImage& image) { m_iconWorkflow.setCurrentLinkIcon(image); });
+    connect(m_window.orbelTable(), &EditableTableView::rowsMoved, m_editing,
+            &EditingCommands::moveOrbelsBefore);
+    connect(m_window.linkTable(), &EditableTableView::rowsMoved, m_editing,
+            &EditingCommands::moveLinksBefore);
+    connect(m_window.orbelTable(), &EditableTableView::rowsDroppedOn, m_editing,
+            &EditingCommands::moveLinksToOrbel);
+    connect(m_editing, &EditingCommands::statusMessage, this,
+            [this](const QString& message) { m_window.statusBar()->showMessage(message); });
     connect(m_window.linkTable(), &LinkTableView::urlDropped, this,
             [this](const QUrl& url) { m_droppedLinks.addLinkFor(url); });
     connect(m_window.currentLinkIconButton(), &QAbstractButton::clicked, m_grabberRoundTrip,

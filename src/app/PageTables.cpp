@@ -18,6 +18,26 @@ RowIndexSet selectedRows(const QTableView& table)
     return rows;
 }
 
+void selectRows(QTableView& table, const RowIndexSet& rows)
+{
+    QItemSelectionModel* selection = table.selectionModel();
+    const QAbstractItemModel* model = table.model();
+    if (rows.empty()) {
+        // Clearing reports a selection change, which lets go of the links of a removed orbel.
+        table.clearSelection();
+        selection->clearCurrentIndex();
+        return;
+    }
+    const int lastColumn = model->columnCount() - 1;
+    QItemSelection rowsSelection;
+    for (const int row : rows)
+        rowsSelection.select(model->index(row, 0), model->index(row, lastColumn));
+    const QModelIndex first = model->index(*rows.begin(), 0);
+    selection->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+    selection->select(rowsSelection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    table.scrollTo(first);
+}
+
 } // namespace
 
 PageTables::PageTables(PageDocument& document, const Views& views, QObject* parent)
@@ -83,4 +103,23 @@ void PageTables::updateHints()
     const bool orbels = m_orbelModel->rowCount() > 0;
     m_views.orbelHint.setVisible(!orbels);
     m_views.linkHint.setVisible(orbels && m_linkModel->rowCount() == 0);
+}
+
+void PageTables::showOrbel(const std::shared_ptr<Orbel>& orbel)
+{
+    if (m_linkModel->orbel() == orbel)
+        return;
+    const int row = m_orbelModel->rowOf(orbel.get());
+    if (row >= 0)
+        selectOrbelRows({row});
+}
+
+void PageTables::selectOrbelRows(const RowIndexSet& rows)
+{
+    selectRows(orbelTable(), rows);
+}
+
+void PageTables::selectLinkRows(const RowIndexSet& rows)
+{
+    selectRows(linkTable(), rows);
 }

@@ -46,6 +46,14 @@ public:
     // The link table and the icon button follow the selection of both tables.
     void followSelection();
 
+    // Makes orbel the one selected orbel, so that the link table shows its links; nothing when it shows
+    // them already or the page does not hold orbel.
+    void showOrbel(const std::shared_ptr<Orbel>& orbel);
+    // Selects exactly rows of a table, the first of them current and scrolled into view; without rows no
+    // row is selected or current, and the keyboard starts afresh.
+    void selectOrbelRows(const RowIndexSet& rows);
+    void selectLinkRows(const RowIndexSet& rows);
+
 private:
     // At most one hint: the orbel hint while there are no orbels, the link hint while there are orbels
     // but the link table shows none.

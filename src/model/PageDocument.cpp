@@ -8,13 +8,29 @@
 #include <algorithm>
 #include <climits>
 
-PageDocument::PageDocument(QObject* parent) : QObject(parent), m_profile(std::make_shared<OrbelProfile>()) {}
+namespace {
+
+bool movesWithin(qsizetype size, int from, int to)
+{
+    return from != to && from >= 0 && to >= 0 && from < size && to < size;
+}
+
+} // namespace
+
+PageDocument::PageDocument(QObject* parent) : QObject(parent), m_profile(std::make_shared<OrbelProfile>())
+{
+    connect(&m_undoStack, &QUndoStack::indexChanged, this, &PageDocument::followHistory);
+}
 
 PageDocument::~PageDocument() = default;
 
 void PageDocument::setProfile(std::shared_ptr<OrbelProfile> profile)
 {
     Q_EMIT profileAboutToBeReplaced();
+    // The old edits hold the old profile's orbels and links; the new profile's flag is its own.
+    m_replacingProfile = true;
+    m_undoStack.clear();
+    m_replacingProfile = false;
     m_profile = std::move(profile);
     Q_EMIT profileReplaced();
     Q_EMIT stateChanged();
@@ -43,6 +59,16 @@ void PageDocument::setModified(bool modified)
     if (!m_profile)
         return;
     m_profile->setModified(modified);
+    if (!modified)
+        m_undoStack.setClean();
+    Q_EMIT stateChanged();
+}
+
+void PageDocument::followHistory()
+{
+    if (m_replacingProfile || !m_profile)
+        return;
+    m_profile->setModified(!m_undoStack.isClean());
     Q_EMIT stateChanged();
 }
 
@@ -50,6 +76,7 @@ bool PageDocument::saveTo(const QString& base, const QString& name)
 {
     if (!m_profile || !m_profile->saveToBaseFolder(base, name))
         return false;
+    m_undoStack.setClean();
     Q_EMIT stateChanged();
     return true;
 }
@@ -90,6 +117,22 @@ LinkList PageDocument::takeLinks(Orbel& orbel, int row, int count)
     orbel.links()->remove(row, count);
     markModified();
     return taken;
+}
+
+void PageDocument::moveOrbel(int from, int to)
+{
+    if (!m_profile || !movesWithin(m_profile->orbels()->size(), from, to))
+        return;
+    m_profile->orbels()->move(from, to);
+    markModified();
+}
+
+void PageDocument::moveLink(Orbel& orbel, int from, int to)
+{
+    if (!m_profile || !movesWithin(orbel.links()->size(), from, to))
+        return;
+    orbel.links()->move(from, to);
+    markModified();
 }
 
 void PageDocument::replaceLinkIcon(Link& link, const QImage& icon)

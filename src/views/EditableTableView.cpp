@@ -1,8 +1,13 @@
 #include "views/EditableTableView.h"
 
+#include "views/RowDrag.h"
+
+#include <QDrag>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QPainter>
 
 EditableTableView::EditableTableView(QWidget* parent) : QTableView(parent)
 {
@@ -12,6 +17,11 @@ EditableTableView::EditableTableView(QWidget* parent) : QTableView(parent)
     horizontalHeader()->setStretchLastSection(true);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, &EditableTableView::keepColumnShare);
     connect(horizontalHeader(), &QHeaderView::sectionCountChanged, this, &EditableTableView::shareColumns);
+    // A press on a selected row and a move drag the selected rows; the drops are this view's own.
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    setDropIndicatorShown(false);
 }
 
 void EditableTableView::setModel(QAbstractItemModel* model)
@@ -29,11 +39,11 @@ void EditableTableView::keyPressEvent(QKeyEvent* event)
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     const int key = event->key();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (modifiers == Qt::NoModifier && (key == Qt::Key_Delete || key == Qt::Key_Backspace)) {
+    if (modifiers == Qt::NoModifier && key == Qt::Key_Delete) {
         Q_EMIT removeRequested();
     } else if ((modifiers == Qt::NoModifier && key == Qt::Key_Insert) ||
                (modifiers == Qt::ControlModifier && enter)) {
-        addFromKeyboard();
+        Q_EMIT addRequested();
     } else if (modifiers == Qt::NoModifier && enter && currentIndex().isValid() &&
                currentIndex().flags().testFlag(Qt::ItemIsEditable)) {
         edit(currentIndex());
@@ -57,30 +67,6 @@ void EditableTableView::focusInEvent(QFocusEvent* event)
     if (currentIndex().isValid())
         selectionModel()->select(currentIndex(),
                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-}
-
-QItemSelectionModel::SelectionFlags EditableTableView::selectionCommand(const QModelIndex& index,
-                                                                        const QEvent* event) const
-{
-    // Ctrl with a moving key would move the current row away from the selection.
-    if (event && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<const QKeyEvent*>(event);
-        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-        switch (key->key()) {
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-        case Qt::Key_Home:
-        case Qt::Key_End:
-            if (modifiers == Qt::ControlModifier)
-                return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
-            break;
-        default:
-            break;
-        }
-    }
-    return QTableView::selectionCommand(index, event);
 }
 
 void EditableTableView::resizeEvent(QResizeEvent* event)
@@ -115,14 +101,121 @@ void EditableTableView::applyColumnShares()
     m_applyingShares = false;
 }
 
-void EditableTableView::addFromKeyboard()
+void EditableTableView::startDrag(Qt::DropActions supportedActions)
 {
-    const int before = model() ? model()->rowCount() : 0;
-    Q_EMIT addRequested();
-    // The row just added (rows are appended) becomes the selected one, so that F2 or Enter renames it at
-    // once: a keyboard user has no other quick way to reach it.
-    // Set directly: selectRow() would follow the Ctrl still held for Ctrl+Return and add to the selection.
-    if (model() && model()->rowCount() > before)
-        selectionModel()->setCurrentIndex(model()->index(model()->rowCount() - 1, 0),
-                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    // The drop's receiver makes the change; the view removes nothing after the drag, whatever the action.
+    QMimeData* data = model() ? model()->mimeData(selectionModel()->selectedRows()) : nullptr;
+    if (!data)
+        return;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->exec(supportedActions, Qt::MoveAction);
+}
+
+EditableTableView::RowDrop EditableTableView::rowDropAt(const QDropEvent& event) const
+{
+    RowDrop drop;
+    const QObject* source = event.source();
+    // Drags of the window's tables start at the table itself (startDrag).
+    const bool own = source == this;
+    const bool fromSource = m_rowDropSource && source == m_rowDropSource.data();
+    if (!model() || (!own && !fromSource))
+        return drop;
+    drop.rows = RowDrag::rows(*event.mimeData());
+    if (drop.rows.empty())
+        return drop;
+    const QPoint position = event.position().toPoint();
+    const QModelIndex under = indexAt(position);
+    drop.own = own;
+    if (own) {
+        const bool lowerHalf = under.isValid() && position.y() > visualRect(under).center().y();
+        drop.row = under.isValid() ? under.row() + (lowerHalf ? 1 : 0) : model()->rowCount();
+    } else {
+        drop.row = under.isValid() ? under.row() : -1;
+        drop.copy =
+            event.modifiers().testFlag(Qt::ControlModifier) || event.proposedAction() == Qt::CopyAction;
+    }
+    return drop;
+}
+
+bool EditableTableView::rowDragUpdated(QDropEvent* event)
+{
+    const RowDrop drop = rowDropAt(*event);
+    const bool changed = drop.row != m_dropMark.row || drop.own != m_dropMark.own;
+    m_dropMark = drop;
+    if (changed)
+        viewport()->update();
+    if (drop.row < 0) {
+        event->ignore();
+        return false;
+    }
+    const Qt::DropAction action = drop.copy ? Qt::CopyAction : Qt::MoveAction;
+    if (!event->possibleActions().testFlag(action)) {
+        event->ignore();
+        return false;
+    }
+    event->setDropAction(action);
+    event->accept();
+    return true;
+}
+
+void EditableTableView::dragEnterEvent(QDragEnterEvent* event)
+{
+    // Taken on entering as long as it is rows this table can take somewhere; where is for the moves.
+    if (rowDropAt(*event).rows.empty()) {
+        event->ignore();
+        return;
+    }
+    rowDragUpdated(event);
+    event->accept();
+}
+
+void EditableTableView::dragMoveEvent(QDragMoveEvent* event)
+{
+    rowDragUpdated(event);
+}
+
+void EditableTableView::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    clearDropMark();
+    event->accept();
+}
+
+void EditableTableView::dropEvent(QDropEvent* event)
+{
+    const bool taken = rowDragUpdated(event);
+    const RowDrop drop = m_dropMark;
+    clearDropMark();
+    if (!taken)
+        return;
+    if (drop.own)
+        Q_EMIT rowsMoved(drop.rows, drop.row);
+    else
+        Q_EMIT rowsDroppedOn(drop.rows, drop.row, drop.copy);
+}
+
+void EditableTableView::clearDropMark()
+{
+    m_dropMark = {};
+    viewport()->update();
+}
+
+void EditableTableView::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    if (m_dropMark.row < 0 || !model())
+        return;
+    // A line between rows where moved rows would go; a frame around the row that would take other rows.
+    QPainter painter(viewport());
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    const int rows = model()->rowCount();
+    const int shownRow = qMin(m_dropMark.row, rows - 1);
+    const QRect row = visualRect(model()->index(shownRow, 0))
+                          .united(visualRect(model()->index(shownRow, model()->columnCount() - 1)));
+    if (!m_dropMark.own) {
+        painter.drawRect(row.adjusted(1, 1, -1, -1));
+        return;
+    }
+    const int y = rows == 0 ? 1 : (m_dropMark.row >= rows ? row.bottom() : row.top() + 1);
+    painter.drawLine(0, y, viewport()->width(), y);
 }

@@ -3,10 +3,10 @@
 #include "model/PageDocument.h"
 #include "model/ProfileText.h"
 #include "views/LinkMimeData.h"
+#include "views/RowDrag.h"
 #include "views/UriList.h"
 
 #include <QMimeData>
-#include <set>
 
 LinkListModel::LinkListModel(PageDocument& document, QObject* parent)
     : QAbstractTableModel(parent), m_document(document)
@@ -59,20 +59,51 @@ bool LinkListModel::setData(const QModelIndex& index, const QVariant& value, int
     const QString text = ProfileText::enteredText(value.toString());
     if (text == data(index, role).toString())
         return true;
-    if (index.column() == TitleColumn)
+    if (m_textEditHandler)
+        m_textEditHandler(index, text);
+    else
+        setText(index.row(), index.column(), text);
+    return true;
+}
+
+void LinkListModel::setText(int row, int column, const QString& text)
+{
+    const auto edited = link(row);
+    const QModelIndex cell = index(row, column);
+    if (!edited || !cell.isValid() || data(cell, Qt::EditRole).toString() == text)
+        return;
+    if (column == TitleColumn)
         edited->setTitle(text);
     else
         edited->setUrl(text);
-    Q_EMIT dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    Q_EMIT dataChanged(cell, cell, {Qt::DisplayRole, Qt::EditRole});
     m_document.markModified();
-    return true;
+}
+
+int LinkListModel::rowOf(const Link* link) const
+{
+    if (!m_orbel || !link)
+        return -1;
+    const LinkList& links = *m_orbel->links();
+    for (qsizetype row = 0; row < links.size(); ++row) {
+        if (links.at(row).get() == link)
+            return int(row);
+    }
+    return -1;
 }
 
 Qt::ItemFlags LinkListModel::flags(const QModelIndex& index) const
 {
     if (!isCell(index))
         return Qt::NoItemFlags;
-    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable | Qt::ItemNeverHasChildren;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable | Qt::ItemIsDragEnabled |
+           Qt::ItemNeverHasChildren;
+}
+
+Qt::DropActions LinkListModel::supportedDragActions() const
+{
+    // Moved within the table or to another orbel; copied to another orbel.
+    return Qt::MoveAction | Qt::CopyAction;
 }
 
 QVariant LinkListModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -88,24 +119,24 @@ QVariant LinkListModel::headerData(int section, Qt::Orientation orientation, int
 
 QStringList LinkListModel::mimeTypes() const
 {
-    return {LinkMimeData::mimeType, UriList::mimeType, QStringLiteral("text/plain"),
+    return {RowDrag::mimeType, LinkMimeData::mimeType, UriList::mimeType, QStringLiteral("text/plain"),
             QStringLiteral("text/html")};
 }
 
 QMimeData* LinkListModel::mimeData(const QModelIndexList& indexes) const
 {
-    std::set<int> rows;
-    for (const QModelIndex& index : indexes) {
-        if (isCell(index))
-            rows.insert(index.row());
-    }
-    if (rows.empty())
+    const std::unique_ptr<QMimeData> rowDrag(RowDrag::mimeData(indexes));
+    if (!rowDrag)
         return nullptr;
     LinkList links;
-    for (const int row : rows)
-        links.append(link(row));
+    for (const int row : RowDrag::rows(*rowDrag)) {
+        if (const auto dragged = link(row))
+            links.append(dragged);
+    }
+    std::unique_ptr<QMimeData> data = LinkMimeData::fromLinks(links);
+    data->setData(RowDrag::mimeType, rowDrag->data(RowDrag::mimeType));
     // The view that asked owns the data from here on.
-    return LinkMimeData::fromLinks(links).release();
+    return data.release();
 }
 
 void LinkListModel::addLink(const QString& title, const QString& url, const QImage& icon,
@@ -134,4 +165,19 @@ LinkList LinkListModel::removeLinks(const RowIndexSet& rows)
         endRemoveRows();
     }
     return removed;
+}
+
+void LinkListModel::arrangeLinks(const LinkList& order)
+{
+    if (!m_orbel)
+        return;
+    for (int place = 0; place < order.size(); ++place) {
+        // Each link comes up to its place from below: the ones placed before it stay where they are.
+        const int row = rowOf(order.at(place).get());
+        if (row <= place)
+            continue;
+        beginMoveRows({}, row, row, {}, place);
+        m_document.moveLink(*m_orbel, row, place);
+        endMoveRows();
+    }
 }

@@ -4,6 +4,7 @@
 #include "views/RowIndexSet.h"
 
 #include <QAbstractTableModel>
+#include <functional>
 #include <memory>
 
 class PageDocument;
@@ -29,14 +30,22 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    // A value committed as it was is no edit: the document is marked only when the value changes.
+    // A value committed as it was is no edit. A changed value goes to the text edit handler when there is
+    // one, to setText otherwise.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    // Rows dragged out carry their links whole for Rizava, and their addresses and titles for other
-    // programs.
+    // Rows dragged carry the private row format, which moves them within the window, their links whole
+    // for Rizava, and their addresses and titles for other programs.
     QStringList mimeTypes() const override;
     QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    Qt::DropActions supportedDragActions() const override;
+
+    // Who makes a value typed into a cell the link's: the window keeps it in the page's history.
+    using TextEditHandler = std::function<void(const QModelIndex& index, const QString& text)>;
+    void setTextEditHandler(TextEditHandler handler) { m_textEditHandler = std::move(handler); }
+    // Gives the link at row that title or address (by column); marks the document when it changes.
+    void setText(int row, int column, const QString& text);
 
     // The orbel whose links are shown; null for none. Showing another orbel resets the model, showing the
     // same one again changes nothing.
@@ -44,6 +53,8 @@ public:
     void setOrbel(std::shared_ptr<Orbel> orbel);
     // The link at row; null outside the list.
     std::shared_ptr<Link> link(int row) const;
+    // The row of that very link; -1 when the shown list does not hold it.
+    int rowOf(const Link* link) const;
 
     // Appends a new link: an empty title or address and a null icon keep the link's defaults, the icon
     // file name is always taken.
@@ -52,9 +63,13 @@ public:
     void insertLinks(int row, const LinkList& links);
     // Removes the links at rows (those outside the list are ignored) and hands them back in list order.
     LinkList removeLinks(const RowIndexSet& rows);
+    // Puts the links of order, all of the list's own, first and in that order, row by row, so that
+    // selections and views follow each link.
+    void arrangeLinks(const LinkList& order);
 
 private:
     bool isCell(const QModelIndex& index) const;
     PageDocument& m_document;
     std::shared_ptr<Orbel> m_orbel;
+    TextEditHandler m_textEditHandler;
 };

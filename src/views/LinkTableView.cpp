@@ -1,5 +1,6 @@
 #include "views/LinkTableView.h"
 
+#include "views/RowDrag.h"
 #include "views/UriList.h"
 
 #include <QDropEvent>
@@ -56,14 +57,17 @@ QUrl firstListedUrl(const QByteArray& data)
 // Spelt out here: another file's static string may not be made yet when this list is.
 const QStringList LinkTableView::urlMimeTypes = {mozUrlType, uriListType, netscapeUrlType};
 
-LinkTableView::LinkTableView(QWidget* parent) : EditableTableView(parent)
+LinkTableView::LinkTableView(QWidget* parent) : EditableTableView(parent) {}
+
+namespace {
+
+// The table's own rows are moved, never read as addresses, whatever formats they come in.
+bool carriesRows(const QDropEvent& event)
 {
-    // Drops reach the viewport, which hands them to this view's handlers.
-    setAcceptDrops(true);
-    viewport()->setAcceptDrops(true);
-    setDragEnabled(false);
-    setDropIndicatorShown(false);
+    return event.mimeData()->hasFormat(RowDrag::mimeType);
 }
+
+} // namespace
 
 QUrl LinkTableView::urlFromMimeData(const QMimeData& mimeData)
 {
@@ -112,23 +116,35 @@ bool LinkTableView::draggingUpdated(QDropEvent* event)
 
 void LinkTableView::dragEnterEvent(QDragEnterEvent* event)
 {
-    draggingUpdated(event);
+    if (carriesRows(*event))
+        EditableTableView::dragEnterEvent(event);
+    else
+        draggingUpdated(event);
 }
 
 void LinkTableView::dragMoveEvent(QDragMoveEvent* event)
 {
-    // The whole table is one target: no row is highlighted and the answer holds for every position.
+    if (carriesRows(*event)) {
+        EditableTableView::dragMoveEvent(event);
+        return;
+    }
+    // The whole table is one target for an address: no row is highlighted and the answer holds for every
+    // position.
     if (draggingUpdated(event))
         event->accept(viewport()->rect());
 }
 
 void LinkTableView::dragLeaveEvent(QDragLeaveEvent* event)
 {
-    event->accept();
+    EditableTableView::dragLeaveEvent(event);
 }
 
 void LinkTableView::dropEvent(QDropEvent* event)
 {
+    if (carriesRows(*event)) {
+        EditableTableView::dropEvent(event);
+        return;
+    }
     const QUrl url = model() && draggingUpdated(event) ? urlFromMimeData(*event->mimeData()) : QUrl();
     if (url.isEmpty()) {
         event->ignore();

@@ -7,10 +7,11 @@
 
 class QMimeData;
 
-// The main window's link table. Besides showing the selected orbel's links it takes an address dragged
-// onto it, out of a web browser or a file manager, and hands it to whoever listens to urlDropped.
-// Where in the table the address lands does not matter, and the table's own row drag and drop is not
-// used. A drag that carries an address is taken whatever else it carries; any other drag is refused.
+// The main window's link table. Besides showing the selected orbel's links and moving its rows as every
+// table of the window does, it takes an address dragged onto it, out of a web browser or a file manager,
+// and hands it to whoever listens to urlDropped. Where in the table the address lands does not matter. A
+// drag that carries an address is taken whatever else it carries, unless it is the table's own rows; any
+// other drag is refused.
 class LinkTableView : public EditableTableView
 {
     Q_OBJECT

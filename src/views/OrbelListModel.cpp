@@ -3,6 +3,7 @@
 #include "model/OrbelProfile.h"
 #include "model/PageDocument.h"
 #include "model/ProfileText.h"
+#include "views/RowDrag.h"
 
 OrbelListModel::OrbelListModel(PageDocument& document, QObject* parent)
     : QAbstractTableModel(parent), m_document(document)
@@ -57,17 +58,57 @@ bool OrbelListModel::setData(const QModelIndex& index, const QVariant& value, in
     const QString title = ProfileText::enteredText(value.toString());
     if (title == edited->title())
         return true;
-    edited->setTitle(title);
-    Q_EMIT dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
-    m_document.markModified();
+    if (m_textEditHandler)
+        m_textEditHandler(index, title);
+    else
+        setTitle(index.row(), title);
     return true;
+}
+
+void OrbelListModel::setTitle(int row, const QString& title)
+{
+    const auto edited = orbel(row);
+    if (!edited || edited->title() == title)
+        return;
+    edited->setTitle(title);
+    const QModelIndex cell = index(row, TitleColumn);
+    Q_EMIT dataChanged(cell, cell, {Qt::DisplayRole, Qt::EditRole});
+    m_document.markModified();
+}
+
+int OrbelListModel::rowOf(const Orbel* orbel) const
+{
+    const auto list = orbels();
+    if (!list || !orbel)
+        return -1;
+    for (qsizetype row = 0; row < list->size(); ++row) {
+        if (list->at(row).get() == orbel)
+            return int(row);
+    }
+    return -1;
 }
 
 Qt::ItemFlags OrbelListModel::flags(const QModelIndex& index) const
 {
     if (!isCell(index))
         return Qt::NoItemFlags;
-    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable | Qt::ItemNeverHasChildren;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable | Qt::ItemIsDragEnabled |
+           Qt::ItemNeverHasChildren;
+}
+
+QStringList OrbelListModel::mimeTypes() const
+{
+    return {RowDrag::mimeType};
+}
+
+QMimeData* OrbelListModel::mimeData(const QModelIndexList& indexes) const
+{
+    return RowDrag::mimeData(indexes);
+}
+
+Qt::DropActions OrbelListModel::supportedDragActions() const
+{
+    return Qt::MoveAction;
 }
 
 QVariant OrbelListModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -111,4 +152,17 @@ std::shared_ptr<Orbel> OrbelListModel::combineOrbels(const RowIndexSet& rows)
         insertOrbels(rowCount(), {combined});
     }
     return combined;
+}
+
+void OrbelListModel::arrangeOrbels(const OrbelList& order)
+{
+    for (int place = 0; place < order.size(); ++place) {
+        // Each orbel comes up to its place from below: the ones placed before it stay where they are.
+        const int row = rowOf(order.at(place).get());
+        if (row <= place)
+            continue;
+        beginMoveRows({}, row, row, {}, place);
+        m_document.moveOrbel(row, place);
+        endMoveRows();
+    }
 }

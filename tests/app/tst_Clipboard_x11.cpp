@@ -205,6 +205,15 @@ private Q_SLOTS:
         // What was pasted is selected.
         QCOMPARE(f.controller.tables().selectedLinkRows(), (RowIndexSet{1, 2}));
         QVERIFY(f.controller.document().isModified());
+        // One step of the history, named for what it did: undone, the pasted links go; redone, the very
+        // same links come back.
+        const LinkList pasted = tools->links()->mid(1, 2);
+        QCOMPARE(f.controller.editing().undoAction()->text(), u"Undo Paste 2 Links"_s);
+        f.press(f.window.linkTable(), QKeySequence::Undo);
+        QCOMPARE(urlsOf(*tools), (QStringList{u"https://tools.example/0"_s, u"https://tools.example/1"_s}));
+        QVERIFY(!f.controller.document().isModified());
+        f.press(f.window.linkTable(), QKeySequence::Redo);
+        QCOMPARE(tools->links()->mid(1, 2), pasted);
 
         const auto saved = f.saveAndReadBack();
         QVERIFY(saved);
@@ -234,6 +243,11 @@ private Q_SLOTS:
         f.focusRows(f.window.orbelTable(), {0});
         f.press(f.window.orbelTable(), QKeySequence::Cut);
         QCOMPARE(f.controller.tables().orbelModel().rowCount(), 1);
+        QCOMPARE(f.orbel(0)->title(), u"Tools"_s);
+        // Cut is one step: undone, the very orbel is back.
+        f.press(f.window.orbelTable(), QKeySequence::Undo);
+        QCOMPARE(f.orbel(0), news);
+        f.press(f.window.orbelTable(), QKeySequence::Redo);
         QCOMPARE(f.orbel(0)->title(), u"Tools"_s);
 
         f.focusRows(f.window.orbelTable(), {0});

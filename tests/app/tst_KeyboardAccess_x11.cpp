@@ -177,8 +177,8 @@ private Q_SLOTS:
         QTest::newRow("Delete removes the selected group")
             << u"orbel table"_s << int(Qt::Key_Delete) << 0 << 1 << 0;
         QTest::newRow("Insert adds a link") << u"link table"_s << int(Qt::Key_Insert) << 0 << 2 << 3;
-        QTest::newRow("Backspace removes the selected link")
-            << u"link table"_s << int(Qt::Key_Backspace) << 0 << 2 << 1;
+        QTest::newRow("Delete removes the selected link")
+            << u"link table"_s << int(Qt::Key_Delete) << 0 << 2 << 1;
     }
     void commandKeysActOnTheirTable()
     {
@@ -196,13 +196,16 @@ private Q_SLOTS:
         QCOMPARE(f.controller->document().profile()->orbels()->size(), orbels);
         QCOMPARE(f.controller->tables().linkModel().rowCount(), links);
         QVERIFY(f.controller->document().profile()->isModified());
-        // A row added from the keyboard is the selected, current row, ready for F2.
-        if (key != Qt::Key_Delete && key != Qt::Key_Backspace) {
+        // A row added from the keyboard is the selected, current row, its title open for typing.
+        if (key != Qt::Key_Delete) {
             const auto* view = qobject_cast<QTableView*>(control);
             const int last = view->model()->rowCount() - 1;
             QCOMPARE(view->currentIndex().row(), last);
+            QCOMPARE(view->currentIndex().column(), 0);
             QCOMPARE(view->selectionModel()->selectedRows().size(), 1);
             QCOMPARE(view->selectionModel()->selectedRows().first().row(), last);
+            QTRY_VERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+            QVERIFY(view->isAncestorOf(QApplication::focusWidget()));
         }
     }
 

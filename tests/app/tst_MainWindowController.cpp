@@ -163,13 +163,13 @@ private Q_SLOTS:
         QTest::addColumn<QList<int>>("selectBefore");
         QTest::addColumn<QStringList>("expectedTitles");
         QTest::addColumn<QList<int>>("selectedAfter");
-        QTest::newRow("add keeps B selected")
-            << 0 << QList<int>{1} << QStringList{u"A"_s, u"B"_s, u"C"_s, u"orbelName"_s} << QList<int>{1};
+        QTest::newRow("add selects the new orbel")
+            << 0 << QList<int>{1} << QStringList{u"A"_s, u"B"_s, u"C"_s, u"orbelName"_s} << QList<int>{3};
         QTest::newRow("remove A and C") << 1 << QList<int>{0, 2} << QStringList{u"B"_s} << QList<int>{};
         QTest::newRow("remove with nothing selected")
             << 1 << QList<int>{} << QStringList{u"A"_s, u"B"_s, u"C"_s} << QList<int>{};
-        QTest::newRow("combine A and C")
-            << 2 << QList<int>{0, 2} << QStringList{u"B"_s, u"A+C"_s} << QList<int>{};
+        QTest::newRow("combine A and C selects the combination")
+            << 2 << QList<int>{0, 2} << QStringList{u"B"_s, u"A+C"_s} << QList<int>{1};
         QTest::newRow("combine B alone changes nothing but the selection")
             << 2 << QList<int>{1} << QStringList{u"A"_s, u"B"_s, u"C"_s} << QList<int>{};
     }
@@ -263,7 +263,8 @@ private Q_SLOTS:
         QCOMPARE(links->at(1)->iconFilename(), u"icon_2.png"_s);
         QCOMPARE(links->at(0)->title(), u"linkName"_s);
         QCOMPARE(f.window.linkTable()->model()->rowCount(), 2);
-        QVERIFY(selectedRows(*f.window.linkTable()).isEmpty());
+        // The link added last is the one the keyboard goes to.
+        QCOMPARE(selectedRows(*f.window.linkTable()), QList<int>{1});
         QVERIFY(!f.window.linkTableHint()->isVisible());
         QVERIFY(f.profile().isModified());
         QCOMPARE(menuStates(f), (MenuStates{false, true, true, true, false, false}));

@@ -81,7 +81,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("adds");
         QTest::addColumn<int>("removes");
         QTest::newRow("Delete removes") << int(Qt::Key_Delete) << int(Qt::NoModifier) << 0 << 1;
-        QTest::newRow("Backspace removes") << int(Qt::Key_Backspace) << int(Qt::NoModifier) << 0 << 1;
+        QTest::newRow("Backspace removes nothing") << int(Qt::Key_Backspace) << int(Qt::NoModifier) << 0 << 0;
         QTest::newRow("Insert adds") << int(Qt::Key_Insert) << int(Qt::NoModifier) << 1 << 0;
         QTest::newRow("Ctrl+Return adds") << int(Qt::Key_Return) << int(Qt::ControlModifier) << 1 << 0;
         QTest::newRow("Ctrl+keypad Enter adds")
@@ -196,28 +196,41 @@ private Q_SLOTS:
         QCOMPARE(f.selectedRows(), QList<int>{});
     }
 
-    void movingKeysKeepTheCurrentRowSelected_data()
+    // Coming in with Tab selects row 0; then the keys, each a key code with its modifiers.
+    void keyboardSelectsSeveralRows_data()
     {
-        QTest::addColumn<int>("key");
-        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QList<int>>("keys");
         QTest::addColumn<QList<int>>("selected");
-        QTest::newRow("Down") << int(Qt::Key_Down) << int(Qt::NoModifier) << QList<int>{1};
-        QTest::newRow("Ctrl+Down") << int(Qt::Key_Down) << int(Qt::ControlModifier) << QList<int>{1};
-        QTest::newRow("Ctrl+End") << int(Qt::Key_End) << int(Qt::ControlModifier) << QList<int>{2};
+        QTest::addColumn<int>("current");
+        const int ctrl = int(Qt::ControlModifier);
+        QTest::newRow("Down") << QList<int>{Qt::Key_Down} << QList<int>{1} << 1;
         QTest::newRow("Shift+Down extends")
-            << int(Qt::Key_Down) << int(Qt::ShiftModifier) << QList<int>{0, 1};
+            << QList<int>{Qt::Key_Down | int(Qt::ShiftModifier)} << QList<int>{0, 1} << 1;
+        QTest::newRow("Ctrl+Down moves the current row alone")
+            << QList<int>{Qt::Key_Down | ctrl} << QList<int>{0} << 1;
+        QTest::newRow("Ctrl+End moves the current row alone")
+            << QList<int>{Qt::Key_End | ctrl} << QList<int>{0} << 2;
+        QTest::newRow("Ctrl+Space adds the first and the third row")
+            << QList<int>{Qt::Key_Down | ctrl, Qt::Key_Down | ctrl, Qt::Key_Space | ctrl} << QList<int>{0, 2}
+            << 2;
+        QTest::newRow("Ctrl+Space takes the current row out")
+            << QList<int>{Qt::Key_Space | ctrl} << QList<int>{} << 0;
     }
-    void movingKeysKeepTheCurrentRowSelected()
+    void keyboardSelectsSeveralRows()
     {
-        QFETCH(int, key);
-        QFETCH(int, modifiers);
+        QFETCH(QList<int>, keys);
         QFETCH(QList<int>, selected);
+        QFETCH(int, current);
         Fixture f;
         QVERIFY(f.shown());
         f.tabIn();
-        QTest::keyClick(f.table, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(f.selectedRows(), QList<int>{0});
+        for (const int key : keys)
+            QTest::keyClick(f.table, Qt::Key(key & ~int(Qt::KeyboardModifierMask)),
+                            Qt::KeyboardModifiers(key & int(Qt::KeyboardModifierMask)));
         QCOMPARE(f.selectedRows(), selected);
-        QVERIFY(f.table->selectionModel()->isRowSelected(f.table->currentIndex().row()));
+        QCOMPARE(f.table->currentIndex().row(), current);
+        QCOMPARE(f.removed.size(), 0);
     }
 
     void columnsShareTheWidthAndKeepTheUsersProportions()

@@ -217,6 +217,61 @@ private Q_SLOTS:
         QCOMPARE(f.orbels(), before);
     }
 
+    void arrangePutsTheOrbelsInOrderAndSelectionsFollow_data()
+    {
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<QString>("selectedBefore");
+        QTest::addColumn<QList<int>>("selectedAfter");
+        QTest::newRow("one down") << u"BACD"_s << u"A"_s << QList<int>{1};
+        QTest::newRow("two up together") << u"CDAB"_s << u"CD"_s << QList<int>{0, 1};
+        QTest::newRow("reversed") << u"DCBA"_s << u"AD"_s << QList<int>{0, 3};
+        QTest::newRow("as it is") << u"ABCD"_s << u"B"_s << QList<int>{1};
+    }
+    void arrangePutsTheOrbelsInOrderAndSelectionsFollow()
+    {
+        QFETCH(QString, order);
+        QFETCH(QString, selectedBefore);
+        QFETCH(QList<int>, selectedAfter);
+        Fixture f(makeOrbels({u"A"_s, u"B"_s, u"C"_s, u"D"_s}));
+        const OrbelList before = f.orbels();
+        OrbelList wanted;
+        for (const QChar letter : order)
+            wanted.append(before.at(letter.unicode() - 'A'));
+        for (const QChar letter : selectedBefore)
+            f.selection.select(f.model.index(letter.unicode() - 'A', 0), QItemSelectionModel::Select);
+        QSignalSpy moved(&f.model, &QAbstractItemModel::rowsMoved);
+        QSignalSpy reset(&f.model, &QAbstractItemModel::modelReset);
+
+        f.model.arrangeOrbels(wanted);
+
+        // The very orbels, in the new order, in the document and on the screen.
+        QCOMPARE(f.orbels(), wanted);
+        QCOMPARE(shownTitles(f.model), order.split(QString(), Qt::SkipEmptyParts));
+        QCOMPARE(selectedRowsOf(f.selection), selectedAfter);
+        QCOMPARE(reset.size(), 0);
+        QCOMPARE(f.document.isModified(), !moved.isEmpty());
+        QCOMPARE(moved.isEmpty(), order == u"ABCD"_s);
+    }
+
+    void typedTitlesGoToTheHandlerWhenThereIsOne()
+    {
+        Fixture f(makeOrbels({u"A"_s, u"B"_s}));
+        QList<std::pair<int, QString>> handed;
+        f.model.setTextEditHandler([&](const QModelIndex& index, const QString& text) {
+            handed.append({index.row(), text});
+        });
+        QVERIFY(f.model.setData(f.model.index(1, 0), u"News\u0007"_s));
+        // A title typed as it was is no edit: the handler does not hear of it.
+        QVERIFY(f.model.setData(f.model.index(0, 0), u"A"_s));
+        QCOMPARE(handed, (QList<std::pair<int, QString>>{{1, u"News"_s}}));
+        // The handler decides: the orbel keeps its title until it sets it.
+        QCOMPARE(f.orbels().at(1)->title(), u"B"_s);
+        QVERIFY(!f.document.isModified());
+        f.model.setTitle(1, u"News"_s);
+        QCOMPARE(f.orbels().at(1)->title(), u"News"_s);
+        QVERIFY(f.document.isModified());
+    }
+
     void combine_data()
     {
         QTest::addColumn<RowIndexSet>("rows");
