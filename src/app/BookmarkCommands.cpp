@@ -87,7 +87,7 @@ void BookmarkCommands::showImportSummary(const BookmarkImport::Summary& summary)
                        BookmarkImport::summaryText(summary),
                        {},
                        Alerts::Presentation::WindowModal,
-                       1,
+                       Alerts::Answer::FirstButton,
                        Alerts::Icon::Information});
 }
 
@@ -112,5 +112,5 @@ void BookmarkCommands::exportBookmarks()
                            .arg(QDir::toNativeSeparators(path), file.errorString()),
                        {},
                        Alerts::Presentation::WindowModal,
-                       1});
+                       Alerts::Answer::FirstButton});
 }

@@ -40,6 +40,7 @@ DocumentCommands::DocumentCommands(PageDocument& document, const GrabberRoundTri
     makeActions();
     connect(&document, &PageDocument::stateChanged, this, &DocumentCommands::updateActions);
     connect(&grabber, &GrabberRoundTrip::grabbingChanged, this, &DocumentCommands::updateActions);
+    connect(&document, &PageDocument::profileReplaced, this, [this] { m_reviewSavedPast.clear(); });
     updateActions();
 }
 
@@ -82,7 +83,8 @@ void DocumentCommands::fillOpenRecentMenu()
 
 void DocumentCommands::openRecentPage(const QString& pagePath)
 {
-    if (m_grabber.isGrabbing() || !confirmDiscard(openDiscardText(), QStringLiteral("Go Ahead")))
+    if (m_grabber.isGrabbing() ||
+        !saveOrDiscard(openDiscardText(), QStringLiteral("Go Ahead"), Alerts::Presentation::WindowModal))
         return;
     openFrom(pagePath);
 }
@@ -125,15 +127,21 @@ void DocumentCommands::updateActions()
 bool DocumentCommands::reviewBeforeSaving()
 {
     const QString reason = m_document.profile()->reasonWhyNotToSave();
-    if (reason.isNull())
+    // Asked once: a warning the user saved past is not shown again while it stays the same.
+    if (reason.isNull() || reason == m_reviewSavedPast) {
+        m_reviewSavedPast = reason;
         return true;
+    }
     // Escape means "Ok": the user is not asked again, and nothing is saved.
-    const int answer = m_alerts.runAlert({QStringLiteral("Take my word for it!"),
-                                          reason,
-                                          {QStringLiteral("Ok"), QStringLiteral("Save Anyway")},
-                                          Alerts::Presentation::Modal,
-                                          1});
-    return answer == 0;
+    const Alerts::Answer answer = m_alerts.runAlert({QStringLiteral("Take my word for it!"),
+                                                     reason,
+                                                     {QStringLiteral("Ok"), QStringLiteral("Save Anyway")},
+                                                     Alerts::Presentation::Modal,
+                                                     Alerts::Answer::FirstButton});
+    if (answer != Alerts::Answer::SecondButton)
+        return false;
+    m_reviewSavedPast = reason;
+    return true;
 }
 
 void DocumentCommands::showSaveFailed(const QString& reason)
@@ -143,17 +151,15 @@ void DocumentCommands::showSaveFailed(const QString& reason)
     m_alerts.runAlert({QStringLiteral("save failed"), because, {QStringLiteral("Ok")}});
 }
 
-void DocumentCommands::save()
+bool DocumentCommands::save()
 {
     const auto profile = m_document.profile();
     if (!profile)
-        return;
-    if (!m_document.hasPlace()) {
-        saveAs();
-        return;
-    }
+        return false;
+    if (!m_document.hasPlace())
+        return saveAs();
     if (!reviewBeforeSaving())
-        return;
+        return false;
     bool saved = false;
     QString reason;
     {
@@ -162,16 +168,17 @@ void DocumentCommands::save()
     }
     if (!saved) {
         showSaveFailed(reason);
-        return;
+        return false;
     }
     notePageUsed(profile->pageFolderPath());
+    return true;
 }
 
-void DocumentCommands::saveAs()
+bool DocumentCommands::saveAs()
 {
     if (!m_document.profile() || !reviewBeforeSaving())
-        return;
-    saveTo(m_alerts.getSavePath(m_lastUsedSaveLoadPath, pageFileType,
+        return false;
+    return saveTo(m_alerts.getSavePath(m_lastUsedSaveLoadPath, pageFileType,
                                 proposedPageName(m_document.profile()->title())));
 }
 
@@ -194,11 +201,11 @@ QString DocumentCommands::proposedPageName(const QString& title)
     return name + QLatin1Char('.') + pageFileType;
 }
 
-void DocumentCommands::saveTo(const QString& path)
+bool DocumentCommands::saveTo(const QString& path)
 {
     const auto profile = m_document.profile();
     if (path.isEmpty() || !profile)
-        return;
+        return false;
     const Paths::PlaceOfItem place = Paths::splitPath(path);
     bool saved = false;
     QString reason;
@@ -208,11 +215,12 @@ void DocumentCommands::saveTo(const QString& path)
     }
     if (!saved) {
         showSaveFailed(reason);
-        return;
+        return false;
     }
     m_lastUsedSaveLoadPath = place.base;
     notePageUsed(profile->pageFolderPath());
     showSaveWarningDialog(profile->pageHtmlPath());
+    return true;
 }
 
 void DocumentCommands::showSaveWarningDialog(const QString& pageHtmlPath)
@@ -242,11 +250,32 @@ bool DocumentCommands::confirmDiscard(const QString& text, const QString& goAhea
     const auto profile = m_document.profile();
     if (!profile || !profile->isModified())
         return true;
-    const int answer = m_alerts.runAlert({QStringLiteral("Sure?"),
-                                          text,
-                                          {goAhead, QStringLiteral("Cancel")},
-                                          Alerts::Presentation::WindowModal});
-    return answer == 1;
+    return m_alerts.runAlert({QStringLiteral("Sure?"),
+                              text,
+                              {goAhead, QStringLiteral("Cancel")},
+                              Alerts::Presentation::WindowModal}) == Alerts::Answer::FirstButton;
+}
+
+bool DocumentCommands::saveOrDiscard(const QString& text, const QString& discard,
+                                     Alerts::Presentation presentation)
+{
+    const auto profile = m_document.profile();
+    if (!profile || !profile->isModified())
+        return true;
+    // Enter saves: the choice that keeps the work is the one a hurried key press makes.
+    switch (m_alerts.runAlert({QStringLiteral("Sure?"),
+                               text,
+                               {QStringLiteral("Save"), discard, QStringLiteral("Cancel")},
+                               presentation,
+                               Alerts::Answer::ThirdButton})) {
+    case Alerts::Answer::FirstButton:
+        return save();
+    case Alerts::Answer::SecondButton:
+        return true;
+    case Alerts::Answer::ThirdButton:
+        break;
+    }
+    return false;
 }
 
 QString DocumentCommands::openDiscardText()
@@ -257,7 +286,7 @@ QString DocumentCommands::openDiscardText()
 
 void DocumentCommands::openPage()
 {
-    if (!confirmDiscard(openDiscardText(), QStringLiteral("Go Ahead")))
+    if (!saveOrDiscard(openDiscardText(), QStringLiteral("Go Ahead"), Alerts::Presentation::WindowModal))
         return;
     openFrom(m_alerts.getOpenPath(m_lastUsedSaveLoadPath, pageFileType));
 }
@@ -285,19 +314,19 @@ void DocumentCommands::openFrom(const QString& path)
 void DocumentCommands::closePage()
 {
     if (!m_document.profile() ||
-        !confirmDiscard(
+        !saveOrDiscard(
             QStringLiteral("You have unsaved changes. If you close this profile before saving, all "
                            "changes will be lost."),
-            QStringLiteral("Close")))
+            QStringLiteral("Close"), Alerts::Presentation::WindowModal))
         return;
     m_document.setProfile(std::make_shared<OrbelProfile>());
 }
 
 void DocumentCommands::newPage()
 {
-    if (!confirmDiscard(QStringLiteral("You have unsaved changes. If you start a new page before saving, all "
-                                       "changes will be lost."),
-                        QStringLiteral("New Page")))
+    if (!saveOrDiscard(QStringLiteral("You have unsaved changes. If you start a new page before saving, all "
+                                      "changes will be lost."),
+                       QStringLiteral("New Page"), Alerts::Presentation::WindowModal))
         return;
     m_document.setProfile(std::make_shared<OrbelProfile>());
 }

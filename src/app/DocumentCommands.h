@@ -1,11 +1,11 @@
 #pragma once
 
 #include "app/RecentPages.h"
+#include "views/Alerts.h"
 
 #include <QObject>
 #include <QString>
 
-class Alerts;
 class Desktop;
 class GrabberRoundTrip;
 class PageDocument;
@@ -40,12 +40,13 @@ public:
     // The pages last opened or saved, for the File menu; off while grabbing, as Open is.
     QMenu* openRecentMenu() const { return m_openRecentMenu; }
 
-    // Saves in the profile's place after the review; a profile without a place goes to Save As.
-    void save();
-    // Reviews, then asks where to save; the answer goes to saveTo.
-    void saveAs();
-    // path: the chosen page folder, null when the panel was cancelled.
-    void saveTo(const QString& path);
+    // Saves in the profile's place after the review; a profile without a place goes to Save As. True when
+    // the page was saved.
+    bool save();
+    // Reviews, then asks where to save; the answer goes to saveTo. True when the page was saved.
+    bool saveAs();
+    // path: the chosen page folder, null when the panel was cancelled. True when the page was saved.
+    bool saveTo(const QString& path);
     void closeSaveWarningDialog();
     // Opens the saved page in the web browser; without a place nothing happens.
     void loadPageInBrowser();
@@ -61,6 +62,11 @@ public:
     // Reads the profile's page folder again, asking first when there are unsaved changes. Without a place
     // nothing happens.
     void revert();
+
+    // When there are unsaved changes, asks (text) whether to save them first, lose them (the button
+    // discard) or stop; Save is the default. True when the command may go on: nothing was unsaved, the
+    // page was saved, or the user agreed to lose the changes.
+    bool saveOrDiscard(const QString& text, const QString& discard, Alerts::Presentation presentation);
 
     // Where the open and save panels start: the folder of the page last opened or saved as.
     QString lastUsedSaveLoadPath() const { return m_lastUsedSaveLoadPath; }
@@ -79,7 +85,7 @@ private:
     // grabbing, the commands that would replace the page (New, Open, Close, Revert) are off.
     void updateActions();
     // True when nothing unsaved would be lost, or the user agrees to lose it: text says what would
-    // happen, goAhead is the button that lets it.
+    // happen, goAhead is the button that lets it. Without a Save: for Revert, which goes back to the save.
     bool confirmDiscard(const QString& text, const QString& goAhead);
     // False when the user declined to save after reading the review.
     bool reviewBeforeSaving();
@@ -96,6 +102,8 @@ private:
     Desktop& m_desktop;
     QWidget& m_window;
     QString m_lastUsedSaveLoadPath;
+    // The review's warning the user last saved this profile past.
+    QString m_reviewSavedPast;
     SaveWarningDialog* m_saveWarningDialog = nullptr;
     const GrabberRoundTrip& m_grabber;
     QAction* m_newAction;

@@ -36,6 +36,20 @@ void DroppedLinks::addLinkFor(const QUrl& url)
     if (url.isEmpty())
         return;
     LinkListModel& links = m_tables.linkModel();
+    // Without a list for the link the fetch would hold the window for nothing.
+    const auto link = linkFor(url, links.orbel() != nullptr);
+    if (!links.orbel())
+        return;
+    // The drop adds a link and leaves the selection as it was.
+    const RowIndexSet selected = m_tables.selectedLinkRows();
+    m_document.undoStack().push(new LinkRowsEdit(m_tables, LinkRowsEdit::Kind::Insertion, links.orbel(),
+                                                 {links.rowCount()}, {link},
+                                                 QCoreApplication::translate("DroppedLinks", "Drop Link")));
+    m_tables.selectLinkRows(selected);
+}
+
+std::shared_ptr<Link> DroppedLinks::linkFor(const QUrl& url, bool fetchIcon)
+{
     // Encoded, the text is a well-formed address: no blank, quote or angle bracket reaches the profile
     // file, which is written without escaping, or the page's links.
     const QString urlText = url.toString(QUrl::FullyEncoded);
@@ -45,18 +59,8 @@ void DroppedLinks::addLinkFor(const QUrl& url)
         title = fileTitle(url);
     } else {
         title = UrlInfo::bestTitle(url);
-        // Without a list for the link the fetch would hold the window for nothing.
-        if (links.orbel())
+        if (fetchIcon)
             icon = fetchPolishedIcon(url);
     }
-    const QString iconFilename = m_document.freshIconFilename();
-    if (!links.orbel())
-        return;
-    // The drop adds a link and leaves the selection as it was.
-    const RowIndexSet selected = m_tables.selectedLinkRows();
-    m_document.undoStack().push(new LinkRowsEdit(m_tables, LinkRowsEdit::Kind::Insertion, links.orbel(),
-                                                 {links.rowCount()},
-                                                 {Orbel::newLink(title, urlText, icon, iconFilename)},
-                                                 QCoreApplication::translate("DroppedLinks", "Drop Link")));
-    m_tables.selectLinkRows(selected);
+    return Orbel::newLink(title, urlText, icon, m_document.freshIconFilename());
 }

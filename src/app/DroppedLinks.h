@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/Link.h"
 #include "web/IconFetcher.h"
 
 #include <QString>
@@ -22,6 +23,9 @@ public:
     // added and the site is not asked for its icon. A link that was added is a change of the document, so
     // saving becomes possible and quitting asks first. An empty url does nothing.
     void addLinkFor(const QUrl& url);
+    // The link a drop of url makes, with a fresh icon file name; without fetchIcon a web address keeps the
+    // default icon and the site is not asked.
+    std::shared_ptr<Link> linkFor(const QUrl& url, bool fetchIcon = true);
 
 private:
     // The site's icon made into a link icon, or a null image; holds the window, with a busy cursor, until

@@ -97,7 +97,7 @@ bool GrabberRoundTrip::sessionAllowsGrabbing()
     return alerts.runAlert({stillPictureTitle,
                             stillPictureText,
                             {QStringLiteral("Continue"), QStringLiteral("Cancel")},
-                            Alerts::Presentation::Modal}) == 1;
+                            Alerts::Presentation::Modal}) == Alerts::Answer::FirstButton;
 }
 
 void GrabberRoundTrip::setScreenshotPortal(ScreenshotPortal* portal)

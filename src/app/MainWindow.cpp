@@ -156,6 +156,8 @@ void MainWindow::placeInMenus(const Actions& actions)
     QMenu* edit = menuBar()->addMenu(tr("&Edit"));
     edit->addActions(actions.historyCommands);
     edit->addSeparator();
+    edit->addActions(actions.clipboardCommands);
+    edit->addSeparator();
     edit->addActions(actions.moveCommands);
 
     QMenu* links = menuBar()->addMenu(tr("&Links"));

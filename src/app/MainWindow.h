@@ -72,6 +72,8 @@ public:
         // Undo and Redo, then the commands that move rows.
         QList<QAction*> historyCommands;
         QList<QAction*> moveCommands;
+        // Cut, Copy, Paste, Delete and Select All.
+        QList<QAction*> clipboardCommands;
     };
     // Puts actions in the menus, on the tables' buttons and context menu, on the tables' add and remove
     // keys and on the load page button; the keyboard then walks the window in reading order.

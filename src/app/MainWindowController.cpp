@@ -23,6 +23,7 @@ MainWindowController::MainWindowController(MainWindow& window, Alerts& alerts, M
       m_windowModes(new WindowModes(window, clock, this)),
       m_editing(new EditingCommands(m_document, *m_tables, *window.titleEdit(), this)),
       m_iconWorkflow(m_document, *m_tables), m_droppedLinks(m_document, *m_tables),
+      m_clipboard(new ClipboardCommands(m_document, *m_tables, m_droppedLinks, *m_editing, this)),
       m_grabberRoundTrip(
           new GrabberRoundTrip({window, *window.mainView(), *window.iconGrabber(), *window.linkTable()},
                                *m_windowModes, alerts, this)),
@@ -32,7 +33,7 @@ MainWindowController::MainWindowController(MainWindow& window, Alerts& alerts, M
           m_document, *m_tables, *m_iconRefresh, *m_grabberRoundTrip, alerts, window,
           [this] { return m_documents.lastUsedSaveLoadPath(); }, this)),
       m_documents(m_document, *m_grabberRoundTrip, alerts, m_desktop, window), m_webPages(window, m_desktop),
-      m_quitRules(m_document, alerts), m_quitAction(new QAction(tr("&Quit"), this))
+      m_quitRules(m_document, m_documents), m_quitAction(new QAction(tr("&Quit"), this))
 {
     m_quitAction->setShortcut(QKeySequence::Quit);
     m_quitAction->setMenuRole(QAction::QuitRole);
@@ -74,7 +75,9 @@ void MainWindowController::placeActions()
         {m_editing->addOrbelAction(), m_editing->removeOrbelsAction(), m_editing->combineOrbelsAction()},
         {m_editing->addLinkAction(), m_editing->removeLinksAction()},
         {m_editing->undoAction(), m_editing->redoAction()},
-        {m_editing->moveUpAction(), m_editing->moveDownAction()}};
+        {m_editing->moveUpAction(), m_editing->moveDownAction()},
+        {m_clipboard->cutAction(), m_clipboard->copyAction(), m_clipboard->pasteAction(),
+         m_clipboard->deleteAction(), m_clipboard->selectAllAction()}};
     m_window.placeActions(actions);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/BookmarkCommands.h"
+#include "app/ClipboardCommands.h"
 #include "app/DocumentCommands.h"
 #include "app/DroppedLinks.h"
 #include "app/EditingCommands.h"
@@ -44,6 +45,7 @@ public:
     DocumentCommands& documents() { return m_documents; }
     IconWorkflow& iconWorkflow() { return m_iconWorkflow; }
     DroppedLinks& droppedLinks() { return m_droppedLinks; }
+    ClipboardCommands& clipboard() { return *m_clipboard; }
     GrabberRoundTrip& grabberRoundTrip() { return *m_grabberRoundTrip; }
     IconRefresh& iconRefresh() { return *m_iconRefresh; }
     TypedAddressIcons& typedAddressIcons() { return *m_typedAddressIcons; }
@@ -76,6 +78,7 @@ private:
     EditingCommands* m_editing;
     IconWorkflow m_iconWorkflow;
     DroppedLinks m_droppedLinks;
+    ClipboardCommands* m_clipboard;
     GrabberRoundTrip* m_grabberRoundTrip;
     IconRefresh* m_iconRefresh;
     TypedAddressIcons* m_typedAddressIcons;

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QStyle>
 
-int MessageBoxAlerts::runAlert(const Alert& alert)
+Alerts::Answer MessageBoxAlerts::runAlert(const Alert& alert)
 {
     QMessageBox box(m_window);
     box.setWindowModality(alert.presentation == Presentation::WindowModal ? Qt::WindowModal
@@ -24,20 +24,23 @@ int MessageBoxAlerts::runAlert(const Alert& alert)
     // setTextFormat reaches only the title; the informative text would be guessed to be markup.
     if (auto* informative = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
         informative->setTextFormat(Qt::PlainText);
-    QAbstractButton* first = nullptr;
-    if (alert.buttons.isEmpty()) {
-        first = box.addButton(QMessageBox::Ok);
-    } else {
-        first = box.addButton(alert.buttons.at(0), QMessageBox::AcceptRole);
-        box.setDefaultButton(static_cast<QPushButton*>(first));
+    QList<QAbstractButton*> buttons;
+    if (alert.buttons.isEmpty())
+        buttons.append(box.addButton(QMessageBox::Ok));
+    for (qsizetype n = 0; n < alert.buttons.size(); ++n) {
+        // The first acts and is the default; a third is the one that changes nothing, and the second, in
+        // an alert of three, acts too, giving something up.
+        const QMessageBox::ButtonRole role = n == 0                          ? QMessageBox::AcceptRole
+                                             : n == alert.buttons.size() - 1 ? QMessageBox::RejectRole
+                                                                             : QMessageBox::DestructiveRole;
+        buttons.append(box.addButton(alert.buttons.at(n), role));
     }
-    if (alert.buttons.size() > 1) {
-        QAbstractButton* second = box.addButton(alert.buttons.at(1), QMessageBox::RejectRole);
-        // The close box answers as Escape does.
-        box.setEscapeButton(alert.answerOnEscape == 1 ? first : second);
-    }
+    box.setDefaultButton(static_cast<QPushButton*>(buttons.first()));
+    // The close box answers as Escape does.
+    box.setEscapeButton(buttons.value(qsizetype(alert.answerOnEscape), buttons.last()));
     box.exec();
-    return box.clickedButton() == first ? 1 : 0;
+    const qsizetype clicked = buttons.indexOf(box.clickedButton());
+    return clicked < 0 ? alert.answerOnEscape : Answer(clicked);
 }
 
 namespace {
@@ -142,7 +145,7 @@ bool MessageBoxAlerts::confirmReplacing(const QString& path)
     return runAlert({QStringLiteral("\u201C%1\u201D already exists. Do you want to replace it?").arg(name),
                      QStringLiteral("The page folder and every icon in it will be replaced by this page."),
                      {QStringLiteral("Replace"), QStringLiteral("Cancel")},
-                     Presentation::WindowModal}) == 1;
+                     Presentation::WindowModal}) == Answer::FirstButton;
 }
 
 QString MessageBoxAlerts::getOpenPath(const QString& startFolder, const QString& fileType)

@@ -11,7 +11,7 @@ public:
     // window: where window-modal alerts go and what modal dialogs centre on; not owned.
     explicit MessageBoxAlerts(QWidget* window) : m_window(window) {}
 
-    int runAlert(const Alert& alert) override;
+    Answer runAlert(const Alert& alert) override;
     QString getSavePath(const QString& startFolder, const QString& fileType,
                         const QString& proposedName) override;
     QString getOpenPath(const QString& startFolder, const QString& fileType) override;

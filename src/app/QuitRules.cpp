@@ -1,16 +1,14 @@
 #include "app/QuitRules.h"
 
+#include "app/DocumentCommands.h"
 #include "model/OrbelProfile.h"
 #include "model/PageDocument.h"
-#include "views/Alerts.h"
 
 bool QuitRules::userAgreesToQuit()
 {
-    return m_alerts.runAlert(
-               {QStringLiteral("Sure?"),
-                QStringLiteral("You have unsaved changes. If you quit all changes will be lost."),
-                {QStringLiteral("Quit"), QStringLiteral("Cancel")},
-                Alerts::Presentation::Modal}) == 1;
+    return m_documents.saveOrDiscard(
+        QStringLiteral("You have unsaved changes. If you quit all changes will be lost."),
+        QStringLiteral("Quit"), Alerts::Presentation::Modal);
 }
 
 bool QuitRules::mayCloseWindow()

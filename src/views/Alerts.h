@@ -15,6 +15,15 @@ public:
         WindowModal
     };
 
+    // The button the user chose, by its place in the alert; the first is the default, the one Enter
+    // presses.
+    enum class Answer
+    {
+        FirstButton,
+        SecondButton,
+        ThirdButton
+    };
+
     // What the alert's picture says: something went wrong or needs a choice, or only news.
     enum class Icon
     {
@@ -26,20 +35,18 @@ public:
     {
         QString title;
         QString informativeText;
-        // At most two; none means the platform's own single confirmation button.
+        // At most three; none means the platform's own single confirmation button.
         QStringList buttons;
         Presentation presentation = Presentation::Modal;
-        // What Escape and the window's close box answer: always the choice that changes nothing (1 the
-        // first button, 0 the second).
-        int answerOnEscape = 0;
+        // What Escape and the window's close box answer: always the choice that changes nothing.
+        Answer answerOnEscape = Answer::SecondButton;
         Icon icon = Icon::Warning;
     };
 
     virtual ~Alerts() = default;
 
-    // 1 when the first (default) button was pressed, 0 for the second; alert.answerOnEscape when the
-    // user closed the alert without choosing.
-    virtual int runAlert(const Alert& alert) = 0;
+    // The button pressed; alert.answerOnEscape when the user closed the alert without choosing.
+    virtual Answer runAlert(const Alert& alert) = 0;
     // The path of a page folder to save as, its name ending in "." + fileType; null when cancelled. The
     // panel proposes proposedName.
     virtual QString getSavePath(const QString& startFolder, const QString& fileType,

@@ -3,7 +3,11 @@
 #include "model/LinkAddress.h"
 #include "model/PageDocument.h"
 #include "model/ProfileText.h"
+#include "views/LinkMimeData.h"
 #include "views/RowDrag.h"
+#include "views/UriList.h"
+
+#include <QMimeData>
 
 #include <QApplication>
 #include <QIcon>
@@ -150,16 +154,6 @@ Qt::ItemFlags LinkListModel::flags(const QModelIndex& index) const
            Qt::ItemNeverHasChildren;
 }
 
-QStringList LinkListModel::mimeTypes() const
-{
-    return {RowDrag::mimeType};
-}
-
-QMimeData* LinkListModel::mimeData(const QModelIndexList& indexes) const
-{
-    return RowDrag::mimeData(indexes);
-}
-
 Qt::DropActions LinkListModel::supportedDragActions() const
 {
     // Moved within the table or to another orbel; copied to another orbel.
@@ -179,6 +173,28 @@ QVariant LinkListModel::headerData(int section, Qt::Orientation orientation, int
             return tr("Web Address");
     }
     return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+QStringList LinkListModel::mimeTypes() const
+{
+    return {RowDrag::mimeType, LinkMimeData::mimeType, UriList::mimeType, QStringLiteral("text/plain"),
+            QStringLiteral("text/html")};
+}
+
+QMimeData* LinkListModel::mimeData(const QModelIndexList& indexes) const
+{
+    const std::unique_ptr<QMimeData> rowDrag(RowDrag::mimeData(indexes));
+    if (!rowDrag)
+        return nullptr;
+    LinkList links;
+    for (const int row : RowDrag::rows(*rowDrag)) {
+        if (const auto dragged = link(row))
+            links.append(dragged);
+    }
+    std::unique_ptr<QMimeData> data = LinkMimeData::fromLinks(links);
+    data->setData(RowDrag::mimeType, rowDrag->data(RowDrag::mimeType));
+    // The view that asked owns the data from here on.
+    return data.release();
 }
 
 void LinkListModel::addLink(const QString& title, const QString& url, const QImage& icon,

@@ -34,6 +34,8 @@ enum class Answer
 {
     FirstButton,
     SecondButton,
+    ThirdButton,
+    Enter,
     Escape,
     CloseBox
 };
@@ -66,7 +68,7 @@ public:
 class Responder : public QObject
 {
 public:
-    // buttons: the alert's two buttons, first and second, by their titles.
+    // buttons: the alert's buttons in order, by their titles.
     Responder(Answer answer, const QStringList& buttons, const QString& saveTo)
         : m_answer(answer), m_buttons(buttons), m_saveTo(saveTo)
     {
@@ -76,6 +78,7 @@ public:
 
     QStringList titles;
     QStringList shownButtons;
+    QString defaultButton;
 
 private:
     void look()
@@ -107,14 +110,19 @@ private:
         titles.append(box->text());
         for (QAbstractButton* button : box->buttons())
             shownButtons.append(button->text().remove(QLatin1Char('&')));
+        if (box->defaultButton())
+            defaultButton = box->defaultButton()->text().remove(QLatin1Char('&'));
         switch (m_answer) {
         case Answer::FirstButton:
         case Answer::SecondButton:
+        case Answer::ThirdButton:
             for (QAbstractButton* button : box->buttons()) {
-                if (button->text().remove(QLatin1Char('&')) ==
-                    m_buttons.value(m_answer == Answer::FirstButton ? 0 : 1))
+                if (button->text().remove(QLatin1Char('&')) == m_buttons.value(int(m_answer)))
                     button->click();
             }
+            break;
+        case Answer::Enter:
+            QTest::keyClick(box, Qt::Key_Return);
             break;
         case Answer::Escape:
             QTest::keyClick(box, Qt::Key_Escape);
@@ -163,6 +171,8 @@ private Q_SLOTS:
     void cleanup();
     void answers_data();
     void answers();
+    void enterSaves_data();
+    void enterSaves();
 
 private:
     OrbelProfile& profile() { return *controller->document().profile(); }
@@ -214,27 +224,35 @@ void TestAlertAnswersX11::answers_data()
     QTest::addColumn<QStringList>("buttons");
     QTest::addColumn<Answer>("answer");
     QTest::addColumn<bool>("changes");
-    struct TwoButtonAlert
+    struct Alert
     {
         QString name;
         QStringList buttons;
-        // Whether the first button is the one that acts; the review alert's first is "Ok", do not save.
-        bool firstActs;
+        // Whether each button, in order, makes the change: the review's first is "Ok", do not save; the
+        // unsaved-changes alerts' first is "Save", which on this page never saved goes through the save
+        // panel, cancelled here, and so goes no further.
+        QList<bool> acts;
     };
-    const QList<TwoButtonAlert> twoButtonAlerts = {{u"quit"_s, {u"Quit"_s, u"Cancel"_s}, true},
-                                                   {u"close window"_s, {u"Quit"_s, u"Cancel"_s}, true},
-                                                   {u"open"_s, {u"Go Ahead"_s, u"Cancel"_s}, true},
-                                                   {u"close"_s, {u"Close"_s, u"Cancel"_s}, true},
-                                                   {u"revert"_s, {u"Revert"_s, u"Cancel"_s}, true},
-                                                   {u"review"_s, {u"Ok"_s, u"Save Anyway"_s}, false},
-                                                   {u"replace"_s, {u"Replace"_s, u"Cancel"_s}, true},
-                                                   {u"still picture"_s, {u"Continue"_s, u"Cancel"_s}, true}};
-    for (const TwoButtonAlert& alert : twoButtonAlerts) {
+    const QList<bool> firstActs{true, false};
+    const QList<bool> secondActs{false, true, false};
+    const QList<Alert> alerts = {{u"quit"_s, {u"Save"_s, u"Quit"_s, u"Cancel"_s}, secondActs},
+                                 {u"close window"_s, {u"Save"_s, u"Quit"_s, u"Cancel"_s}, secondActs},
+                                 {u"open"_s, {u"Save"_s, u"Go Ahead"_s, u"Cancel"_s}, secondActs},
+                                 {u"close"_s, {u"Save"_s, u"Close"_s, u"Cancel"_s}, secondActs},
+                                 {u"new"_s, {u"Save"_s, u"New Page"_s, u"Cancel"_s}, secondActs},
+                                 {u"revert"_s, {u"Revert"_s, u"Cancel"_s}, firstActs},
+                                 {u"review"_s, {u"Ok"_s, u"Save Anyway"_s}, {false, true}},
+                                 {u"replace"_s, {u"Replace"_s, u"Cancel"_s}, firstActs},
+                                 {u"still picture"_s, {u"Continue"_s, u"Cancel"_s}, firstActs}};
+    for (const Alert& alert : alerts) {
         const QByteArray name = alert.name.toUtf8();
-        QTest::addRow("%s, first button", name.constData())
-            << alert.name << alert.buttons << Answer::FirstButton << alert.firstActs;
-        QTest::addRow("%s, second button", name.constData())
-            << alert.name << alert.buttons << Answer::SecondButton << !alert.firstActs;
+        for (qsizetype n = 0; n < alert.buttons.size(); ++n) {
+            QTest::addRow("%s, %s", name.constData(), qPrintable(alert.buttons.at(n)))
+                << alert.name << alert.buttons << Answer(n) << alert.acts.at(n);
+        }
+        // Enter presses the default button, the first.
+        QTest::addRow("%s, Enter", name.constData())
+            << alert.name << alert.buttons << Answer::Enter << alert.acts.at(0);
         QTest::addRow("%s, Escape", name.constData())
             << alert.name << alert.buttons << Answer::Escape << false;
         QTest::addRow("%s, close box", name.constData())
@@ -270,6 +288,10 @@ void TestAlertAnswersX11::answers()
     } else if (alert == u"close"_s) {
         fill(3);
         trigger = [&] { controller->documents().closeAction()->trigger(); };
+        changed = [&] { return controller->document().profile() != before; };
+    } else if (alert == u"new"_s) {
+        fill(3);
+        trigger = [&] { controller->documents().newAction()->trigger(); };
         changed = [&] { return controller->document().profile() != before; };
     } else if (alert == u"revert"_s) {
         fill(3);
@@ -308,7 +330,11 @@ void TestAlertAnswersX11::answers()
     Responder responder(answer, buttons, saveTo);
     trigger();
     QTRY_COMPARE_WITH_TIMEOUT(responder.titles.size(), 1, 15000);
-    QCOMPARE(responder.shownButtons, buttons);
+    // The platform orders the buttons by what they do; the first given is the default whatever its place.
+    QCOMPARE(QSet<QString>(responder.shownButtons.cbegin(), responder.shownButtons.cend()),
+             QSet<QString>(buttons.cbegin(), buttons.cend()));
+    QCOMPARE(responder.shownButtons.size(), buttons.size());
+    QCOMPARE(responder.defaultButton, buttons.first());
     QTRY_COMPARE(changed(), changes);
     // Still so a moment later: nothing was done late either.
     QTest::qWait(200);
@@ -320,6 +346,78 @@ void TestAlertAnswersX11::answers()
     }
     if (controller->grabberRoundTrip().isGrabbing())
         window->iconGrabber()->cancel();
+}
+
+// Enter in each unsaved-changes alert saves the page, in its place or, never saved, through the save
+// panel; the command goes on only when the page was saved.
+void TestAlertAnswersX11::enterSaves_data()
+{
+    QTest::addColumn<QString>("alert");
+    QTest::addColumn<QString>("page");
+    for (const char* alert : {"quit", "close window", "open", "close", "new"}) {
+        for (const char* page : {"saved before", "never saved", "never saved, panel cancelled"})
+            QTest::addRow("%s, %s", alert, page) << QString::fromLatin1(alert) << QString::fromLatin1(page);
+    }
+}
+
+void TestAlertAnswersX11::enterSaves()
+{
+    QFETCH(QString, alert);
+    QFETCH(QString, page);
+
+    // A folder of its own: no page saved by an earlier row is there to be replaced or read.
+    QTemporaryDir pages(home.path() + u"/pages-XXXXXX"_s);
+    QVERIFY(pages.isValid());
+    const QString base = pages.path();
+    const QString folder = base + u"/Home.rizava"_s;
+    fill(3);
+    if (page == u"saved before"_s)
+        QVERIFY(controller->document().saveTo(base, u"Home.rizava"_s));
+    else
+        alerts->realSavePanel = true;
+    profile().setTitle(u"Edited"_s);
+    controller->document().markModified();
+    const auto before = controller->document().profile();
+    QSignalSpy terminate(controller.get(), &MainWindowController::terminateRequested);
+    std::function<void()> trigger;
+    std::function<bool()> wentOn;
+    if (alert == u"quit"_s) {
+        trigger = [&] { controller->quitAction()->trigger(); };
+        wentOn = [&] { return terminate.size() == 1; };
+    } else if (alert == u"close window"_s) {
+        trigger = [&] { window->close(); };
+        wentOn = [&] { return !window->isVisible(); };
+    } else if (alert == u"open"_s) {
+        trigger = [&] { controller->documents().openAction()->trigger(); };
+        wentOn = [&] { return alerts->panels.contains(u"open"_s); };
+    } else {
+        trigger = [&] {
+            (alert == u"new"_s ? controller->documents().newAction() : controller->documents().closeAction())
+                ->trigger();
+        };
+        wentOn = [&] { return controller->document().profile() != before; };
+    }
+    const bool saves = page != u"never saved, panel cancelled"_s;
+
+    Responder responder(Answer::Enter, {}, page == u"never saved"_s ? folder : QString());
+    trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(responder.titles.size(), 1, 15000);
+    QCOMPARE(responder.defaultButton, u"Save"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(wentOn(), saves, 15000);
+    QTest::qWait(200);
+    QCOMPARE(wentOn(), saves);
+    const auto saved = OrbelProfile::fromPageFolder(base, u"Home.rizava"_s);
+    QCOMPARE(saved != nullptr, saves);
+    if (saves) {
+        QCOMPARE(saved->title(), u"Edited"_s);
+        QCOMPARE(saved->orbels()->size(), 1);
+        QVERIFY(!before->isModified());
+    } else {
+        QCOMPARE(alerts->panels, QStringList{u"save"_s});
+        QCOMPARE(controller->document().profile(), before);
+        QVERIFY(before->isModified());
+        QVERIFY(window->isVisible());
+    }
 }
 
 QTEST_MAIN(TestAlertAnswersX11)

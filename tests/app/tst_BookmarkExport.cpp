@@ -160,7 +160,7 @@ private Q_SLOTS:
             QSKIP("this file system or user cannot make a folder immutable");
         const QString path = out.filePath(u"Home.html"_s);
         f.alerts.exportPaths = {path};
-        f.alerts.answers = {1};
+        f.alerts.answers = {Alerts::Answer::FirstButton};
         f.exportBookmarks();
         QCOMPARE(f.alerts.asked.size(), 1);
         QCOMPARE(f.alerts.asked[0].title, u"The bookmarks could not be exported."_s);

@@ -201,7 +201,7 @@ private Q_SLOTS:
         // Offered, but the fixture's sites are not there to ask.
         QVERIFY(dialog.fetchesIcons());
         dialog.fetchIconsBox()->setChecked(false);
-        alerts.answers = {1};
+        alerts.answers = {Alerts::Answer::FirstButton};
         QVERIFY(importChecked(dialog, controller));
 
         const auto orbels = controller.document().profile()->orbels();
@@ -232,7 +232,7 @@ private Q_SLOTS:
         BookmarkImportDialog dialog(browsers.home.path());
         dialog.loadFile(browsers.home.filePath(u".mozilla/firefox/x1.default/places.sqlite"_s));
         QVERIFY(waitUntilRead(dialog));
-        alerts.answers = {1};
+        alerts.answers = {Alerts::Answer::FirstButton};
         controller.bookmarks().importBookmarks(dialog);
         QCOMPARE(controller.document().profile()->orbels()->size(), 0);
         QVERIFY(!controller.document().profile()->isModified());
@@ -293,7 +293,7 @@ private Q_SLOTS:
         MorphClock clock;
         MainWindow window;
         MainWindowController controller(window, alerts, clock);
-        alerts.answers = {1};
+        alerts.answers = {Alerts::Answer::FirstButton};
         QList<int> values;
         int maximum = -1;
         runImportPanel(controller, [&](BookmarkImportDialog& dialog) {

@@ -127,7 +127,7 @@ void TestBookmarkImportIcons::fetchesTheIconsOfLinksWithoutOne()
     QVERIFY(f.dialog->fetchesIcons());
     IconRefresh& refresh = f.controller->iconRefresh();
     QSignalSpy finished(&refresh, &IconRefresh::finished);
-    f.alerts.answers = {1};
+    f.alerts.answers = {Alerts::Answer::FirstButton};
 
     QVERIFY(f.importChecked());
     f.dialog.reset();
@@ -171,7 +171,7 @@ void TestBookmarkImportIcons::leftUncheckedNoSiteIsAsked()
     Fixture f(bookmarkFile({{touch->url(u"/"_s).toString(), {}}}));
     QVERIFY(f.read);
     f.dialog->fetchIconsBox()->setChecked(false);
-    f.alerts.answers = {1};
+    f.alerts.answers = {Alerts::Answer::FirstButton};
 
     QVERIFY(f.importChecked());
     QCOMPARE(f.alerts.asked.size(), 1);
@@ -197,7 +197,7 @@ void TestBookmarkImportIcons::cancelStopsBeforeTheNextLink()
     QVERIFY(f.read);
     IconRefresh& refresh = f.controller->iconRefresh();
     QSignalSpy finished(&refresh, &IconRefresh::finished);
-    f.alerts.answers = {1};
+    f.alerts.answers = {Alerts::Answer::FirstButton};
 
     QVERIFY(f.importChecked());
     QProgressDialog* progress = refresh.progressDialog();

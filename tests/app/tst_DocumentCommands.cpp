@@ -211,7 +211,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("placed");
         QTest::addColumn<bool>("review"); // the page is one empty orbel, which the review warns about
         QTest::addColumn<bool>("saveAs");
-        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<QList<Alerts::Answer>>("answers");
         QTest::addColumn<bool>("panelAnswered");
         QTest::addColumn<bool>("readOnly");
         QTest::addColumn<QStringList>("titles");
@@ -222,36 +222,44 @@ private Q_SLOTS:
         const QStringList failed{u"save failed"_s};
         const QStringList reviewFailed{reviewTitle, u"save failed"_s};
         QTest::newRow("untitled: Save runs Save As")
-            << false << false << false << QList<int>{} << true << false << none << true;
+            << false << false << false << QList<Alerts::Answer>{} << true << false << none << true;
         QTest::newRow("untitled: one review, then the panel")
-            << false << true << false << QList<int>{0} << true << false << review << true;
+            << false << true << false << QList<Alerts::Answer>{Alerts::Answer::SecondButton} << true << false
+            << review << true;
         QTest::newRow("untitled: review declined")
-            << false << true << false << QList<int>{1} << true << false << review << false;
+            << false << true << false << QList<Alerts::Answer>{Alerts::Answer::FirstButton} << true << false
+            << review << false;
         QTest::newRow("untitled: panel cancelled")
-            << false << false << false << QList<int>{} << false << false << none << false;
+            << false << false << false << QList<Alerts::Answer>{} << false << false << none << false;
         QTest::newRow("untitled: read-only folder")
-            << false << false << true << QList<int>{1} << true << true << failed << false;
+            << false << false << true << QList<Alerts::Answer>{Alerts::Answer::FirstButton} << true << true
+            << failed << false;
         QTest::newRow("saved: Save in place")
-            << true << false << false << QList<int>{} << false << false << none << true;
+            << true << false << false << QList<Alerts::Answer>{} << false << false << none << true;
         QTest::newRow("saved: review declined")
-            << true << true << false << QList<int>{1} << false << false << review << false;
+            << true << true << false << QList<Alerts::Answer>{Alerts::Answer::FirstButton} << false << false
+            << review << false;
         QTest::newRow("saved: Save Anyway")
-            << true << true << false << QList<int>{0} << false << false << review << true;
+            << true << true << false << QList<Alerts::Answer>{Alerts::Answer::SecondButton} << false << false
+            << review << true;
         QTest::newRow("saved: read-only folder")
-            << true << true << false << QList<int>{0, 1} << false << true << reviewFailed << false;
+            << true << true << false
+            << QList<Alerts::Answer>{Alerts::Answer::SecondButton, Alerts::Answer::FirstButton} << false
+            << true << reviewFailed << false;
         QTest::newRow("saved: Save As elsewhere")
-            << true << false << true << QList<int>{} << true << false << none << true;
+            << true << false << true << QList<Alerts::Answer>{} << true << false << none << true;
         QTest::newRow("saved: Save As cancelled")
-            << true << false << true << QList<int>{} << false << false << none << false;
+            << true << false << true << QList<Alerts::Answer>{} << false << false << none << false;
         QTest::newRow("saved: Save As into a read-only folder")
-            << true << false << true << QList<int>{1} << true << true << failed << false;
+            << true << false << true << QList<Alerts::Answer>{Alerts::Answer::FirstButton} << true << true
+            << failed << false;
     }
     void saveTransitions()
     {
         QFETCH(bool, placed);
         QFETCH(bool, review);
         QFETCH(bool, saveAs);
-        QFETCH(QList<int>, answers);
+        QFETCH(QList<Alerts::Answer>, answers);
         QFETCH(bool, panelAnswered);
         QFETCH(bool, readOnly);
         QFETCH(QStringList, titles);
@@ -325,11 +333,61 @@ private Q_SLOTS:
         }
     }
 
+    // After "Save Anyway" the same warning is not shown again for the same page; another one is, and so is
+    // the same one for another page.
+    void theReviewAsksOnceForEachWarning()
+    {
+        Fixture f;
+        OrbelListModel& orbels = f.controller->tables().orbelModel();
+        orbels.insertOrbels(0, {makeOrbel(u"Empty"_s, 0)});
+        const QString base = f.home.path() + u"/Pages"_s;
+        QVERIFY(QDir().mkpath(base));
+        f.saveInPlace(base, u"Home.rizava"_s);
+        const auto saveEdited = [&f](const QString& title) {
+            f.profile().setTitle(title);
+            f.controller->document().markModified();
+            f.controller->documents().saveAction()->trigger();
+        };
+
+        f.alerts.answers = {Alerts::Answer::SecondButton};
+        saveEdited(u"First"_s);
+        QCOMPARE(askedTitles(f.alerts), QStringList{reviewTitle});
+        const QString firstWarning = f.alerts.asked.at(0).informativeText;
+        QVERIFY(!f.profile().isModified());
+
+        saveEdited(u"Second"_s);
+        QCOMPARE(f.alerts.asked.size(), 1);
+        QVERIFY(!f.profile().isModified());
+        QCOMPARE(OrbelProfile::fromPageFolder(base, u"Home.rizava"_s)->title(), u"Second"_s);
+
+        // Another orbel without links: another warning, asked about; "Ok" saves nothing.
+        orbels.setData(orbels.index(0, OrbelListModel::TitleColumn), u"Bare"_s);
+        f.alerts.answers = {Alerts::Answer::FirstButton};
+        saveEdited(u"Third"_s);
+        QCOMPARE(askedTitles(f.alerts), (QStringList{reviewTitle, reviewTitle}));
+        QVERIFY(f.alerts.asked.at(1).informativeText != firstWarning);
+        QVERIFY(f.profile().isModified());
+        QCOMPARE(OrbelProfile::fromPageFolder(base, u"Home.rizava"_s)->title(), u"Second"_s);
+        // Declined, it is asked again.
+        f.alerts.answers = {Alerts::Answer::SecondButton};
+        saveEdited(u"Fourth"_s);
+        QCOMPARE(f.alerts.asked.size(), 3);
+        QVERIFY(!f.profile().isModified());
+
+        // The same page read again is another page for the review: it asks once more.
+        f.alerts.openPaths = {base + u"/Home.rizava"_s};
+        f.controller->documents().openAction()->trigger();
+        f.alerts.answers = {Alerts::Answer::SecondButton};
+        saveEdited(u"Fifth"_s);
+        QCOMPARE(f.alerts.asked.size(), 4);
+        QCOMPARE(f.alerts.asked.at(3).informativeText, f.alerts.asked.at(2).informativeText);
+    }
+
     // Open from every state: asked first only with unsaved changes; cancelled, unreadable or loaded.
     void openTransitions_data()
     {
         QTest::addColumn<bool>("unsaved");
-        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<QList<Alerts::Answer>>("answers");
         // "good", "no profile file", "huge profile file", or empty for a cancelled panel
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QStringList>("titles");
@@ -337,23 +395,28 @@ private Q_SLOTS:
 
         const QString sorry = u"Sorry!"_s;
         QTest::newRow("nothing unsaved: no alert")
-            << false << QList<int>{} << u"good"_s << QStringList{} << true;
-        QTest::newRow("unsaved: Go Ahead")
-            << true << QList<int>{1} << u"good"_s << QStringList{openTitle} << true;
+            << false << QList<Alerts::Answer>{} << u"good"_s << QStringList{} << true;
+        QTest::newRow("unsaved: Go Ahead") << true << QList<Alerts::Answer>{Alerts::Answer::SecondButton}
+                                           << u"good"_s << QStringList{openTitle} << true;
         QTest::newRow("unsaved: Cancel, no panel")
-            << true << QList<int>{0} << u"good"_s << QStringList{openTitle} << false;
-        QTest::newRow("panel cancelled") << false << QList<int>{} << QString() << QStringList{} << false;
+            << true << QList<Alerts::Answer>{Alerts::Answer::ThirdButton} << u"good"_s
+            << QStringList{openTitle} << false;
+        QTest::newRow("panel cancelled")
+            << false << QList<Alerts::Answer>{} << QString() << QStringList{} << false;
         QTest::newRow("folder without its profile file")
-            << false << QList<int>{1} << u"no profile file"_s << QStringList{sorry} << false;
+            << false << QList<Alerts::Answer>{Alerts::Answer::FirstButton} << u"no profile file"_s
+            << QStringList{sorry} << false;
         QTest::newRow("unsaved: folder without its profile file")
-            << true << QList<int>{1, 1} << u"no profile file"_s << QStringList{openTitle, sorry} << false;
+            << true << QList<Alerts::Answer>{Alerts::Answer::SecondButton, Alerts::Answer::FirstButton}
+            << u"no profile file"_s << QStringList{openTitle, sorry} << false;
         QTest::newRow("profile file of a sparse gigabyte")
-            << false << QList<int>{1} << u"huge profile file"_s << QStringList{sorry} << false;
+            << false << QList<Alerts::Answer>{Alerts::Answer::FirstButton} << u"huge profile file"_s
+            << QStringList{sorry} << false;
     }
     void openTransitions()
     {
         QFETCH(bool, unsaved);
-        QFETCH(QList<int>, answers);
+        QFETCH(QList<Alerts::Answer>, answers);
         QFETCH(QString, folder);
         QFETCH(QStringList, titles);
         QFETCH(bool, loaded);
@@ -386,7 +449,7 @@ private Q_SLOTS:
         QCOMPARE(askedTitles(f.alerts), titles);
         if (!titles.isEmpty() && titles.constFirst() == openTitle)
             QCOMPARE(f.alerts.asked.constFirst().presentation, Alerts::Presentation::WindowModal);
-        const bool panelShown = !(unsaved && answers.value(0) == 0);
+        const bool panelShown = !(unsaved && answers.value(0) == Alerts::Answer::ThirdButton);
         QCOMPARE(f.alerts.openPaths.isEmpty(), panelShown || folder.isEmpty());
         if (!loaded) {
             QCOMPARE(f.controller->document().profile(), before);
@@ -475,21 +538,23 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("viaNew");
         QTest::addColumn<bool>("unsaved");
-        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<QList<Alerts::Answer>>("answers");
         QTest::addColumn<bool>("closed");
         for (const bool viaNew : {false, true}) {
             const char* command = viaNew ? "New" : "Close";
             QTest::addRow("%s, nothing unsaved: no alert", command)
-                << viaNew << false << QList<int>{} << true;
-            QTest::addRow("%s, unsaved: confirmed", command) << viaNew << true << QList<int>{1} << true;
-            QTest::addRow("%s, unsaved: Cancel", command) << viaNew << true << QList<int>{0} << false;
+                << viaNew << false << QList<Alerts::Answer>{} << true;
+            QTest::addRow("%s, unsaved: confirmed", command)
+                << viaNew << true << QList<Alerts::Answer>{Alerts::Answer::SecondButton} << true;
+            QTest::addRow("%s, unsaved: Cancel", command)
+                << viaNew << true << QList<Alerts::Answer>{Alerts::Answer::ThirdButton} << false;
         }
     }
     void closeTransitions()
     {
         QFETCH(bool, viaNew);
         QFETCH(bool, unsaved);
-        QFETCH(QList<int>, answers);
+        QFETCH(QList<Alerts::Answer>, answers);
         QFETCH(bool, closed);
 
         Fixture f;
@@ -515,7 +580,8 @@ private Q_SLOTS:
                               u"will be lost."_s
                             : u"You have unsaved changes. If you close this profile before saving, all "
                               u"changes will be lost."_s);
-            QCOMPARE(asked.buttons, (QStringList{viaNew ? u"New Page"_s : u"Close"_s, u"Cancel"_s}));
+            QCOMPARE(asked.buttons,
+                     (QStringList{u"Save"_s, viaNew ? u"New Page"_s : u"Close"_s, u"Cancel"_s}));
         }
         QCOMPARE(f.controller->documents().lastUsedSaveLoadPath(), startFolder);
         if (!closed) {
@@ -549,7 +615,7 @@ private Q_SLOTS:
         QCOMPARE(title(), std::make_pair(u"Rizava[*]"_s, true));
 
         writeGoodPageFolder(base, u"Good.rizava"_s);
-        f.alerts.answers = {1};
+        f.alerts.answers = {Alerts::Answer::SecondButton};
         f.alerts.openPaths = {base + u"/Good.rizava"_s};
         f.controller->documents().openAction()->trigger();
         QCOMPARE(title(), std::make_pair(u"Good[*] \u2014 Rizava"_s, false));
@@ -568,16 +634,19 @@ private Q_SLOTS:
     void revertTransitions_data()
     {
         QTest::addColumn<bool>("unsaved");
-        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<QList<Alerts::Answer>>("answers");
         QTest::addColumn<bool>("reverted");
-        QTest::newRow("nothing unsaved: read again without asking") << false << QList<int>{} << true;
-        QTest::newRow("unsaved: Revert") << true << QList<int>{1} << true;
-        QTest::newRow("unsaved: Cancel") << true << QList<int>{0} << false;
+        QTest::newRow("nothing unsaved: read again without asking")
+            << false << QList<Alerts::Answer>{} << true;
+        QTest::newRow("unsaved: Revert")
+            << true << QList<Alerts::Answer>{Alerts::Answer::FirstButton} << true;
+        QTest::newRow("unsaved: Cancel")
+            << true << QList<Alerts::Answer>{Alerts::Answer::SecondButton} << false;
     }
     void revertTransitions()
     {
         QFETCH(bool, unsaved);
-        QFETCH(QList<int>, answers);
+        QFETCH(QList<Alerts::Answer>, answers);
         QFETCH(bool, reverted);
 
         Fixture f;

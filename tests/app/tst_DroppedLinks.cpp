@@ -353,7 +353,7 @@ private Q_SLOTS:
         QVERIFY(f.drop(*fileManagerDrag({u"/srv/notes.html"_s})));
         QSignalSpy terminate(f.controller.get(), &MainWindowController::terminateRequested);
 
-        f.alerts.answers = {0}; // Cancel
+        f.alerts.answers = {Alerts::Answer::ThirdButton}; // Cancel
         f.controller->quitAction()->trigger();
 
         QCOMPARE(f.alerts.asked.size(), 1);

@@ -220,23 +220,26 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("captureAvailable");
         QTest::addColumn<bool>("compositor");
-        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<QList<Alerts::Answer>>("answers");
         QTest::addColumn<QString>("title");
         QTest::addColumn<bool>("opens");
-        QTest::newRow("no capture") << false << true << QList<int>{1} << GrabberRoundTrip::noCaptureTitle
-                                    << false;
+        QTest::newRow("no capture") << false << true << QList<Alerts::Answer>{Alerts::Answer::FirstButton}
+                                    << GrabberRoundTrip::noCaptureTitle << false;
         QTest::newRow("no capture, no compositor")
-            << false << false << QList<int>{1} << GrabberRoundTrip::noCaptureTitle << false;
+            << false << false << QList<Alerts::Answer>{Alerts::Answer::FirstButton}
+            << GrabberRoundTrip::noCaptureTitle << false;
         QTest::newRow("no compositor, continue")
-            << true << false << QList<int>{1} << GrabberRoundTrip::stillPictureTitle << true;
+            << true << false << QList<Alerts::Answer>{Alerts::Answer::FirstButton}
+            << GrabberRoundTrip::stillPictureTitle << true;
         QTest::newRow("no compositor, cancel")
-            << true << false << QList<int>{0} << GrabberRoundTrip::stillPictureTitle << false;
+            << true << false << QList<Alerts::Answer>{Alerts::Answer::SecondButton}
+            << GrabberRoundTrip::stillPictureTitle << false;
     }
     void theUserIsToldWhenTheScreenCannotShowThrough()
     {
         QFETCH(bool, captureAvailable);
         QFETCH(bool, compositor);
-        QFETCH(QList<int>, answers);
+        QFETCH(QList<Alerts::Answer>, answers);
         QFETCH(QString, title);
         QFETCH(bool, opens);
         Fixture f;
@@ -258,7 +261,7 @@ private Q_SLOTS:
         Fixture f;
         f.controller->grabberRoundTrip().setSessionChecks(sessionChecks(true, false));
         Fixture::clickRows(f.window.linkTable(), {0});
-        f.alerts.answers = {1};
+        f.alerts.answers = {Alerts::Answer::FirstButton};
         f.pressIconButton();
         QVERIFY(f.grabbing());
         QTest::mouseClick(f.grabber()->cancelButton(), Qt::LeftButton);
@@ -274,7 +277,7 @@ private Q_SLOTS:
         Fixture f;
         f.controller->grabberRoundTrip().setSessionChecks(GrabberRoundTrip::realSessionChecks());
         Fixture::clickRows(f.window.linkTable(), {0});
-        f.alerts.answers = {1};
+        f.alerts.answers = {Alerts::Answer::FirstButton};
         f.pressIconButton();
         QCOMPARE(f.alerts.asked.size(), 1);
         QCOMPARE(f.alerts.asked.at(0).title, GrabberRoundTrip::noCaptureTitle);

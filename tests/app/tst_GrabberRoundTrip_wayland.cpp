@@ -323,7 +323,7 @@ void TestGrabberRoundTripWayland::withoutAPortalTheUserIsTold()
     ScreenshotPortal portal(QDBusConnection::connectToBus(bus.address(), u"portal-less"_s));
     f->controller->grabberRoundTrip().setScreenshotPortal(&portal);
     const QImage before = link(0)->icon();
-    f->alerts.answers = {1};
+    f->alerts.answers = {Alerts::Answer::FirstButton};
 
     QTest::mouseClick(f->window.currentLinkIconButton(), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(f->alerts.asked.size(), 1, windowTimeout);

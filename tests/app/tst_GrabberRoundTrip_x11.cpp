@@ -316,7 +316,7 @@ void TestGrabberRoundTripX11::withoutACompositingManagerTheUserIsToldAndSeesASti
 {
     QVERIFY(setCompositing(false));
     QSignalSpy done(grabber(), &IconGrabberView::finished);
-    alerts.answers = {1};
+    alerts.answers = {Alerts::Answer::FirstButton};
     QTest::mouseClick(window->currentLinkIconButton(), Qt::LeftButton);
     QCOMPARE(alerts.asked.size(), 1);
     QCOMPARE(alerts.asked.at(0).title, GrabberRoundTrip::stillPictureTitle);
@@ -358,7 +358,7 @@ void TestGrabberRoundTripX11::expectStillPictureNotice(bool compositing)
 {
     if (compositing)
         return;
-    alerts.answers = {1};
+    alerts.answers = {Alerts::Answer::FirstButton};
 }
 
 void TestGrabberRoundTripX11::verifyOpaque(bool iconTransparent)

@@ -294,7 +294,7 @@ private Q_SLOTS:
         f.window.titleEdit()->setFocus(Qt::TabFocusReason);
         QTest::keyClicks(f.window.titleEdit(), u"!"_s);
         QVERIFY(profile->isModified());
-        f.alerts.answers = {0, 0};
+        f.alerts.answers = {Alerts::Answer::SecondButton, Alerts::Answer::SecondButton};
         f.alerts.savePaths = {pages.path() + u"/Chosen.rizava"_s};
 
         QTest::keyClick(f.window.titleEdit(), Qt::Key_S, Qt::ControlModifier);

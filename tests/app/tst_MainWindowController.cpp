@@ -560,7 +560,7 @@ private Q_SLOTS:
         QVERIFY(f.profile().isModified());
         QCOMPARE(menuStates(f), (MenuStates{false, true, true, true, false, false}));
 
-        f.alerts.answers = {0};
+        f.alerts.answers = {Alerts::Answer::ThirdButton};
         QVERIFY(!f.window.close());
         QCOMPARE(f.alerts.asked.size(), 1);
         QVERIFY(f.window.isVisible());
@@ -569,19 +569,21 @@ private Q_SLOTS:
     void closingTheWindow_data()
     {
         QTest::addColumn<bool>("unsaved");
-        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<QList<Alerts::Answer>>("answers");
         QTest::addColumn<bool>("closes");
         QTest::addColumn<int>("alerts");
         QTest::addColumn<bool>("unsavedAfter");
-        QTest::newRow("nothing to lose") << false << QList<int>{} << true << 0 << false;
-        QTest::newRow("unsaved, Cancel") << true << QList<int>{0} << false << 1 << true;
-        QTest::newRow("unsaved, Quit") << true << QList<int>{1} << true << 1 << false;
+        QTest::newRow("nothing to lose") << false << QList<Alerts::Answer>{} << true << 0 << false;
+        QTest::newRow("unsaved, Cancel")
+            << true << QList<Alerts::Answer>{Alerts::Answer::ThirdButton} << false << 1 << true;
+        QTest::newRow("unsaved, Quit")
+            << true << QList<Alerts::Answer>{Alerts::Answer::SecondButton} << true << 1 << false;
     }
 
     void closingTheWindow()
     {
         QFETCH(bool, unsaved);
-        QFETCH(QList<int>, answers);
+        QFETCH(QList<Alerts::Answer>, answers);
         QFETCH(bool, closes);
         QFETCH(int, alerts);
         QFETCH(bool, unsavedAfter);
@@ -597,7 +599,7 @@ private Q_SLOTS:
             QCOMPARE(asked.title, u"Sure?"_s);
             QCOMPARE(asked.informativeText,
                      u"You have unsaved changes. If you quit all changes will be lost."_s);
-            QCOMPARE(asked.buttons, (QStringList{u"Quit"_s, u"Cancel"_s}));
+            QCOMPARE(asked.buttons, (QStringList{u"Save"_s, u"Quit"_s, u"Cancel"_s}));
         }
         // The quit that follows the closing of the last window asks no second time.
         if (closes)
@@ -608,17 +610,18 @@ private Q_SLOTS:
     void quitCommand_data()
     {
         QTest::addColumn<bool>("unsaved");
-        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<QList<Alerts::Answer>>("answers");
         QTest::addColumn<bool>("terminates");
-        QTest::newRow("nothing to lose") << false << QList<int>{} << true;
-        QTest::newRow("unsaved, Cancel") << true << QList<int>{0} << false;
-        QTest::newRow("unsaved, Quit") << true << QList<int>{1} << true;
+        QTest::newRow("nothing to lose") << false << QList<Alerts::Answer>{} << true;
+        QTest::newRow("unsaved, Cancel")
+            << true << QList<Alerts::Answer>{Alerts::Answer::ThirdButton} << false;
+        QTest::newRow("unsaved, Quit") << true << QList<Alerts::Answer>{Alerts::Answer::SecondButton} << true;
     }
 
     void quitCommand()
     {
         QFETCH(bool, unsaved);
-        QFETCH(QList<int>, answers);
+        QFETCH(QList<Alerts::Answer>, answers);
         QFETCH(bool, terminates);
         Fixture f;
         f.profile().setModified(unsaved);

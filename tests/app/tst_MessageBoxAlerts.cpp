@@ -68,25 +68,37 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("buttons");
         QTest::addColumn<QString>("press");
-        QTest::addColumn<int>("expected");
-        QTest::newRow("first button") << QStringList{u"Quit"_s, u"Cancel"_s} << u"Quit"_s << 1;
-        QTest::newRow("second button") << QStringList{u"Quit"_s, u"Cancel"_s} << u"Cancel"_s << 0;
+        QTest::addColumn<Alerts::Answer>("escape");
+        QTest::addColumn<Alerts::Answer>("expected");
+        using enum Alerts::Answer;
+        const QStringList two{u"Quit"_s, u"Cancel"_s};
+        const QStringList three{u"Save"_s, u"Quit"_s, u"Cancel"_s};
+        QTest::newRow("first button") << two << u"Quit"_s << SecondButton << FirstButton;
+        QTest::newRow("second button") << two << u"Cancel"_s << SecondButton << SecondButton;
         QTest::newRow("Escape is the second button")
-            << QStringList{u"Close"_s, u"Cancel"_s} << QString() << 0;
-        QTest::newRow("the platform's own button") << QStringList{} << u"OK"_s << 1;
+            << QStringList{u"Close"_s, u"Cancel"_s} << QString() << SecondButton << SecondButton;
+        QTest::newRow("Escape is the first button")
+            << QStringList{u"Ok"_s, u"Save Anyway"_s} << QString() << FirstButton << FirstButton;
+        QTest::newRow("the platform's own button") << QStringList{} << u"OK"_s << SecondButton << FirstButton;
+        QTest::newRow("three: the first") << three << u"Save"_s << ThirdButton << FirstButton;
+        QTest::newRow("three: the second") << three << u"Quit"_s << ThirdButton << SecondButton;
+        QTest::newRow("three: the third") << three << u"Cancel"_s << ThirdButton << ThirdButton;
+        QTest::newRow("three: Escape") << three << QString() << ThirdButton << ThirdButton;
     }
 
     void answers()
     {
         QFETCH(QStringList, buttons);
         QFETCH(QString, press);
-        QFETCH(int, expected);
+        QFETCH(Alerts::Answer, escape);
+        QFETCH(Alerts::Answer, expected);
         QWidget window;
         window.show();
         MessageBoxAlerts alerts(&window);
         Seen seen;
         answerSoon(press, seen);
-        QCOMPARE(alerts.runAlert({u"Sure?"_s, u"Text"_s, buttons, Alerts::Presentation::Modal}), expected);
+        QCOMPARE(alerts.runAlert({u"Sure?"_s, u"Text"_s, buttons, Alerts::Presentation::Modal, escape}),
+                 expected);
         if (!buttons.isEmpty()) {
             QCOMPARE(seen.defaultButton, buttons.first());
             QCOMPARE(seen.buttons.size(), buttons.size());

@@ -525,7 +525,7 @@ void TestScreenshotPortal::failuresAreToldAndTheWindowComesBack()
     portal.setDeadline(1000);
     Session session(&portal);
     const QImage before = session.link(0)->icon();
-    session.alerts.answers = {1};
+    session.alerts.answers = {Alerts::Answer::FirstButton};
 
     session.pressIconButton();
     QTRY_VERIFY_WITH_TIMEOUT(!session.controller->grabberRoundTrip().isWaitingForPicture(), 10000);

@@ -242,7 +242,7 @@ private Q_SLOTS:
         file.write("just words\n");
         file.close();
         DropFixture f;
-        f.alerts.answers = {1};
+        f.alerts.answers = {Alerts::Answer::FirstButton};
         QMimeData mimeData;
         mimeData.setData(u"text/uri-list"_s, QUrl::fromLocalFile(path).toEncoded());
         QVERIFY(!f.drop(mimeData));
@@ -257,7 +257,7 @@ private Q_SLOTS:
     void unreadableImageDataIsAPasteError()
     {
         DropFixture f;
-        f.alerts.answers = {1};
+        f.alerts.answers = {Alerts::Answer::FirstButton};
         QMimeData mimeData;
         mimeData.setData(u"image/tiff"_s, "not a tiff at all");
         QVERIFY(!f.drop(mimeData));
@@ -359,7 +359,7 @@ private Q_SLOTS:
             path = link;
         }
         DropFixture f;
-        f.alerts.answers = {1};
+        f.alerts.answers = {Alerts::Answer::FirstButton};
         const bool accepted = f.dropFile(path);
         QCOMPARE(accepted, size.isValid());
         if (!accepted) {
@@ -393,7 +393,7 @@ private Q_SLOTS:
             }
         });
         DropFixture f;
-        f.alerts.answers = {1};
+        f.alerts.answers = {Alerts::Answer::FirstButton};
         QElapsedTimer clock;
         clock.start();
         const bool accepted = f.dropFile(path);
@@ -426,7 +426,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QFETCH(QSize, size);
         DropFixture f;
-        f.alerts.answers = {1};
+        f.alerts.answers = {Alerts::Answer::FirstButton};
         QMimeData mimeData;
         mimeData.setData(type, bytes);
         QCOMPARE(f.drop(mimeData), size.isValid());
@@ -443,7 +443,7 @@ private Q_SLOTS:
     void anImageTypeWithoutDataIsAPasteError()
     {
         DropFixture f;
-        f.alerts.answers = {1};
+        f.alerts.answers = {Alerts::Answer::FirstButton};
         QMimeData mimeData;
         mimeData.setData(u"image/png"_s, QByteArray());
         QVERIFY(!f.drop(mimeData));

@@ -1,9 +1,12 @@
 #include "model/OrbelProfile.h"
 #include "model/PageDocument.h"
 #include "views/LinkListModel.h"
+#include "views/LinkMimeData.h"
+#include "views/RowDrag.h"
 
 #include <QAbstractItemModelTester>
 #include <QIcon>
+#include <QMimeData>
 #include <QPixmap>
 #include <QSignalSpy>
 #include <QTest>
@@ -74,6 +77,30 @@ class TestLinkListModel : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Rows dragged carry the rows for the window's own tables, the links whole for another Rizava, and
+    // their addresses and titles for any other program.
+    void draggedRowsCarryTheirLinks()
+    {
+        Fixture f(3);
+        for (int n = 0; n < 3; ++n)
+            f.links().at(n)->setUrl(u"https://l%1.example/"_s.arg(n));
+        f.links().at(2)->setIcon(redImage());
+        const std::unique_ptr<QMimeData> data(f.model.mimeData(
+            {f.model.index(2, LinkListModel::UrlColumn), f.model.index(0, LinkListModel::TitleColumn),
+             f.model.index(2, LinkListModel::TitleColumn)}));
+        QVERIFY(data);
+        for (const QString& type : f.model.mimeTypes())
+            QVERIFY2(data->hasFormat(type), qPrintable(type));
+        QCOMPARE(RowDrag::rows(*data), (RowIndexSet{0, 2}));
+        QCOMPARE(data->text(), u"https://l0.example/\nhttps://l2.example/"_s);
+        QCOMPARE(data->urls(), (QList<QUrl>{QUrl(u"https://l0.example/"_s), QUrl(u"https://l2.example/"_s)}));
+        QVERIFY(data->html().contains(u"<a href=\"https://l2.example/\">L2</a>"_s));
+        const LinkList copied = LinkMimeData::content(*data).links;
+        QCOMPARE(titlesOf(copied), (QStringList{u"L0"_s, u"L2"_s}));
+        QCOMPARE(copied.at(1)->icon().pixelColor(1, 1), QColor(Qt::red));
+        QVERIFY(!f.model.mimeData({}));
+    }
+
     void withoutOrbelNothingIsAdded()
     {
         Fixture f(1);

@@ -10,7 +10,7 @@
 class ScriptedAlerts : public Alerts
 {
 public:
-    QList<int> answers;
+    QList<Answer> answers;
     QList<Alert> asked;
     QStringList savePaths;
     // The name each save panel proposed, in order.
@@ -18,12 +18,12 @@ public:
     QStringList openPaths;
     QStringList exportPaths;
 
-    int runAlert(const Alert& alert) override
+    Answer runAlert(const Alert& alert) override
     {
         asked.append(alert);
         if (answers.isEmpty()) {
             QTest::qFail(qPrintable(QStringLiteral("unexpected alert: ") + alert.title), __FILE__, __LINE__);
-            return 0;
+            return alert.answerOnEscape;
         }
         return answers.takeFirst();
     }
