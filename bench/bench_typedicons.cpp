@@ -7,13 +7,18 @@
 //   bench/typed-icons.sh --benchmark_repetitions=3
 #include "LoopbackHttpServer.h"
 #include "WebIconFixtures.h"
+#include "app/PageTables.h"
 #include "app/TypedAddressIcons.h"
 #include "model/OrbelProfile.h"
 #include "model/PageDocument.h"
+#include "views/EditableTableView.h"
+#include "views/IconControlButton.h"
 #include "views/LinkListModel.h"
+#include "views/LinkTableView.h"
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QLabel>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -56,9 +61,15 @@ void BM_TypedPageIcons(benchmark::State& state)
         for (int n = 0; n < addressCount; ++n)
             orbel->links()->append(std::make_shared<Link>());
         document.profile()->orbels()->append(orbel);
-        LinkListModel links(document);
-        links.setOrbel(orbel);
-        TypedAddressIcons icons(document, links);
+        EditableTableView orbelTable;
+        LinkTableView linkTable;
+        QLabel orbelHint;
+        QLabel linkHint;
+        IconControlButton iconButton;
+        PageTables tables(document, {orbelTable, linkTable, orbelHint, linkHint, iconButton});
+        tables.showProfile();
+        LinkListModel& links = tables.linkModel();
+        TypedAddressIcons icons(document, tables);
         icons.setSideBySide(int(state.range(0)));
         QEventLoop loop;
         QObject::connect(&icons, &TypedAddressIcons::idle, &loop, &QEventLoop::quit);

@@ -98,7 +98,8 @@ bool IconRefresh::askToFetch(int count)
                                .arg(where),
                            {},
                            Alerts::Presentation::WindowModal,
-                           1});
+                           Alerts::Answer::FirstButton,
+                           Alerts::Icon::Information});
         return false;
     }
     return m_alerts.runAlert({tr("Fetch the icons of %1?").arg(linkCount(count)),
@@ -109,7 +110,7 @@ bool IconRefresh::askToFetch(int count)
                                      "stays usable and Cancel stops the rest."),
                               {tr("Fetch Icons"), tr("Cancel")},
                               Alerts::Presentation::WindowModal,
-                              0}) == 1;
+                              Alerts::Answer::SecondButton}) == Alerts::Answer::FirstButton;
 }
 
 bool IconRefresh::refreshLinks(const LinkList& links, const QString& title, const QString& label)
@@ -234,5 +235,6 @@ void IconRefresh::showSummary(bool cancelled)
                        text,
                        {},
                        Alerts::Presentation::WindowModal,
-                       1});
+                       Alerts::Answer::FirstButton,
+                       Alerts::Icon::Information});
 }

@@ -306,7 +306,7 @@ private Q_SLOTS:
                      qPrintable(f.alerts.asked.last().informativeText));
         const bool toNewPlace = !placed || saveAs;
         // The panel proposes the page's title as the name.
-        const bool reviewDeclined = review && answers.value(0) == 1;
+        const bool reviewDeclined = review && answers.value(0) == Alerts::Answer::FirstButton;
         QCOMPARE(f.alerts.proposedSaveNames,
                  toNewPlace && !reviewDeclined ? QStringList{u"Changed.rizava"_s} : QStringList());
         const QString expectedBase = written && toNewPlace ? newBase : (placed ? oldBase : QString());

@@ -351,7 +351,7 @@ void TestGrabberRoundTripWayland::aStuckPortalIsGivenUpAndItsLatePictureRemoved(
     GrabberRoundTrip& trip = f->controller->grabberRoundTrip();
     trip.setScreenshotPortal(&portal);
     const QImage before = link(0)->icon();
-    f->alerts.answers = {1};
+    f->alerts.answers = {Alerts::Answer::FirstButton};
     QCOMPARE(::kill(pid_t(backend), SIGSTOP), 0);
     const auto resume = qScopeGuard([backend] { ::kill(pid_t(backend), SIGCONT); });
 

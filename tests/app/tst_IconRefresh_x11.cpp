@@ -102,7 +102,7 @@ void TestIconRefresh::refreshesEverySelectedLink()
     f.window.linkTable()->selectionModel()->select(f.window.linkTable()->model()->index(3, 0),
                                                    QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
     QSignalSpy finished(&f.controller->iconRefresh(), &IconRefresh::finished);
-    f.alerts.answers = {1};
+    f.alerts.answers = {Alerts::Answer::FirstButton};
 
     f.controller->iconRefresh().refreshAction()->trigger();
     QVERIFY(f.controller->iconRefresh().progressDialog());
@@ -153,7 +153,7 @@ void TestIconRefresh::cancelStopsBeforeTheNextLink()
     Fixture f(urls);
     IconRefresh& refresh = f.controller->iconRefresh();
     QSignalSpy finished(&refresh, &IconRefresh::finished);
-    f.alerts.answers = {1};
+    f.alerts.answers = {Alerts::Answer::FirstButton};
 
     f.controller->iconRefresh().refreshAction()->trigger();
     QProgressDialog* progress = refresh.progressDialog();
@@ -199,19 +199,19 @@ void TestIconRefresh::offeredOnTheLinksThemselves()
 void TestIconRefresh::withNoLinkSelectedFetchesLinksWithoutIcon_data()
 {
     QTest::addColumn<int>("orbelRow"); // the orbel selected; -1 for none
-    QTest::addColumn<int>("answer");   // to the question with the count
+    QTest::addColumn<bool>("fetch");   // the answer to the question with the count
     QTest::addColumn<QString>("question");
     QTest::addColumn<QStringList>("fetchedSites");
-    QTest::newRow("whole page") << -1 << 1 << u"Fetch the icons of 5 links?"_s
+    QTest::newRow("whole page") << -1 << true << u"Fetch the icons of 5 links?"_s
                                 << QStringList{u"good"_s, u"broken"_s, u"other orbel"_s};
-    QTest::newRow("one orbel") << 1 << 1 << u"Fetch the icons of 1 link?"_s << QStringList{u"other orbel"_s};
-    QTest::newRow("cancelled") << -1 << 0 << u"Fetch the icons of 5 links?"_s << QStringList{};
+    QTest::newRow("one orbel") << 1 << true << u"Fetch the icons of 1 link?"_s << QStringList{u"other orbel"_s};
+    QTest::newRow("cancelled") << -1 << false << u"Fetch the icons of 5 links?"_s << QStringList{};
 }
 
 void TestIconRefresh::withNoLinkSelectedFetchesLinksWithoutIcon()
 {
     QFETCH(int, orbelRow);
-    QFETCH(int, answer);
+    QFETCH(bool, fetch);
     QFETCH(QString, question);
     QFETCH(QStringList, fetchedSites);
     const auto good = siteWithTouchIcon(Qt::blue, std::chrono::milliseconds(0));
@@ -246,10 +246,11 @@ void TestIconRefresh::withNoLinkSelectedFetchesLinksWithoutIcon()
         f.window.orbelTable()->selectRow(orbelRow);
     f.window.linkTable()->clearSelection();
     QSignalSpy finished(&f.controller->iconRefresh(), &IconRefresh::finished);
-    f.alerts.answers = {answer, 1};
+    using Answer = Alerts::Answer;
+    f.alerts.answers = {fetch ? Answer::FirstButton : Answer::SecondButton, Answer::FirstButton};
 
     f.controller->iconRefresh().refreshAction()->trigger();
-    if (answer == 1)
+    if (fetch)
         QVERIFY(finished.wait(20000));
 
     QCOMPARE(f.alerts.asked.value(0).title, question);
@@ -262,7 +263,7 @@ void TestIconRefresh::withNoLinkSelectedFetchesLinksWithoutIcon()
     QCOMPARE(second->links()->at(0)->icon().pixelColor(90, 90), fetchedSites.contains(u"other orbel"_s)
                                                                     ? QColor(Qt::cyan)
                                                                     : Link::defaultIcon().pixelColor(90, 90));
-    if (answer == 0) {
+    if (!fetch) {
         QCOMPARE(f.alerts.asked.size(), 1);
         QVERIFY(!f.controller->iconRefresh().isRunning());
         return;
@@ -287,7 +288,7 @@ void TestIconRefresh::withEveryIconPresentSaysSo()
 {
     Fixture f({u"https://example.org/"_s});
     f.window.linkTable()->clearSelection();
-    f.alerts.answers = {1};
+    f.alerts.answers = {Alerts::Answer::FirstButton};
 
     f.controller->iconRefresh().refreshAction()->trigger();
 

@@ -125,7 +125,7 @@ private Q_SLOTS:
                          u"3 links in 1 new orbel"_s,
                          {},
                          Alerts::Presentation::WindowModal,
-                         1,
+                         Alerts::Answer::FirstButton,
                          Alerts::Icon(icon)});
         QCOMPARE(int(seen.icon), shown);
     }
