@@ -179,7 +179,7 @@ bool DocumentCommands::saveAs()
     if (!m_document.profile() || !reviewBeforeSaving())
         return false;
     return saveTo(m_alerts.getSavePath(m_lastUsedSaveLoadPath, pageFileType,
-                                proposedPageName(m_document.profile()->title())));
+                                       proposedPageName(m_document.profile()->title())));
 }
 
 QString DocumentCommands::proposedPageName(const QString& title)

@@ -7,10 +7,9 @@
 #include "views/RowDrag.h"
 #include "views/UriList.h"
 
-#include <QMimeData>
-
 #include <QApplication>
 #include <QIcon>
+#include <QMimeData>
 #include <QPixmap>
 #include <QStyle>
 

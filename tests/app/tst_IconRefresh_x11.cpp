@@ -204,7 +204,8 @@ void TestIconRefresh::withNoLinkSelectedFetchesLinksWithoutIcon_data()
     QTest::addColumn<QStringList>("fetchedSites");
     QTest::newRow("whole page") << -1 << true << u"Fetch the icons of 5 links?"_s
                                 << QStringList{u"good"_s, u"broken"_s, u"other orbel"_s};
-    QTest::newRow("one orbel") << 1 << true << u"Fetch the icons of 1 link?"_s << QStringList{u"other orbel"_s};
+    QTest::newRow("one orbel") << 1 << true << u"Fetch the icons of 1 link?"_s
+                               << QStringList{u"other orbel"_s};
     QTest::newRow("cancelled") << -1 << false << u"Fetch the icons of 5 links?"_s << QStringList{};
 }
 
