@@ -146,12 +146,20 @@ void EditingCommands::showProfile()
 
 void EditingCommands::editNewRow(QTableView& table, int row)
 {
-    const QModelIndex title = table.model()->index(row, 0);
+    // The title: the row's first cell that takes typing (the link table shows the icon first).
+    QModelIndex title;
+    for (int column = 0; column < table.model()->columnCount() && !title.isValid(); ++column) {
+        const QModelIndex cell = table.model()->index(row, column);
+        if (cell.flags().testFlag(Qt::ItemIsEditable))
+            title = cell;
+    }
     if (!title.isValid())
         return;
     // Typing goes into the new row, not wherever the keyboard was.
     table.setFocus(Qt::OtherFocusReason);
     table.scrollTo(title);
+    // Current as well, so that Tab in its editor goes on to the cell after the title.
+    table.selectionModel()->setCurrentIndex(title, QItemSelectionModel::NoUpdate);
     table.edit(title);
 }
 

@@ -32,7 +32,10 @@ void selectRows(QTableView& table, const RowIndexSet& rows)
     QItemSelection rowsSelection;
     for (const int row : rows)
         rowsSelection.select(model->index(row, 0), model->index(row, lastColumn));
-    const QModelIndex first = model->index(*rows.begin(), 0);
+    // The current column stays: Tab in a cell's editor goes on from it, and an edit taken into the history
+    // selects its row while the editor closes.
+    const int column = table.currentIndex().isValid() ? table.currentIndex().column() : 0;
+    const QModelIndex first = model->index(*rows.begin(), column);
     selection->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
     selection->select(rowsSelection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     table.scrollTo(first);

@@ -123,7 +123,6 @@ private Q_SLOTS:
         Fixture::clickRows(f.window.linkTable(), {1});
         const QRect frame = f.window.geometry();
         const QSize mainSize = f.window.mainView()->size();
-        const QSize grabberSize = f.window.iconGrabberView()->size();
         QList<bool> floatingWhileMorphing;
         f.clock.onReading = [&](qint64) {
             floatingWhileMorphing.append(f.controller->windowModes().isFloatingTransparent());
@@ -135,9 +134,11 @@ private Q_SLOTS:
         QVERIFY(!floatingWhileMorphing.isEmpty());
         QVERIFY(!floatingWhileMorphing.contains(true));
         QCOMPARE(f.controller->grabberRoundTrip().mainWindowFrame(), frame);
-        // The window took the grabber's size and kept its centre.
-        QCOMPARE(f.window.geometry(), WindowModes::centredFrame(frame, mainSize, grabberSize));
+        // The grabber has its own size, the notice it shows included, and the window took it and kept its
+        // centre.
+        const QSize grabberSize = f.grabber()->sizeHint().expandedTo(f.grabber()->minimumSizeHint());
         QCOMPARE(f.window.iconGrabberView()->size(), grabberSize);
+        QCOMPARE(f.window.geometry(), WindowModes::centredFrame(frame, mainSize, grabberSize));
         // The grabber opens aiming, with the keyboard.
         QVERIFY(!f.grabber()->apertureIsFull());
         QVERIFY(f.grabber()->hasFocus());

@@ -5,6 +5,7 @@
 #include "views/FocusRing.h"
 #include "views/IconControlButton.h"
 #include "views/IconGrabberView.h"
+#include "views/LinkListModel.h"
 #include "views/OrbelListModel.h"
 #include "views/SegmentedControl.h"
 #include "views/SoundButton.h"
@@ -201,7 +202,9 @@ private Q_SLOTS:
             const auto* view = qobject_cast<QTableView*>(control);
             const int last = view->model()->rowCount() - 1;
             QCOMPARE(view->currentIndex().row(), last);
-            QCOMPARE(view->currentIndex().column(), 0);
+            const int title = view == f.window.linkTable() ? int(LinkListModel::TitleColumn)
+                                                           : int(OrbelListModel::TitleColumn);
+            QCOMPARE(view->currentIndex().column(), title);
             QCOMPARE(view->selectionModel()->selectedRows().size(), 1);
             QCOMPARE(view->selectionModel()->selectedRows().first().row(), last);
             QTRY_VERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));

@@ -121,7 +121,8 @@ private Q_SLOTS:
         session.key(u"ctrl+n"_s);
         QVERIFY(session.waitForWindows(2));
         session.activateDialog();
-        session.key(u"Return"_s);
+        // Enter would save (the safe choice); the button after Save discards.
+        session.key(u"Tab Return"_s);
         QVERIFY(session.waitForWindows(1));
         QTRY_COMPARE(session.windowName(), u"Rizava"_s);
         QGuiApplication::clipboard()->setText(u"nothing copied"_s);
@@ -164,8 +165,12 @@ private Q_SLOTS:
         QTRY_COMPARE(session.windowName(), u"Good \u2014 Rizava"_s);
         QVERIFY(session.quit());
 
-        // Nothing of the program's own is left behind: no settings, no sound file.
-        QCOMPARE(filesUnder(home.path()), QStringList{u".config/user-dirs.dirs"_s});
+        // Nothing of the program's own is left behind but the pages opened and saved, in its own settings
+        // and the desktop's recently-used list: no sound file, no settings of Qt's dialogs.
+        QStringList homeFiles = filesUnder(home.path());
+        homeFiles.sort();
+        QCOMPARE(homeFiles, (QStringList{u".config/Rizava/Rizava.conf"_s, u".config/user-dirs.dirs"_s,
+                                         u"data/recently-used.xbel"_s}));
         QCOMPARE(filesUnder(temporary.path()), QStringList());
         QCOMPARE(filesUnder(working.path()), QStringList());
     }
