@@ -428,7 +428,13 @@ void TestGrabberRoundTripWayland::theProgramEditsAndSavesAPage()
     const QString panel = programWindows().last();
     QTRY_COMPARE_WITH_TIMEOUT(focusedWindowName(program.processId()), panel, windowTimeout);
     const QString folder = pages.filePath(u"Sway"_s);
-    wtype({u"-M"_s, u"ctrl"_s, u"-k"_s, u"a"_s, u"-m"_s, u"ctrl"_s});
+    // The proposed name is taken back key by key: selected, it would become the primary selection, whose
+    // data Qt's Wayland platform still holds (through libwayland objects it never frees) as the program
+    // ends, which the leak check of the sanitizer build then reports.
+    QStringList eraseName{u"-k"_s, u"End"_s};
+    for (int n = 0; n < 80; ++n)
+        eraseName << u"-k"_s << u"BackSpace"_s;
+    wtype(eraseName);
     wtype({folder});
     wtype({u"-k"_s, u"Return"_s});
     const QString profile = folder + u".rizava/rizava.xml"_s;
