@@ -144,16 +144,11 @@ void EditingCommands::showProfile()
     m_tables.showProfile();
 }
 
-void EditingCommands::editNewRow(QTableView& table, int row)
+void EditingCommands::editNewRow(EditableTableView& table, int row)
 {
     // The title: the row's first cell that takes typing (the link table shows the icon first).
-    QModelIndex title;
-    for (int column = 0; column < table.model()->columnCount() && !title.isValid(); ++column) {
-        const QModelIndex cell = table.model()->index(row, column);
-        if (cell.flags().testFlag(Qt::ItemIsEditable))
-            title = cell;
-    }
-    if (!title.isValid())
+    const QModelIndex title = table.firstEditableCell(row);
+    if (!title.flags().testFlag(Qt::ItemIsEditable))
         return;
     // Typing goes into the new row, not wherever the keyboard was.
     table.setFocus(Qt::OtherFocusReason);

@@ -6,12 +6,12 @@
 #include <QObject>
 #include <QString>
 
+class EditableTableView;
 class PageDocument;
 class PageTables;
 class QAction;
 class QLineEdit;
 class QModelIndex;
-class QTableView;
 
 // The editing side of the main window: the tables' add, remove, combine and move commands, typing into
 // the tables' cells and the profile title field, the page's history of these edits with Undo and Redo, and
@@ -83,7 +83,7 @@ private:
     void takeOrbelTitle(const QModelIndex& index, const QString& title);
     void takeLinkText(const QModelIndex& index, const QString& text);
     // The keyboard goes to the title of the new row of table.
-    static void editNewRow(QTableView& table, int row);
+    static void editNewRow(EditableTableView& table, int row);
 
     PageDocument& m_document;
     PageTables& m_tables;

@@ -25,7 +25,7 @@ void LinkIconEdit::apply(const Icon& icon)
     m_link->setIcon(icon.image);
     m_link->setIconFilename(icon.filename);
     m_document.markModified();
-    if (const auto orbel = orbelOf(*m_link)) {
+    if (const auto orbel = orbelOf(m_document, *m_link)) {
         m_tables.showOrbel(orbel);
         const int row = m_tables.linkModel().rowOf(m_link.get());
         if (row >= 0)
@@ -34,9 +34,9 @@ void LinkIconEdit::apply(const Icon& icon)
     m_tables.followSelection();
 }
 
-std::shared_ptr<Orbel> LinkIconEdit::orbelOf(const Link& link) const
+std::shared_ptr<Orbel> LinkIconEdit::orbelOf(const PageDocument& document, const Link& link)
 {
-    const auto profile = m_document.profile();
+    const auto profile = document.profile();
     if (!profile)
         return nullptr;
     for (const auto& orbel : *profile->orbels()) {

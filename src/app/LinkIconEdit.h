@@ -29,14 +29,14 @@ public:
 
     // The icon of link as it is.
     static Icon iconOf(const Link& link) { return {link.icon(), link.iconFilename()}; }
+    // The orbel of document's page that holds link; null when none does.
+    static std::shared_ptr<Orbel> orbelOf(const PageDocument& document, const Link& link);
 
     void redo() override;
     void undo() override { apply(m_before); }
 
 private:
     void apply(const Icon& icon);
-    // The page's orbel that holds link; null when none does.
-    std::shared_ptr<Orbel> orbelOf(const Link& link) const;
 
     PageDocument& m_document;
     PageTables& m_tables;

@@ -65,24 +65,11 @@ void TypedAddressIcons::answerArrived(const std::weak_ptr<Link>& asked, const QS
     --m_pending;
     const auto link = asked.lock();
     // A link removed, given another address or a picture of the user's meanwhile keeps what it has.
-    if (link && !icon.isNull() && link->url() == address && takesSiteIcon(*link) && isOnPage(*link))
+    if (link && !icon.isNull() && link->url() == address && takesSiteIcon(*link) &&
+        LinkIconEdit::orbelOf(m_document, *link))
         setSiteIcon(link, icon);
     if (m_pending == 0)
         Q_EMIT idle();
-}
-
-bool TypedAddressIcons::isOnPage(const Link& link) const
-{
-    const auto profile = m_document.profile();
-    if (!profile)
-        return false;
-    for (const auto& orbel : *profile->orbels()) {
-        for (const auto& candidate : *orbel->links()) {
-            if (candidate.get() == &link)
-                return true;
-        }
-    }
-    return false;
 }
 
 void TypedAddressIcons::setSiteIcon(const std::shared_ptr<Link>& link, const QImage& icon)

@@ -59,7 +59,6 @@ Q_SIGNALS:
 private:
     void addressEdited(const QModelIndex& index);
     void answerArrived(const std::weak_ptr<Link>& asked, const QString& address, const QImage& icon);
-    bool isOnPage(const Link& link) const;
 
     PageDocument& m_document;
     PageTables& m_tables;

@@ -29,6 +29,8 @@ public:
     void setFixedColumnWidth(int column, int width);
     // The table whose rows may be dropped on a row of this one; none by default.
     void setRowDropSource(QWidget* source) { m_rowDropSource = source; }
+    // The first cell of row that can be edited; the row's first cell when none can.
+    QModelIndex firstEditableCell(int row) const;
 
 Q_SIGNALS:
     void addRequested();
@@ -51,8 +53,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // The first cell of row that can be edited; the row's first cell when none can.
-    QModelIndex firstEditableCell(int row) const;
     // The cell Enter and F2 edit: the current one, or the first editable cell of its row; none when the
     // row has none.
     QModelIndex editableCell() const;
