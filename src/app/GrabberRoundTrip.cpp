@@ -249,8 +249,9 @@ void GrabberRoundTrip::restoreWindowStates()
     // The normal frame first: the window manager keeps the frame a window has as it is maximised as the
     // one to give back later, and that must not be the screen-sized one the trip started from.
     window.setGeometry(m_normalFrame);
-    // A snap hides the window for a moment and maps it anew, without the state; Qt's record of the state
-    // may then say it is still there. Leaving it first makes the request reach the window manager.
+    // A snap hides the window for a moment and Qt shows it as a new native window (its stays-on-top hint
+    // changed while it was shown), which the window manager maps without the state; should Qt's record
+    // still hold the state, leaving it first makes the request reach the window manager.
     window.setWindowState(window.windowState() & ~m_windowStates);
     window.setWindowState(window.windowState() | m_windowStates);
     m_windowStates = Qt::WindowNoState;

@@ -58,21 +58,12 @@ bool screenSettlesOn(const QPoint& global, QRgb expected)
     return true;
 }
 
-// The window manager's state of window: _NET_WM_STATE_ABOVE while it is kept above other windows.
-QString netWmState(const QWidget& window)
-{
-    QProcess xprop;
-    xprop.start(u"xprop"_s, {u"-id"_s, QString::number(window.winId()), u"_NET_WM_STATE"_s});
-    xprop.waitForFinished(5000);
-    return QString::fromLocal8Bit(xprop.readAllStandardOutput());
-}
-
 // Where the X server has window, in global coordinates. Qt learns a position the window manager chose
 // only from some of its notices, so after a change of state its own idea may lag behind the screen.
 QRect serverGeometry(const QWidget& window)
 {
     QProcess xwininfo;
-    xwininfo.start(u"xwininfo"_s, {u"-id"_s, QString::number(window.winId())});
+    xwininfo.start(u"xwininfo"_s, {u"-id"_s, QString::number(nativeWindow(window))});
     xwininfo.waitForFinished(5000);
     const QString text = QString::fromLocal8Bit(xwininfo.readAllStandardOutput());
     const auto value = [&text](const QString& label) {
@@ -532,11 +523,6 @@ void TestGrabberRoundTripX11::aMaximisedWindowComesBackInItsState()
         QTRY_COMPARE(window->size(), grabber()->size() + chrome);
         QCOMPARE(grabber()->size(), grabber()->sizeHint().expandedTo(grabber()->minimumSizeHint()));
         leaveGrabber(accept);
-        if (accept)
-            QEXPECT_FAIL("",
-                         "a snap hides the window and maps it anew; the state asked for after that does not "
-                         "reach the window manager yet",
-                         Abort);
         QTRY_VERIFY(::netWmState(*window).contains(netWmState));
         QVERIFY(window->windowState().testFlag(Qt::WindowState(state)));
         QTRY_COMPARE(serverGeometry(*window), large);

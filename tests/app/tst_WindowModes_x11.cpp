@@ -1,3 +1,4 @@
+#include "DisplayManagers.h"
 #include "ScriptedAlerts.h"
 #include "WindowUnderTest.h"
 #include "app/MainWindow.h"
@@ -31,14 +32,6 @@ QColor screenColourAt(const QPoint& global)
         ->grabWindow(0, global.x(), global.y(), 1, 1)
         .toImage()
         .pixelColor(0, 0);
-}
-
-QString netWmState(const QWidget& window)
-{
-    QProcess xprop;
-    xprop.start(u"xprop"_s, {u"-id"_s, QString::number(window.winId()), u"_NET_WM_STATE"_s});
-    xprop.waitForFinished(5000);
-    return QString::fromLocal8Bit(xprop.readAllStandardOutput());
 }
 
 // Records the mouse presses that reach any widget, during the morph and after it. A press handed on from

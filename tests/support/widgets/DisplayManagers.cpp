@@ -3,12 +3,16 @@
 #include "desktop/CompositorCheck.h"
 
 #include <QGuiApplication>
+#include <QProcess>
 #include <QTest>
 #include <QThread>
 #include <QWidget>
+#include <QWindow>
 #include <cstdlib>
 #include <cstring>
 #include <xcb/xcb.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -77,7 +81,7 @@ bool pressCloseBox(const QWidget& window)
     xcb_client_message_event_t request = {};
     request.response_type = XCB_CLIENT_MESSAGE;
     request.format = 32;
-    request.window = static_cast<xcb_window_t>(window.winId());
+    request.window = static_cast<xcb_window_t>(nativeWindow(window));
     request.type = atomNamed(connection, "_NET_CLOSE_WINDOW");
     request.data.data32[0] = XCB_CURRENT_TIME;
     // Sent for the user, as from a pager.
@@ -88,4 +92,17 @@ bool pressCloseBox(const QWidget& window)
                    reinterpret_cast<const char*>(&request));
     xcb_flush(connection);
     return request.type != XCB_ATOM_NONE;
+}
+
+unsigned long nativeWindow(const QWidget& window)
+{
+    return window.windowHandle() != nullptr ? window.windowHandle()->winId() : window.winId();
+}
+
+QString netWmState(const QWidget& window)
+{
+    QProcess xprop;
+    xprop.start(u"xprop"_s, {u"-id"_s, QString::number(nativeWindow(window)), u"_NET_WM_STATE"_s});
+    xprop.waitForFinished(5000);
+    return QString::fromLocal8Bit(xprop.readAllStandardOutput());
 }

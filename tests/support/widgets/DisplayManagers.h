@@ -14,6 +14,14 @@ bool waitForManagers(const QString& display);
 // and shown again, up to three times.
 bool showExposed(QWidget& window, int timeoutMs);
 
+// The X window that window is on the server now. Qt makes a new one when a window whose stays-on-top hint
+// changed is shown again, and QWidget::winId() keeps naming the first.
+unsigned long nativeWindow(const QWidget& window);
+
+// The window manager's state of window, as xprop prints _NET_WM_STATE (e.g. _NET_WM_STATE_ABOVE while it is
+// kept above other windows).
+QString netWmState(const QWidget& window);
+
 // Asks the window manager to close window, as its close box does: the window manager then sends the window
 // the close request that Qt turns into a close event. False when no X11 connection is at hand.
 bool pressCloseBox(const QWidget& window);
