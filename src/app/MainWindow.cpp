@@ -40,6 +40,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     m_iconGrabberView->hide();
     // Where a command says what it did that the user may want to take back.
     statusBar()->setObjectName(QStringLiteral("statusBar"));
+    // While the grabber is see-through the window paints no background; the status bar beneath the
+    // grabber's panel keeps its own.
+    statusBar()->setAutoFillBackground(true);
     resize(760, 520);
 }
 

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QStatusBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -488,6 +489,11 @@ void TestGrabberRoundTripX11::theFirstTripLeavesTheWholeRingInSight()
     // The notice, where there is one, is wholly inside the window.
     QLabel* notice = grabber()->noticeLabel();
     QVERIFY(grabber()->rect().contains(QRect(notice->mapTo(grabber(), QPoint(0, 0)), notice->size())));
+    // Beneath the panel the status bar paints its own background, where the see-through window would
+    // show the screen (black without a compositing manager).
+    const QStatusBar* statusBar = window->statusBar();
+    const QPoint inStatusBar = statusBar->mapToGlobal(statusBar->rect().center());
+    QTRY_COMPARE(screenPixel(inStatusBar), statusBar->palette().color(QPalette::Window).rgb());
     leaveGrabber(false);
 }
 
