@@ -107,19 +107,25 @@ void ClipboardCommands::cut()
     if (focusedTable() == Table::None || !m_copyAction->isEnabled())
         return;
     copy();
-    deleteSelection();
+    removeSelection(&EditingCommands::cutOrbels, &EditingCommands::cutLinks);
 }
 
 void ClipboardCommands::deleteSelection()
+{
+    removeSelection(&EditingCommands::removeOrbels, &EditingCommands::removeLinks);
+}
+
+void ClipboardCommands::removeSelection(void (EditingCommands::*removeOrbels)(),
+                                        void (EditingCommands::*removeLinks)())
 {
     switch (focusedTable()) {
     case Table::None:
         break;
     case Table::Orbels:
-        m_editing.removeOrbels();
+        (m_editing.*removeOrbels)();
         break;
     case Table::Links:
-        m_editing.removeLinks();
+        (m_editing.*removeLinks)();
         break;
     }
 }

@@ -57,6 +57,8 @@ private:
     // The table that has the keyboard; None while it is elsewhere, a cell being edited included, so that
     // the keys work there as in any text field.
     Table focusedTable() const;
+    // The selected rows of the table that has the keyboard go, by the command given for that table.
+    void removeSelection(void (EditingCommands::*removeOrbels)(), void (EditingCommands::*removeLinks)());
     QTableView& view(Table table) const;
     void updateActions();
     // The links mimeData gives, made new for this page; the site icons of pasted addresses are fetched.

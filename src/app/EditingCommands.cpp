@@ -172,6 +172,16 @@ void EditingCommands::addOrbel()
 
 void EditingCommands::removeOrbels()
 {
+    removeSelectedOrbels(Removal::Remove);
+}
+
+void EditingCommands::cutOrbels()
+{
+    removeSelectedOrbels(Removal::Cut);
+}
+
+void EditingCommands::removeSelectedOrbels(Removal removal)
+{
     const auto profile = m_document.profile();
     const RowIndexSet rows = m_tables.selectedOrbelRows();
     const OrbelList orbels = profile ? itemsAt(*profile->orbels(), rows) : OrbelList();
@@ -180,8 +190,12 @@ void EditingCommands::removeOrbels()
         markUnchangedPage();
         return;
     }
-    const QString text = orbels.size() == 1 ? tr("Remove Orbel %1").arg(quoted(orbels.first()->title()))
-                                            : tr("Remove %n Orbels", nullptr, int(orbels.size()));
+    const bool cut = removal == Removal::Cut;
+    const QString text =
+        orbels.size() == 1
+            ? (cut ? tr("Cut Orbel %1") : tr("Remove Orbel %1")).arg(quoted(orbels.first()->title()))
+            : (cut ? tr("Cut %n Orbels", nullptr, int(orbels.size()))
+                   : tr("Remove %n Orbels", nullptr, int(orbels.size())));
     m_document.undoStack().push(
         new OrbelRowsEdit(m_tables, OrbelRowsEdit::Kind::Removal, rows, orbels, text));
     qsizetype links = 0;
@@ -192,9 +206,11 @@ void EditingCommands::removeOrbels()
         return;
     const QString linksText = links == 1 ? tr("1 link") : tr("%1 links").arg(links);
     Q_EMIT statusMessage(
-        orbels.size() == 1
-            ? tr("Removed orbel %1 and its %2.").arg(quoted(orbels.first()->title()), linksText)
-            : tr("Removed %1 orbels and their %2.").arg(orbels.size()).arg(linksText));
+        orbels.size() == 1 ? (cut ? tr("Cut orbel %1 and its %2.") : tr("Removed orbel %1 and its %2."))
+                                 .arg(quoted(orbels.first()->title()), linksText)
+                           : (cut ? tr("Cut %1 orbels and their %2.") : tr("Removed %1 orbels and their %2."))
+                                 .arg(orbels.size())
+                                 .arg(linksText));
 }
 
 void EditingCommands::combineOrbels()
@@ -232,6 +248,16 @@ void EditingCommands::addLink()
 
 void EditingCommands::removeLinks()
 {
+    removeSelectedLinks(Removal::Remove);
+}
+
+void EditingCommands::cutLinks()
+{
+    removeSelectedLinks(Removal::Cut);
+}
+
+void EditingCommands::removeSelectedLinks(Removal removal)
+{
     LinkListModel& model = m_tables.linkModel();
     const RowIndexSet rows = m_tables.selectedLinkRows();
     const LinkList links = model.orbel() ? itemsAt(*model.orbel()->links(), rows) : LinkList();
@@ -240,8 +266,11 @@ void EditingCommands::removeLinks()
         markUnchangedPage();
         return;
     }
-    const QString text = links.size() == 1 ? tr("Remove Link %1").arg(quoted(links.first()->title()))
-                                           : tr("Remove %1 Links").arg(links.size());
+    const bool cut = removal == Removal::Cut;
+    const QString text =
+        links.size() == 1
+            ? (cut ? tr("Cut Link %1") : tr("Remove Link %1")).arg(quoted(links.first()->title()))
+            : (cut ? tr("Cut %1 Links") : tr("Remove %1 Links")).arg(links.size());
     m_document.undoStack().push(
         new LinkRowsEdit(m_tables, LinkRowsEdit::Kind::Removal, model.orbel(), rows, links, text));
 }

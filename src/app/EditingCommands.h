@@ -41,10 +41,13 @@ public:
     // A new row, selected, current, in view and with its title open for typing.
     void addOrbel();
     void removeOrbels();
+    // Removes as removeOrbels() does, the step named for the Cut that copied them first.
+    void cutOrbels();
     void combineOrbels();
     // Adds a link to the one selected orbel; without one, a fresh icon number is used up all the same.
     void addLink();
     void removeLinks();
+    void cutLinks();
     // The profile takes the title field's whole text. Text that is the title already marks nothing; the
     // keystrokes that follow one another are one step of the history, and typing the title back as it was
     // leaves no step, so that the page is unchanged again when it was before.
@@ -73,6 +76,13 @@ Q_SIGNALS:
 private:
     QAction* makeAction(const QString& text, const QString& iconText, void (EditingCommands::*command)());
     void makeHistoryActions();
+    enum class Removal
+    {
+        Remove,
+        Cut
+    };
+    void removeSelectedOrbels(Removal removal);
+    void removeSelectedLinks(Removal removal);
     void updateActions();
     // Marks the page after a command that changed nothing.
     void markUnchangedPage();

@@ -244,6 +244,7 @@ private Q_SLOTS:
         f.press(f.window.orbelTable(), QKeySequence::Cut);
         QCOMPARE(f.controller.tables().orbelModel().rowCount(), 1);
         QCOMPARE(f.orbel(0)->title(), u"Tools"_s);
+        QCOMPARE(f.controller.editing().undoAction()->text(), u"Undo Cut Orbel \"News\""_s);
         // Cut is one step: undone, the very orbel is back.
         f.press(f.window.orbelTable(), QKeySequence::Undo);
         QCOMPARE(f.orbel(0), news);

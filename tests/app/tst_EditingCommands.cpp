@@ -149,6 +149,13 @@ struct Fixture
             selectOrbel(0);
             selectLinks({0, 1});
             editing.removeLinks();
+        } else if (edit == u"cut link") {
+            selectOrbel(0);
+            selectLinks({1});
+            editing.cutLinks();
+        } else if (edit == u"cut orbels") {
+            tables.selectOrbelRows({0, 1});
+            editing.cutOrbels();
         } else if (edit == u"change icon") {
             selectOrbel(0);
             selectLinks({1});
@@ -207,6 +214,10 @@ private Q_SLOTS:
                                   << u"orbels 1 links "_s;
         QTest::newRow("remove links") << u"remove links"_s << u"Undo Remove 2 Links"_s << u"Page|A()|B(b0)"_s
                                       << u"orbels 0 links 0,1"_s;
+        QTest::newRow("cut link") << u"cut link"_s << u"Undo Cut Link \"a1\""_s << u"Page|A(a0)|B(b0)"_s
+                                  << u"orbels 0 links 1"_s;
+        QTest::newRow("cut orbels") << u"cut orbels"_s << u"Undo Cut 2 Orbels"_s << u"Page"_s
+                                    << u"orbels 0,1 links "_s;
         QTest::newRow("change icon") << u"change icon"_s << u"Undo Change Icon"_s << u"Page|A(a0,a1)|B(b0)"_s
                                      << u"orbels 0 links 1"_s;
         QTest::newRow("drop address") << u"drop address"_s << u"Undo Drop Link"_s
