@@ -103,6 +103,51 @@ private:
     }
 };
 
+// A page of one orbel built by the tool into the folder path.
+bool buildPage(const QString& path)
+{
+    QTemporaryDir work;
+    QFile json(work.filePath(u"page.json"_s));
+    if (!work.isValid() || !json.open(QIODevice::WriteOnly))
+        return false;
+    json.write("{\"title\": \"Home page\", \"orbels\": [{\"title\": \"News\", \"links\": "
+               "[{\"title\": \"Example\", \"url\": \"https://example.org/\"}]}]}");
+    json.close();
+    QProcess tool;
+    tool.start(QStringLiteral(RIZAVA_TOOL_PATH), {u"build"_s, json.fileName(), path});
+    return tool.waitForFinished(30000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+// A new page titled title, saved past the review of an empty page, its name typed into GTK's save dialog.
+bool saveNewPageAs(GtkSession& session, const QString& title, const QString& path)
+{
+    // The page title field has the keyboard at start-up.
+    session.key(u"ctrl+a"_s);
+    session.type(title);
+    session.key(u"ctrl+shift+s"_s);
+    // An empty page is reviewed first: Tab to "Save Anyway" and press it.
+    if (!session.waitForWindows(2))
+        return false;
+    session.key(u"Tab space"_s);
+    // GTK's save dialog starts in its name field, the proposed name selected.
+    if (!session.waitForGtkDialog(u"gtk-save"_s))
+        return false;
+    session.key(u"ctrl+a"_s);
+    session.type(path);
+    session.key(u"Return"_s);
+    return true;
+}
+
+// The sheet that says where the page is: Enter closes it.
+bool closeSavedSheet(GtkSession& session)
+{
+    if (!session.waitForWindows(2))
+        return false;
+    session.activateDialog();
+    session.key(u"Return"_s);
+    return session.waitForWindows(1);
+}
+
 } // namespace
 
 // Open and Save As through the desktop's own file dialog, driven with the keyboard as a person drives it.
@@ -114,16 +159,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_pages.isValid());
-        QFile json(m_pages.filePath(u"home.json"_s));
-        QVERIFY(json.open(QIODevice::WriteOnly));
-        json.write("{\"title\": \"Home page\", \"orbels\": [{\"title\": \"News\", \"links\": "
-                   "[{\"title\": \"Example\", \"url\": \"https://example.org/\"}]}]}");
-        json.close();
-        QProcess tool;
-        tool.start(QStringLiteral(RIZAVA_TOOL_PATH),
-                   {u"build"_s, json.fileName(), m_pages.filePath(u"Home.rizava"_s)});
-        QVERIFY(tool.waitForFinished(30000));
-        QCOMPARE(tool.exitCode(), 0);
+        QVERIFY(buildPage(m_pages.filePath(u"Home.rizava"_s)));
         QFile notes(m_pages.filePath(u"notes.txt"_s));
         QVERIFY(notes.open(QIODevice::WriteOnly));
         notes.write("Not a page, only a note.\n");
@@ -202,18 +238,7 @@ private Q_SLOTS:
         QVERIFY(home.isValid() && target.isValid());
         GtkSession session(home.path());
         QVERIFY(session.start());
-        // The page title field has the keyboard at start-up.
-        session.key(u"ctrl+a"_s);
-        session.type(u"Saved page"_s);
-        session.key(u"ctrl+shift+s"_s);
-        // An empty page is reviewed first: Tab to "Save Anyway" and press it.
-        QVERIFY(session.waitForWindows(2));
-        session.key(u"Tab space"_s);
-        // GTK's save dialog starts in its name field, the proposed name selected.
-        QVERIFY(session.waitForGtkDialog(u"gtk-save"_s));
-        session.key(u"ctrl+a"_s);
-        session.type(target.filePath(typed));
-        session.key(u"Return"_s);
+        QVERIFY(saveNewPageAs(session, u"Saved page"_s, target.filePath(typed)));
 
         const QString expectedName = QFileInfo(folder).completeBaseName() + u" \u2014 Rizava"_s;
         QCOMPARE(session.waitForWindowName(expectedName), expectedName);
@@ -222,11 +247,29 @@ private Q_SLOTS:
         QCOMPARE(saved->title(), u"Saved page"_s);
         QVERIFY(QFileInfo(target.filePath(folder + u"/rizava.xml"_s)).isFile());
         QCOMPARE(QDir(target.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{folder});
-        // The sheet that says where the page is: Enter closes it.
-        QVERIFY(session.waitForWindows(2));
-        session.activateDialog();
+        QVERIFY(closeSavedSheet(session));
+        QVERIFY(session.quit());
+    }
+
+    // GTK's dialog takes an existing page folder's name as a folder to enter: the page is still what was
+    // chosen, and replacing it is asked.
+    void saveAsOntoAPageAsksToReplaceIt()
+    {
+        QTemporaryDir home;
+        QTemporaryDir target;
+        QVERIFY(home.isValid() && target.isValid());
+        QVERIFY(buildPage(target.filePath(u"Existing.rizava"_s)));
+        GtkSession session(home.path());
+        QVERIFY(session.start());
+        QVERIFY(saveNewPageAs(session, u"Replacing page"_s, target.filePath(u"Existing.rizava"_s)));
+        QCOMPARE(session.waitForAlert(u"gtk-replace"_s), u"Rizava"_s);
+        // "Replace" is the default.
         session.key(u"Return"_s);
-        QVERIFY(session.waitForWindows(1));
+        QCOMPARE(session.waitForWindowName(u"Existing \u2014 Rizava"_s), u"Existing \u2014 Rizava"_s);
+        const auto saved = OrbelProfile::fromPageFolder(target.path(), u"Existing.rizava"_s);
+        QVERIFY(saved);
+        QCOMPARE(saved->title(), u"Replacing page"_s);
+        QVERIFY(closeSavedSheet(session));
         QVERIFY(session.quit());
     }
 
