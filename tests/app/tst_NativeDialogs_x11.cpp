@@ -50,8 +50,8 @@ public:
     }
 
     // Waits until the file dialog has gone and a window of the program's own shows instead: its title once
-    // it has the keyboard, empty when none came. (Its text cannot be read from outside: a message box
-    // copies its text only on Windows; the alert's words are checked where the window is in the test.)
+    // it has the keyboard, empty when none came. (Its words cannot be read from outside: a message box
+    // copies its text only on Windows. The document commands' own test checks them.)
     QString waitForAlert(const QString& step)
     {
         QDeadlineTimer deadline(answerMilliseconds);
