@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -60,9 +61,12 @@ public:
         setAcceptMode(mode);
         setWindowTitle(mode == AcceptOpen ? tr("Open Page") : tr("Save Page"));
         setNameFilter(tr("Rizava pages (*%1)").arg(m_suffix));
+        // GTK's dialog, given a folder's path, may go on into the folder's first subfolder: entering the
+        // icons folder of a page has gone through the page folder, and chooses it too.
         connect(this, &QFileDialog::directoryEntered, this, [this](const QString& folder) {
-            if (isPageFolder(folder))
-                choose(folder);
+            const QString page = MessageBoxAlerts::pageChosen(folder, m_suffix);
+            if (isPageFolder(page))
+                choose(page);
         });
         if (mode == AcceptSave)
             keepSaveLabel();
@@ -72,11 +76,16 @@ public:
 
     bool isPageFolder(const QString& path) const { return MessageBoxAlerts::isPageFolder(path, m_suffix); }
 
-    // Runs the panel once: the chosen item, null when cancelled.
+    // Runs the panel once: the chosen item, null when cancelled. Not exec(): a desktop's own dialog runs
+    // until the desktop answers, so one closed by choosing a page folder would hide and never return.
     QString run()
     {
         m_chosen.clear();
-        if (exec() != QDialog::Accepted)
+        QEventLoop loop;
+        connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+        open();
+        loop.exec(QEventLoop::DialogExec);
+        if (result() != QDialog::Accepted)
             return {};
         return !m_chosen.isEmpty() ? m_chosen : selectedFiles().value(0);
     }

@@ -85,16 +85,24 @@ QString ProgramSession::windowName()
     return Xdotool::run({u"getwindowname"_s, m_window});
 }
 
-QString ProgramSession::activateDialog()
+QString ProgramSession::dialogWindow()
 {
+    followMainWindow();
     for (const QString& window : visibleWindows()) {
-        if (window != m_window) {
-            Xdotool::run({u"windowactivate"_s, u"--sync"_s, window});
-            QTest::qWait(200);
-            return Xdotool::run({u"getwindowname"_s, window});
-        }
+        if (window != m_window)
+            return window;
     }
     return {};
+}
+
+QString ProgramSession::activateDialog()
+{
+    const QString window = dialogWindow();
+    if (window.isEmpty())
+        return {};
+    Xdotool::run({u"windowactivate"_s, u"--sync"_s, window});
+    QTest::qWait(200);
+    return Xdotool::run({u"getwindowname"_s, window});
 }
 
 void ProgramSession::activate()

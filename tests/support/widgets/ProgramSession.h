@@ -31,6 +31,8 @@ public:
     // Gives the keyboard to the program's window that is not the main window (its alert or panel); its
     // title, empty when there is none.
     QString activateDialog();
+    // The X id of the program's window that is not the main window; empty when there is none.
+    QString dialogWindow();
     // Clicks count times at point, in the main window's coordinates.
     void click(const QPoint& point, int count = 1);
     // An xdotool key sequence such as "ctrl+s" or "Tab Tab", sent to the active window.
