@@ -50,14 +50,20 @@ struct EditingSession
     Session session{home.path()};
 
     // Opens the page and clicks the orbel table's empty part: no row is selected, so that the first click
-    // on a row selects it rather than starting to rename it.
-    bool open()
+    // on a row selects it rather than starting to rename it. Empty when the page is open, else the step
+    // that went wrong.
+    QString open()
     {
-        if (!home.isValid() || !pages.isValid() || !writeStartPage(pages.path()) || !session.start() ||
-            !session.chooseInPanel(u"o"_s, pages.path() + u"/Start.rizava"_s) || !session.waitForWindows(1))
-            return false;
+        if (!home.isValid() || !pages.isValid() || !writeStartPage(pages.path()))
+            return u"no start page was written"_s;
+        if (!session.start())
+            return u"the program showed no window"_s;
+        if (!session.chooseInPanel(u"o"_s, pages.path() + u"/Start.rizava"_s))
+            return u"File > Open showed no panel"_s;
+        if (!session.waitForWindows(1))
+            return u"the Open panel stayed"_s;
         session.click(rowPoint(u"orbel"_s, 6));
-        return true;
+        return {};
     }
 
     QTableView* table(const QString& name)
@@ -184,7 +190,8 @@ private Q_SLOTS:
         QFETCH(QStringList, steps);
         QFETCH(QString, saved);
         EditingSession f;
-        QVERIFY(f.open());
+        const QString notOpen = f.open();
+        QVERIFY2(notOpen.isEmpty(), qPrintable(notOpen));
         QVERIFY(!f.marked());
         for (const QString& step : steps)
             f.run(step);
@@ -215,7 +222,8 @@ private Q_SLOTS:
         QFETCH(QStringList, steps);
         QFETCH(bool, changes);
         EditingSession f;
-        QVERIFY(f.open());
+        const QString notOpen = f.open();
+        QVERIFY2(notOpen.isEmpty(), qPrintable(notOpen));
         for (const QString& step : steps)
             f.run(step);
         QCOMPARE(f.marked(), changes);

@@ -10,6 +10,16 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// Bounds for what the program shows, only ever reached when something went wrong: generous, since a
+// sanitizer build on a loaded machine starts and answers many times slower than a user ever sees.
+constexpr int startBound = 90000;
+constexpr int windowsBound = 60000;
+constexpr int quitBound = 60000;
+
+} // namespace
+
 ProgramSession::ProgramSession(const QString& home, const QProcessEnvironment& extra,
                                const QString& workingDirectory)
 {
@@ -37,7 +47,7 @@ bool ProgramSession::start()
     m_app.start(QStringLiteral(RIZAVA_APP_PATH), {});
     if (!m_app.waitForStarted())
         return false;
-    QDeadlineTimer deadline(20000);
+    QDeadlineTimer deadline(startBound);
     while (!deadline.hasExpired()) {
         m_window = Xdotool::run({u"search"_s, u"--onlyvisible"_s, u"--pid"_s,
                                  QString::number(m_app.processId()), u"--name"_s, u"^Rizava$"_s})
@@ -134,7 +144,7 @@ void ProgramSession::type(const QString& text)
 
 bool ProgramSession::waitForWindows(int count)
 {
-    QDeadlineTimer deadline(15000);
+    QDeadlineTimer deadline(windowsBound);
     while (!deadline.hasExpired()) {
         if (visibleWindows().size() == count)
             return true;
@@ -168,7 +178,7 @@ bool ProgramSession::quit()
     activate();
     key(u"ctrl+q"_s);
     // The program may have ended while the key was still being typed.
-    if (m_app.state() != QProcess::NotRunning && !m_app.waitForFinished(15000)) {
+    if (m_app.state() != QProcess::NotRunning && !m_app.waitForFinished(quitBound)) {
         keepScreen(u"still-running"_s);
         return false;
     }
