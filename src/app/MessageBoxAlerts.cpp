@@ -60,7 +60,13 @@ public:
         setWindowModality(Qt::WindowModal);
         setAcceptMode(mode);
         setWindowTitle(mode == AcceptOpen ? tr("Open Page") : tr("Save Page"));
-        setNameFilter(tr("Rizava pages (*%1)").arg(m_suffix));
+        const QString pages = tr("Rizava pages (*%1)").arg(m_suffix);
+        // A desktop's dialog that tells nothing of the folders entered (the portal's) takes only files: in
+        // a page folder, all files are one choice away, rizava.xml among them.
+        if (mode == AcceptOpen)
+            setNameFilters({pages, tr("All files (*)")});
+        else
+            setNameFilter(pages);
         // GTK's dialog, given a folder's path, may go on into the folder's first subfolder: entering the
         // icons folder of a page has gone through the page folder, and chooses it too.
         connect(this, &QFileDialog::directoryEntered, this, [this](const QString& folder) {

@@ -216,7 +216,7 @@ QString OrbelProfile::pageFolderPath() const
 
 QString OrbelProfile::pageHtmlPath() const
 {
-    return Paths::join(pageFolderPath(), QStringLiteral("rizava.html"));
+    return Paths::join(pageFolderPath(), PageFolder::pageFileName);
 }
 
 namespace {

@@ -18,6 +18,7 @@
 #include <sys/statvfs.h>
 
 const QString PageFolder::profileFileName = QStringLiteral("rizava.xml");
+const QString PageFolder::pageFileName = QStringLiteral("rizava.html");
 const QString PageFolder::iconsFolderName = QStringLiteral("icons");
 
 namespace {
@@ -200,7 +201,7 @@ namespace {
 
 bool writeContents(const OrbelProfile& profile, const QString& folder, QString* reason)
 {
-    if (!copyResource(QStringLiteral("rizava.html"), folder, reason) ||
+    if (!copyResource(PageFolder::pageFileName, folder, reason) ||
         !copyResource(QStringLiteral("rizava.swf"), folder, reason))
         return false;
     QString text;

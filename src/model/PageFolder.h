@@ -11,6 +11,8 @@ class OrbelProfile;
 namespace PageFolder {
 
 extern const QString profileFileName;
+// The page the browser opens.
+extern const QString pageFileName;
 extern const QString iconsFolderName;
 
 // The largest profile file a page folder is read with. A page of 24,000 links with titles of 40
