@@ -17,6 +17,7 @@
 #include "views/OrbelListModel.h"
 
 #include <QDBusConnection>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -455,7 +456,15 @@ void TestGrabberRoundTripWayland::theProgramEditsAndSavesAPage()
     QTRY_COMPARE_WITH_TIMEOUT(focusedWindowName(program.processId()), windowName(program.processId()),
                               windowTimeout);
     wtype({u"-M"_s, u"ctrl"_s, u"-k"_s, u"q"_s, u"-m"_s, u"ctrl"_s});
-    QVERIFY(QTest::qWaitFor([&program] { return program.state() == QProcess::NotRunning; }, 15000));
+    // Bounded generously (a sanitizer build on a loaded machine ends slowly); when it does not end, the
+    // windows it still shows say where it stands.
+    const bool ended =
+        QTest::qWaitFor([&program] { return program.state() == QProcess::NotRunning; }, windowTimeout * 3);
+    if (!ended)
+        for (const QJsonObject& node : swayWindows())
+            qWarning().noquote() << "still shown:" << node.value(u"name"_s).toString()
+                                 << (node.value(u"focused"_s).toBool() ? "(focused)" : "");
+    QVERIFY(ended);
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
 }

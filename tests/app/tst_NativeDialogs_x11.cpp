@@ -67,13 +67,16 @@ public:
         }
     }
 
-    // The main window's title once it is expected, or what it still is when the wait ran out.
+    // The main window's title once it is expected, or what it still is when the wait ran out (a picture of
+    // the screen kept then).
     QString waitForWindowName(const QString& expected)
     {
         QString name;
         QDeadlineTimer deadline(answerMilliseconds);
         while ((name = windowName()) != expected && !deadline.hasExpired())
             QTest::qWait(100);
+        if (name != expected)
+            keepScreen(u"gtk-window-name"_s);
         return name;
     }
 
