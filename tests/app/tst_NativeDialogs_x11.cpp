@@ -38,14 +38,34 @@ public:
         return true;
     }
 
-    // Ctrl+L opens GTK's location field: the path typed there and taken with Enter.
+    // Ctrl+L opens GTK's location field: the path typed there and taken with Enter. GTK completes a folder's
+    // name in the field as its listing arrives ("Home.rizava" becomes "Home.rizava/"), and an Enter that
+    // comes after that takes the completion rather than the folder: as a person does, Enter is pressed
+    // again while GTK's dialog is still there.
     bool answerWithLocation(const QString& path, const QString& step)
     {
         if (!waitForGtkDialog(step))
             return false;
         key(u"ctrl+l"_s);
         type(path);
-        key(u"Return"_s);
+        for (int press = 0; press < 4; ++press) {
+            key(u"Return"_s);
+            if (waitForGtkDialogGone())
+                return true;
+        }
+        keepScreen(step);
+        return false;
+    }
+
+    // Waits (bounded) until GTK's file dialog is no longer shown; false when it stays.
+    bool waitForGtkDialogGone()
+    {
+        QDeadlineTimer deadline(5000);
+        while (role(dialogWindow()) == "GtkFileChooserDialog"_ba) {
+            if (deadline.hasExpired())
+                return false;
+            QTest::qWait(100);
+        }
         return true;
     }
 
