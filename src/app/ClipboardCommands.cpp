@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QItemSelectionModel>
+#include <QMenuBar>
 #include <QMimeData>
 
 ClipboardCommands::ClipboardCommands(PageDocument& document, PageTables& tables, DroppedLinks& droppedLinks,
@@ -26,7 +27,7 @@ ClipboardCommands::ClipboardCommands(PageDocument& document, PageTables& tables,
       m_deleteAction(makeAction(tr("&Delete"), QKeySequence::Delete, &ClipboardCommands::deleteSelection)),
       m_selectAllAction(makeAction(tr("Select &All"), QKeySequence::SelectAll, &ClipboardCommands::selectAll))
 {
-    connect(qApp, &QApplication::focusChanged, this, &ClipboardCommands::updateActions);
+    connect(qApp, &QApplication::focusChanged, this, &ClipboardCommands::takeFocusChange);
     for (QTableView* table :
          {static_cast<QTableView*>(&tables.orbelTable()), static_cast<QTableView*>(&tables.linkTable())}) {
         connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -48,13 +49,27 @@ QAction* ClipboardCommands::makeAction(const QString& text, QKeySequence::Standa
 ClipboardCommands::Table ClipboardCommands::focusedTable() const
 {
     const QWidget* focus = QApplication::focusWidget();
-    if (focus == nullptr)
+    if (qobject_cast<const QMenuBar*>(focus) != nullptr)
+        return m_tableBeforeMenuBar;
+    return tableOf(focus);
+}
+
+ClipboardCommands::Table ClipboardCommands::tableOf(const QWidget* widget) const
+{
+    if (widget == nullptr)
         return Table::None;
-    if (focus == &m_tables.orbelTable())
+    if (widget == &m_tables.orbelTable())
         return Table::Orbels;
-    if (focus == &m_tables.linkTable())
+    if (widget == &m_tables.linkTable())
         return Table::Links;
     return Table::None;
+}
+
+void ClipboardCommands::takeFocusChange(const QWidget* old, const QWidget* now)
+{
+    if (qobject_cast<const QMenuBar*>(now) != nullptr && qobject_cast<const QMenuBar*>(old) == nullptr)
+        m_tableBeforeMenuBar = tableOf(old);
+    updateActions();
 }
 
 QTableView& ClipboardCommands::view(Table table) const

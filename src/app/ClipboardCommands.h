@@ -55,8 +55,11 @@ private:
     QAction* makeAction(const QString& text, QKeySequence::StandardKey key,
                         void (ClipboardCommands::*command)());
     // The table that has the keyboard; None while it is elsewhere, a cell being edited included, so that
-    // the keys work there as in any text field.
+    // the keys work there as in any text field. The menu bar takes the keyboard while the user goes
+    // through it (Alt+E): the commands still act on the table that had it before.
     Table focusedTable() const;
+    Table tableOf(const QWidget* widget) const;
+    void takeFocusChange(const QWidget* old, const QWidget* now);
     // The selected rows of the table that has the keyboard go, by the command given for that table.
     void removeSelection(void (EditingCommands::*removeOrbels)(), void (EditingCommands::*removeLinks)());
     QTableView& view(Table table) const;
@@ -79,4 +82,5 @@ private:
     QAction* m_pasteAction;
     QAction* m_deleteAction;
     QAction* m_selectAllAction;
+    Table m_tableBeforeMenuBar = Table::None;
 };

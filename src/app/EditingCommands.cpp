@@ -90,7 +90,7 @@ EditingCommands::EditingCommands(PageDocument& document, PageTables& tables, QLi
       m_addLinkAction(makeAction(tr("Add Link"), QStringLiteral("+"), &EditingCommands::addLink)),
       m_removeLinksAction(
           makeAction(tr("Remove Links"), QStringLiteral("\u2212"), &EditingCommands::removeLinks)),
-      m_moveUpAction(new QAction(tr("Move &Up"), this)), m_moveDownAction(new QAction(tr("Move &Down"), this))
+      m_moveUpAction(new QAction(tr("Move &Up"), this)), m_moveDownAction(new QAction(tr("Move Do&wn"), this))
 {
     makeHistoryActions();
     m_moveUpAction->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Up));

@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -294,6 +295,28 @@ private Q_SLOTS:
         QTest::keyClick(f.window.titleEdit(), Qt::Key_Delete);
         QCOMPARE(f.window.titleEdit()->text(), QString());
         QCOMPARE(f.controller.tables().orbelModel().rowCount(), 2);
+    }
+
+    // Alt+E gives the menu bar the keyboard: the Edit menu's commands still act on the table that had it,
+    // as when the menu is opened with the mouse.
+    void theEditMenuOpenedWithTheKeyboardActsOnTheTable()
+    {
+        Fixture f;
+        QVERIFY(f.ready());
+        f.selectOrbel(0);
+        f.focusRows(f.window.linkTable(), {1});
+        const qsizetype links = f.orbel(0)->links()->size();
+        QTest::keyClick(f.window.linkTable(), Qt::Key_E, Qt::AltModifier);
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
+        ClipboardCommands& clipboard = f.controller.clipboard();
+        for (QAction* action : {clipboard.cutAction(), clipboard.copyAction(), clipboard.pasteAction(),
+                                clipboard.deleteAction(), clipboard.selectAllAction()})
+            QVERIFY2(action->isEnabled(), qPrintable(action->text()));
+        // Its Delete item, by its mnemonic, removes the selected link.
+        QTest::keyClick(menu, Qt::Key_D);
+        QCOMPARE(menu->isVisible(), false);
+        QTRY_COMPARE(f.orbel(0)->links()->size(), links - 1);
     }
 
     void addressesCopiedInAnotherProgramBecomeLinksWithTheSitesIcons()
