@@ -1,4 +1,5 @@
 #include "ProgramSession.h"
+#include "model/Orbel.h"
 #include "model/OrbelProfile.h"
 
 #include <QDeadlineTimer>
@@ -126,19 +127,17 @@ private:
     }
 };
 
-// A page of one orbel built by the tool into the folder path.
+// A page of one orbel saved as the page folder path.
 bool buildPage(const QString& path)
 {
-    QTemporaryDir work;
-    QFile json(work.filePath(u"page.json"_s));
-    if (!work.isValid() || !json.open(QIODevice::WriteOnly))
-        return false;
-    json.write("{\"title\": \"Home page\", \"orbels\": [{\"title\": \"News\", \"links\": "
-               "[{\"title\": \"Example\", \"url\": \"https://example.org/\"}]}]}");
-    json.close();
-    QProcess tool;
-    tool.start(QStringLiteral(RIZAVA_TOOL_PATH), {u"build"_s, json.fileName(), path});
-    return tool.waitForFinished(30000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    OrbelProfile profile;
+    profile.setTitle(u"Home page"_s);
+    auto orbel = std::make_shared<Orbel>();
+    orbel->setTitle(u"News"_s);
+    Orbel::addLink(*orbel->links(), u"Example"_s, u"https://example.org/"_s, {}, {});
+    profile.orbels()->append(orbel);
+    const QFileInfo folder(path);
+    return profile.saveToBaseFolder(folder.absolutePath(), folder.fileName());
 }
 
 // A new page titled title, saved past the review of an empty page, its name typed into GTK's save dialog.
@@ -205,9 +204,9 @@ private Q_SLOTS:
         QVERIFY(home.isValid());
         GtkSession session(home.path());
         QVERIFY(session.start());
-        session.key(u"ctrl+o"_s);
-        QVERIFY(session.answerWithLocation(m_pages.filePath(path), u"gtk-open"_s));
-        QCOMPARE(session.waitForWindowName(u"Home \u2014 Rizava"_s), u"Home \u2014 Rizava"_s);
+        openInGtkDialog(session, path, u"gtk-open"_s);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(session.waitForWindows(1));
         QVERIFY(session.quit());
     }
@@ -226,10 +225,9 @@ private Q_SLOTS:
         QVERIFY(home.isValid());
         GtkSession session(home.path());
         QVERIFY(session.start());
-        session.key(u"ctrl+o"_s);
-        QVERIFY(
-            session.answerWithLocation(m_pages.filePath(u"Home.rizava/rizava.xml"_s), u"gtk-open-first"_s));
-        QCOMPARE(session.waitForWindowName(u"Home \u2014 Rizava"_s), u"Home \u2014 Rizava"_s);
+        openInGtkDialog(session, u"Home.rizava/rizava.xml"_s, u"gtk-open-first"_s);
+        if (QTest::currentTestFailed())
+            return;
 
         session.activate();
         session.key(u"ctrl+o"_s);
@@ -297,6 +295,14 @@ private Q_SLOTS:
     }
 
 private:
+    // File > Open, path (inside the test's pages) taken in GTK's dialog: the page Home opens.
+    void openInGtkDialog(GtkSession& session, const QString& path, const QString& step)
+    {
+        session.key(u"ctrl+o"_s);
+        QVERIFY(session.answerWithLocation(m_pages.filePath(path), step));
+        QCOMPARE(session.waitForWindowName(u"Home \u2014 Rizava"_s), u"Home \u2014 Rizava"_s);
+    }
+
     QTemporaryDir m_pages;
 };
 
